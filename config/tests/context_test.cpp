@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "config/context.hpp"
+
+namespace {
+
+nrv::assets::AssetTable empty_table() { return {}; }
+
+} // namespace
+
+TEST(Context, TwoBuildsAreEqual) {
+    const auto first = nrv::config::buildApplicationContext(empty_table());
+    const auto second = nrv::config::buildApplicationContext(empty_table());
+    EXPECT_TRUE(first == second);
+}
+
+TEST(Context, HoldsOneWindowADefaultIconAndNoOtherIcons) {
+    const auto context = nrv::config::buildApplicationContext(empty_table());
+    EXPECT_EQ(context.configuration.windows.size(), 1u);
+    ASSERT_TRUE(context.default_window_icon);
+    EXPECT_EQ(context.default_window_icon->rgba, nrv::config::default_window_icon.data()) << "not copied";
+    EXPECT_EQ(context.default_window_icon->width, 32);
+    EXPECT_FALSE(context.app_icon);
+    EXPECT_FALSE(context.tray_icon);
+    EXPECT_TRUE(context.global_bridge_scripts.empty());
+    ASSERT_TRUE(context.assets);
+    EXPECT_TRUE(context.runtime_authority.refused.empty());
+    EXPECT_FALSE(context.runtime_authority.application_command_check);
+}
+
+TEST(Context, PackageInformation) {
+    const auto info = nrv::config::buildApplicationContext(empty_table()).package_info;
+    EXPECT_EQ(info.name, "Norvalis Hub");
+    EXPECT_EQ(info.version, (nrv::SemVer{0, 1, 13, {}, {}}));
+    EXPECT_EQ(info.authors, "Norvalis");
+    EXPECT_EQ(info.description, "Норвалис — Desktop");
+    EXPECT_EQ(info.crate_name, "norvalis-desktop");
+    EXPECT_EQ(nrv::config::buildApplicationContext(empty_table()).configuration.build.dev_url.port, 3021);
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with the test builds, and runs
+# every test: the shell's unit tests and benchmark, the real window under Xvfb,
+# and the web client's unit and page tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+./scripts/build.sh -DNORVALIS_TESTS=ON -DNORVALIS_TEST_BUILDS=ON
+
+# One virtual display for every test that opens a window.
+source ./scripts/xvfb.sh
+start_xvfb
+
+echo "==> Shell tests (ctest)"
+ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+echo "==> Web client unit tests (vitest)"
+npx vitest run
+
+echo "==> Desktop and page tests (node --test)"
+node --test --test-concurrency=1 tests/desktop/

@@ -1,0 +1,283 @@
+// The GTK 3 + WebKitGTK 4.1 host: native windows with a web view, page
+// serving under the local origin and the event loop. Everything it decides
+// comes from the layers above; this file only talks to the toolkit.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "assets/resolve_asset.hpp"
+#include "core/fatal.hpp"
+#include "host/host.hpp"
+
+namespace nrv::host {
+namespace {
+
+class GtkWindowHandle final : public Window {
+public:
+    GtkWindowHandle(std::string label, GtkWindow* window, WebKitWebView* view)
+        : m_label(std::move(label)), m_window(window), m_view(view) {}
+    GtkWindowHandle(const GtkWindowHandle&) = delete;
+    GtkWindowHandle& operator=(const GtkWindowHandle&) = delete;
+
+    std::string label() const override { return m_label; }
+    Result<bool> is_visible() override { return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(m_window))); }
+    Result<void> show() override {
+        gtk_widget_show(GTK_WIDGET(m_window));
+        return {};
+    }
+    Result<void> hide() override {
+        gtk_widget_hide(GTK_WIDGET(m_window));
+        return {};
+    }
+    Result<void> unminimize() override {
+        gtk_window_deiconify(m_window);
+        return {};
+    }
+    Result<void> set_focus() override {
+        gtk_window_present(m_window);
+        return {};
+    }
+    GtkWindow* native() const { return m_window; }
+    WebKitWebView* view() const { return m_view; }
+
+private:
+    std::string m_label;
+    GtkWindow* m_window;
+    WebKitWebView* m_view;
+};
+
+class GtkApp final : public App {
+public:
+    GtkApp(Builder builder, config::ApplicationContext context)
+        : m_builder(std::move(builder)), m_context(std::move(context)) {}
+    GtkApp(const GtkApp&) = delete;
+    GtkApp& operator=(const GtkApp&) = delete;
+
+    Window* get_window(std::string_view label) override {
+        auto found = m_windows.find(std::string(label));
+        return found == m_windows.end() ? nullptr : found->second.get();
+    }
+    void request_exit(int code) override {
+        m_exit_code = code;
+        m_exit_requested = true;
+        if (gtk_main_level() > 0)
+            gtk_main_quit();
+        else
+            finish();
+    }
+    const config::ApplicationContext& context() const override { return m_context; }
+
+    void initialize_services() {
+        for (auto& service : m_builder.services) {
+            if (!service.initialize)
+                continue;
+            if (auto result = service.initialize(*this); !result)
+                fatal("error while running Norvalis Hub application: " + service.name + ": " + result.error());
+        }
+    }
+
+    void first_turn() {
+        m_web_context = make_web_context();
+        for (const auto& window : m_context.configuration.windows)
+            if (window.create)
+                create_window(window);
+        m_context.assets->setup();
+        if (auto result = m_builder.setup(*this); !result)
+            fatal("Failed to setup app: error encountered during setup hook: " + result.error());
+        m_builder.setup = nullptr;
+    }
+
+    [[noreturn]] void finish() {
+        for (auto& service : m_builder.services)
+            if (service.on_exit)
+                service.on_exit(*this);
+        std::fflush(stdout);
+        std::exit(m_exit_code);
+    }
+
+    bool exit_requested() const { return m_exit_requested; }
+
+private:
+    WebKitWebContext* make_web_context() {
+        // Browser storage lives in the user's data folder so that it survives
+        // restarts; the pages rely on their stored session.
+        const std::string identifier = m_context.configuration.identifier;
+        gchar* data_dir = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
+        gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
+        WebKitWebsiteDataManager* manager =
+            webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+        WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager);
+        gchar* cookie_file = g_build_filename(data_dir, "cookies.sqlite", nullptr);
+        webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
+                                                     cookie_file, WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(manager),
+                                                WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
+        g_free(cookie_file);
+        g_free(data_dir);
+        g_free(cache_dir);
+        g_object_unref(manager);
+
+        WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+        const std::string scheme(local_scheme);
+        webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+        webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), &GtkApp::on_scheme_request, this, nullptr);
+#ifdef NORVALIS_AUTOMATION
+        enable_automation(web_context);
+#endif
+        return web_context;
+    }
+
+    static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self_pointer) {
+        auto* self = static_cast<GtkApp*>(self_pointer);
+        const std::string uri = webkit_uri_scheme_request_get_uri(request);
+        assets::Answer answer = assets::answer_request(*self->m_context.assets, uri, local_origin);
+        const gsize size = answer.body.size();
+        auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
+        GBytes* bytes = g_bytes_new_with_free_func(body->data(), size, [](gpointer data) {
+            delete static_cast<std::vector<std::uint8_t>*>(data);
+        }, body);
+        GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+        g_bytes_unref(bytes);
+        WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+        webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
+        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        for (const auto& [name, value] : answer.headers)
+            soup_message_headers_append(headers, name.c_str(), value.c_str());
+        webkit_uri_scheme_response_set_http_headers(response, headers);
+        for (const auto& [name, value] : answer.headers)
+            if (name == "Content-Type")
+                webkit_uri_scheme_response_set_content_type(response, value.c_str());
+        webkit_uri_scheme_request_finish_with_response(request, response);
+        g_object_unref(response);
+        g_object_unref(stream);
+    }
+
+    void create_window(const config::WindowConfig& config) {
+        GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        GtkWindow* window = GTK_WINDOW(widget);
+        gtk_window_set_title(window, config.title.c_str());
+        gtk_window_set_default_size(window, static_cast<int>(config.width), static_cast<int>(config.height));
+        if (config.min_width || config.min_height || config.max_width || config.max_height) {
+            GdkGeometry geometry{};
+            int hints = 0;
+            if (config.min_width || config.min_height) {
+                geometry.min_width = static_cast<int>(config.min_width.value_or(0));
+                geometry.min_height = static_cast<int>(config.min_height.value_or(0));
+                hints |= GDK_HINT_MIN_SIZE;
+            }
+            if (config.max_width || config.max_height) {
+                geometry.max_width = static_cast<int>(config.max_width.value_or(G_MAXSHORT));
+                geometry.max_height = static_cast<int>(config.max_height.value_or(G_MAXSHORT));
+                hints |= GDK_HINT_MAX_SIZE;
+            }
+            gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+        }
+        if (config.center)
+            gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+        gtk_window_set_resizable(window, config.resizable);
+        gtk_window_set_decorated(window, config.decorations);
+        gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+        gtk_window_set_keep_above(window, config.always_on_top);
+        gtk_window_set_accept_focus(window, config.focusable);
+        if (const config::Icon* icon = default_window_icon()) {
+            GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon->rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon->width,
+                                                         icon->height, icon->width * 4, nullptr, nullptr);
+            gtk_window_set_icon(window, pixbuf);
+            g_object_unref(pixbuf);
+        }
+
+        WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_web_context,
+#ifdef NORVALIS_AUTOMATION
+                                                           "is-controlled-by-automation", TRUE,
+#endif
+                                                           nullptr));
+        WebKitSettings* settings = webkit_web_view_get_settings(view);
+        webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
+        if (config.user_agent)
+            webkit_settings_set_user_agent(settings, config.user_agent->c_str());
+        gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+
+        auto handle = std::make_unique<GtkWindowHandle>(config.label, window, view);
+        g_signal_connect(widget, "delete-event", G_CALLBACK(&GtkApp::on_delete_event), this);
+        g_object_set_data(G_OBJECT(widget), "nrv-window", handle.get());
+        m_windows[config.label] = std::move(handle);
+
+        webkit_web_view_load_uri(view, window_page_url(config.url).c_str());
+        if (config.visible) {
+            gtk_widget_show_all(widget);
+            if (config.maximized)
+                gtk_window_maximize(window);
+            if (config.focus)
+                gtk_window_present(window);
+        } else {
+            gtk_widget_show(GTK_WIDGET(view));
+        }
+    }
+
+    static gboolean on_delete_event(GtkWidget* widget, GdkEvent*, gpointer self_pointer) {
+        auto* self = static_cast<GtkApp*>(self_pointer);
+        auto* handle = static_cast<GtkWindowHandle*>(g_object_get_data(G_OBJECT(widget), "nrv-window"));
+        bool prevented = false;
+        WindowEvent event{WindowEventKind::CloseRequested, [&prevented] { prevented = true; }};
+        for (auto& handler : self->m_builder.window_event_handlers)
+            handler(*handle, event);
+        if (prevented)
+            return TRUE;
+        self->m_windows.erase(handle->label());
+        return FALSE;
+    }
+
+#ifdef NORVALIS_AUTOMATION
+    // Test builds only: lets WebKitWebDriver drive the real main window.
+    void enable_automation(WebKitWebContext* web_context) {
+        webkit_web_context_set_automation_allowed(web_context, TRUE);
+        g_signal_connect(web_context, "automation-started",
+                         G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self_pointer) {
+                             WebKitApplicationInfo* info = webkit_application_info_new();
+                             webkit_application_info_set_name(info, "norvalis-hub");
+                             webkit_application_info_set_version(info, 0, 1, 13);
+                             webkit_automation_session_set_application_info(session, info);
+                             webkit_application_info_unref(info);
+                             g_signal_connect(session, "create-web-view",
+                                              G_CALLBACK(+[](WebKitAutomationSession*, gpointer app) -> WebKitWebView* {
+                                                  auto* self = static_cast<GtkApp*>(app);
+                                                  auto* main = static_cast<GtkWindowHandle*>(
+                                                      self->get_window(config::main_window_label));
+                                                  return main ? main->view() : nullptr;
+                                              }),
+                                              self_pointer);
+                         }),
+                         this);
+    }
+#endif
+
+    Builder m_builder;
+    config::ApplicationContext m_context;
+    WebKitWebContext* m_web_context = nullptr;
+    std::map<std::string, std::unique_ptr<GtkWindowHandle>> m_windows;
+    int m_exit_code = 0;
+    bool m_exit_requested = false;
+};
+
+} // namespace
+
+void build_and_run(Builder builder, config::ApplicationContext context) {
+    if (!gtk_init_check(nullptr, nullptr))
+        fatal("error while running Norvalis Hub application: the display cannot be opened");
+    // Lives until the process ends; the process never returns from here.
+    auto* app = new GtkApp(std::move(builder), std::move(context));
+    app->initialize_services();
+    g_idle_add_full(G_PRIORITY_HIGH, [](gpointer data) -> gboolean {
+        static_cast<GtkApp*>(data)->first_turn();
+        return G_SOURCE_REMOVE;
+    }, app, nullptr);
+    gtk_main();
+    app->finish();
+}
+
+} // namespace nrv::host

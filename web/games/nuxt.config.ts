@@ -1,0 +1,4 @@
+// The games area: its pages, components, composables and stores.
+export default defineNuxtConfig({
+  imports: { dirs: ['stores'] },
+})
