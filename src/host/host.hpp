@@ -3,6 +3,7 @@
 // services and hooks. The shell's handlers are written against these
 // interfaces only, so that tests drive them with fakes and the GTK/WebKit
 // layer (host/gtk) stays thin.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,12 +48,30 @@ public:
     }
 };
 
+// A page's call of a native command, after admission. resolve and reject may
+// be called from any thread, once; the host carries the answer to the page.
+struct Invocation {
+    std::string key;     // "plugin:updater|check"
+    std::string command; // "check"
+    config::Json arguments;
+    std::string window_label;
+    std::string webview_label;
+    std::string page_url;
+    std::function<void(config::Json)> resolve;
+    std::function<void(std::string)> reject;
+    // Sends a message over a channel that the page passed as an argument.
+    std::function<void(std::uint32_t channel_id, config::Json message)> send_channel;
+};
+using CommandHandler = std::function<void(App&, Invocation)>;
+
 // A shell service: initialised in registration order while the host is built
 // (the first failure ends the start-up), told of the exit before clean-up.
 struct Service {
     std::string name;
     std::function<Result<void>(App&)> initialize;
     std::function<void(App&)> on_exit;
+    // The service's bridge commands by command name ("notify", "check", ...).
+    std::vector<std::pair<std::string, CommandHandler>> commands;
 };
 
 using SetupHook = std::function<Result<void>(App&)>;
