@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { createApp } from 'vue'
+import { createApp, nextTick } from 'vue'
 import { createPinia, setActivePinia } from 'pinia'
 import { createPersistedState } from 'pinia-plugin-persistedstate'
 import type { ChatApiResult } from '../types/chat'
@@ -372,6 +372,7 @@ describe('persistence', () => {
     const store = useFriendsStore()
     await store.fetchFriendRequests()
     await store.fetchBlockedUsers()
+    await nextTick()
     expect(Object.keys(stored()).sort()).toEqual(['friends', 'incomingRequests', 'lastFetch', 'outgoingRequests'])
     expect(stored().incomingRequests).toEqual([{ id: 2, from_user: 3 }])
   })
