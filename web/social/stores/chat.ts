@@ -4,6 +4,7 @@
 import { defineStore } from 'pinia'
 import type { ChatId, ChatThread } from '../types/chat'
 import { getThreads } from '../composables/chatApi'
+import { readUnreadCount, sameThread } from '../lib/threadRecords'
 
 export interface ChatState {
   threads: ChatThread[]
@@ -21,16 +22,7 @@ const initialState = (): ChatState => ({
   lastFetchedAt: null,
 })
 
-// The service sends counts as numbers or texts; anything unreadable counts 0.
-export function readUnreadCount(value: unknown): number {
-  const count = Number(value)
-  return Number.isFinite(count) ? count : 0
-}
-
-const sameThread = (a: unknown, b: unknown): boolean =>
-  a !== undefined && a !== null && b !== undefined && b !== null && String(a) === String(b)
-
-export const useChatStore = defineStore('chat', {
+const useChatStore = defineStore('chat', {
   state: initialState,
 
   getters: {
@@ -97,3 +89,6 @@ export const useChatStore = defineStore('chat', {
     },
   },
 })
+
+// Exported apart from its definition so auto-import scanning sees only the store.
+export { useChatStore }

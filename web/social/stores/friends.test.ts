@@ -3,7 +3,8 @@ import { createApp, nextTick } from 'vue'
 import { createPinia, setActivePinia } from 'pinia'
 import { createPersistedState } from 'pinia-plugin-persistedstate'
 import type { ChatApiResult } from '../types/chat'
-import { normalizeBlockedUser, normalizeFriend, useFriendsStore } from './friends'
+import { useFriendsStore } from './friends'
+import { normalizeBlockedUser, normalizeFriend } from '../lib/socialRecords'
 import * as api from '../api/socialGraph'
 
 vi.mock('../api/socialGraph', () => ({
