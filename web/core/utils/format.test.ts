@@ -33,9 +33,12 @@ describe('formatCompactNumber', () => {
   })
 })
 
+// Node reads TZ anew whenever it is set.
+const env = (globalThis as unknown as { process: { env: Record<string, string | undefined> } }).process.env
+
 describe('formatShortDate', () => {
-  const originalTz = process.env.TZ
-  afterEach(() => { process.env.TZ = originalTz })
+  const originalTz = env.TZ
+  afterEach(() => { env.TZ = originalTz })
 
   it.each([
     ['2024-03-05T10:00:00', '05.03.24'],
@@ -49,7 +52,7 @@ describe('formatShortDate', () => {
   })
 
   it('reads a bare calendar date as that day west of Greenwich too', () => {
-    process.env.TZ = 'America/New_York'
+    env.TZ = 'America/New_York'
     expect(new Date('2024-03-05').getDate()).toBe(4)
     expect(formatShortDate('2024-03-05')).toBe('05.03.24')
   })

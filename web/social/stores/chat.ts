@@ -85,7 +85,7 @@ const useChatStore = defineStore('chat', {
     },
 
     reset(): void {
-      this.$patch(initialState())
+      this.$reset()
     },
   },
 })

@@ -47,7 +47,7 @@ describe('getRelationshipStatus', () => {
         normalizeBlockedUser({ blocked_user_id: '8' }),
         normalizeBlockedUser({ direction: 'incoming', from_user: 8 }),
       ],
-    })
+    } as never)
     return store
   }
 

@@ -44,12 +44,12 @@ function serviceError(result: ChatApiResult): string | undefined {
   return typeof error === 'string' ? error : undefined
 }
 
-function failed(result: ChatApiResult): SocialActionResult {
+function failed<T = unknown>(result: ChatApiResult): SocialActionResult<T> {
   const error = serviceError(result)
   return error === undefined ? { success: false } : { success: false, error }
 }
 
-function fault(consoleText: string, failure: unknown): SocialActionResult {
+function fault<T = unknown>(consoleText: string, failure: unknown): SocialActionResult<T> {
   console.error(consoleText, failure)
   return { success: false, error: failure instanceof Error ? failure.message : String(failure) }
 }
@@ -230,7 +230,7 @@ const useFriendsStore = defineStore('friends', {
     },
 
     clearState(): void {
-      this.$patch(initialState())
+      this.$reset()
     },
   },
 
