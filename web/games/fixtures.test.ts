@@ -7,7 +7,7 @@ import {
   filterAchievements, filterCounts, flagButtons, groupAchievements, sortAchievements,
 } from './utils/achievementFilters'
 import { isMasked } from './utils/achievementCard'
-import { choosePlatform, defaultRecord, latestUnlockPlatform } from './utils/platformChoice'
+import { choosePlatform, defaultPlatformRecord, latestUnlockPlatform } from './utils/platformChoice'
 
 const list = (signedIn: boolean) => fixtures.achievementsList(signedIn) as PlatformAchievements[]
 
@@ -26,7 +26,7 @@ describe('game 7 fixture', () => {
   })
 
   it('has the base game first, then both add-ons, a secret to uncover and flags to filter by', () => {
-    const achievements = defaultRecord(list(true)[1])?.achievements as AchievementRecord[]
+    const achievements = defaultPlatformRecord(list(true)[1])?.achievements as AchievementRecord[]
     const groups = groupAchievements(sortAchievements(achievements))
     expect(groups.map(g => g.title)).toEqual(['Основная игра', 'Каменный берег', 'Ледяная корона'])
     expect(achievements.some(a => isMasked(a, false))).toBe(true)

@@ -6,16 +6,16 @@ import { computed, ref, watch, type Ref } from 'vue'
 import type { AchievementRecord, PlatformAchievements } from '../types/achievements'
 import type { AchievementStats, GamePlatformInfo } from '../types/game'
 import {
-  contentChips, contentColumnTitle, counterText, filterAchievements, filterCounts, flagButtons,
+  contentChips, contentColumnTitle, achievementsCounterText, filterAchievements, filterCounts, flagButtons,
   groupAchievements, hasMaskableAchievements, settleFilter, sortAchievements, statusChips, statusColumnTitle,
-  toggleFilter, type ListFilter,
+  toggleAchievementFilter, type ListFilter,
 } from '../utils/achievementFilters'
 import { isMasked } from '../utils/achievementCard'
 import { readPlatformList } from '../utils/achievementRecords'
-import { achievementsHead, achievementsSubtitle, contentState, LIST_FAILED_TEXT } from '../utils/achievementsPage'
+import { achievementsHead, achievementsSubtitle, achievementsContentState, LIST_FAILED_TEXT } from '../utils/achievementsPage'
 import {
-  achievementsAddress, addressSlug, choosePlatform, currentRecord as pickRecord, defaultRecord, hasAnyAchievements,
-  platformButtonRecord, platformSlug, readLastPlatform, recordProgress, viewRedirectAddress, writeLastPlatform,
+  achievementsAddress, addressSlug, choosePlatform, currentPlatformRecord as pickRecord, defaultPlatformRecord, hasAnyAchievements,
+  platformButtonRecord, platformSlug, readLastPlatform, platformRecordProgress, viewRedirectAddress, writeLastPlatform,
 } from '../utils/platformChoice'
 import { platformButtons, statsRow } from '../utils/platformBox'
 
@@ -72,13 +72,13 @@ export function useAchievementsList(options: AchievementsListOptions) {
     pickRecord(currentPlatform.value, selectedRecordId.value))
   const currentAchievements = computed<AchievementRecord[]>(() => currentRecord.value?.achievements ?? [])
   const ownRecord = computed(() => !!currentRecord.value?.is_user_owned)
-  const progress = computed(() => recordProgress(currentRecord.value))
+  const progress = computed(() => platformRecordProgress(currentRecord.value))
 
   const counts = computed(() => filterCounts(currentAchievements.value))
   const sorted = computed(() => sortAchievements(currentAchievements.value))
   const filtered = computed(() => filterAchievements(sorted.value, activeFilter.value, search.value))
   const groups = computed(() => groupAchievements(filtered.value))
-  const counter = computed(() => counterText(filtered.value.length, currentAchievements.value.length))
+  const counter = computed(() => achievementsCounterText(filtered.value.length, currentAchievements.value.length))
 
   const showHidden = computed({
     get: () => options.gameId.value != null && preferences.getShowHiddenAchievements(options.gameId.value),
@@ -100,7 +100,7 @@ export function useAchievementsList(options: AchievementsListOptions) {
     contentTitle: contentColumnTitle(activeFilter.value),
     contentChips: contentChips(counts.value, activeFilter.value),
   }))
-  const state = computed(() => contentState({
+  const state = computed(() => achievementsContentState({
     gameLoading: !!options.gameLoading?.value,
     listLoading: listLoading.value,
     loadError: loadError.value,
@@ -129,7 +129,7 @@ export function useAchievementsList(options: AchievementsListOptions) {
   watch(() => currentPlatform.value?.game_platform_infos, (records) => {
     if (!currentPlatform.value) return
     if (!(records ?? []).some(r => r.platform_info_id === selectedRecordId.value)) {
-      selectedRecordId.value = defaultRecord(currentPlatform.value)?.platform_info_id ?? null
+      selectedRecordId.value = defaultPlatformRecord(currentPlatform.value)?.platform_info_id ?? null
     }
   })
 
@@ -147,7 +147,7 @@ export function useAchievementsList(options: AchievementsListOptions) {
     const choice = choosePlatform(platforms.value, slug, readLastPlatform(gameId), gameId)
     if (!choice) return
     forgetPreviews()
-    select(choice.platform, defaultRecord(choice.platform))
+    select(choice.platform, defaultPlatformRecord(choice.platform))
     if (choice.replaceWith) replace(choice.replaceWith)
   }
 
@@ -187,7 +187,7 @@ export function useAchievementsList(options: AchievementsListOptions) {
 
   /** A flag button or a chip; a filter without achievements is never chosen. */
   function pressFilter(filter: ListFilter) {
-    activeFilter.value = settleFilter(toggleFilter(activeFilter.value, filter), counts.value)
+    activeFilter.value = settleFilter(toggleAchievementFilter(activeFilter.value, filter), counts.value)
   }
 
   const redirect = viewRedirectAddress(options.routeGameId, options.segments)

@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { AchievementRecord } from '../types/achievements'
 import {
-  achievementPageAddress, cardDescription, cardPicture, cardStatus, cardTitle, formatShortDate, isMasked,
+  achievementPageAddress, achievementCardDescription, achievementCardPicture, achievementCardStatus, achievementCardTitle, formatUnlockDate, isMasked,
 } from './achievementCard'
-import { achievementsHead, achievementsSubtitle, contentState } from './achievementsPage'
+import { achievementsHead, achievementsSubtitle, achievementsContentState } from './achievementsPage'
 
 const HIDDEN_PICTURE = 'https://files.example/hide-achievement.png'
 
@@ -29,7 +29,7 @@ describe('card texts', () => {
     [{}, false, 'Без названия'],
     [{ title: '', title_en: '' }, true, 'Это скрытое достижение'],
   ])('%j masked %s is titled %j', (fields, masked, title) => {
-    expect(cardTitle({ id: 1, ...fields }, masked)).toBe(title)
+    expect(achievementCardTitle({ id: 1, ...fields }, masked)).toBe(title)
   })
 
   it.each([
@@ -38,7 +38,7 @@ describe('card texts', () => {
     [{ description: '' }, false, ''],
     [{}, false, ''],
   ])('%j masked %s is described %j', (fields, masked, text) => {
-    expect(cardDescription({ id: 1, ...fields }, masked)).toBe(text)
+    expect(achievementCardDescription({ id: 1, ...fields }, masked)).toBe(text)
   })
 })
 
@@ -54,11 +54,11 @@ describe('card picture', () => {
     [{ icon: '' }, false, HIDDEN_PICTURE],
     [{}, true, HIDDEN_PICTURE],
   ])('%j masked %s shows %j', (fields, masked, src) => {
-    expect(cardPicture({ id: 1, ...fields }, masked, HIDDEN_PICTURE)).toBe(src)
+    expect(achievementCardPicture({ id: 1, ...fields }, masked, HIDDEN_PICTURE)).toBe(src)
   })
 
   it('asks for the address without a fallback picture', () => {
-    cardPicture({ id: 1, icon: 'x.png' }, false, HIDDEN_PICTURE)
+    achievementCardPicture({ id: 1, icon: 'x.png' }, false, HIDDEN_PICTURE)
     expect(buildImageUrl).toHaveBeenCalledWith('x.png', null)
   })
 })
@@ -72,7 +72,7 @@ describe('card status', () => {
     [{ id: 3, achieved: false }, true, { achieved: false, label: 'Ещё не получено', date: '' }],
     [{ id: 3, achieved: false }, false, null],
   ])('%j on own record %s', (a, own, status) => {
-    const shown = cardStatus(a, own)
+    const shown = achievementCardStatus(a, own)
     if (status === null) expect(shown).toBeNull()
     else expect(shown).toMatchObject(status)
   })
@@ -87,7 +87,7 @@ describe('card status', () => {
     ['not a date', ''],
     [{}, ''],
   ])('short date of %j is %j', (value, text) => {
-    expect(formatShortDate(value)).toBe(text)
+    expect(formatUnlockDate(value)).toBe(text)
   })
 
   it('links to the achievement page', () => {
@@ -120,6 +120,6 @@ describe('page texts', () => {
     [{ shownCount: 0 }, 'nothing-found'],
     [{}, 'groups'],
   ])('content with %j is %s', (changes, state) => {
-    expect(contentState({ ...ready, ...changes })).toBe(state)
+    expect(achievementsContentState({ ...ready, ...changes })).toBe(state)
   })
 })

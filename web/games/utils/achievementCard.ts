@@ -13,7 +13,7 @@ export function isMasked(a: Pick<AchievementRecord, 'hidden' | 'achieved'>, show
 
 const text = (value: unknown): string => (typeof value === 'string' ? value : '')
 
-export function cardTitle(a: AchievementRecord, masked: boolean): string {
+export function achievementCardTitle(a: AchievementRecord, masked: boolean): string {
   const title = text(a.title)
   const titleEn = text(a.title_en)
   if (!masked && title && titleEn && title !== titleEn) return `${title} / ${titleEn}`
@@ -22,13 +22,13 @@ export function cardTitle(a: AchievementRecord, masked: boolean): string {
 }
 
 /** Empty text: no description line. */
-export function cardDescription(a: AchievementRecord, masked: boolean): string {
+export function achievementCardDescription(a: AchievementRecord, masked: boolean): string {
   if (masked) return MASKED_DESCRIPTION
   return text(a.description)
 }
 
 /** The hidden-achievement picture stands for a masked card and for a missing icon. */
-export function cardPicture(a: AchievementRecord, masked: boolean, hiddenPictureUrl: string): string {
+export function achievementCardPicture(a: AchievementRecord, masked: boolean, hiddenPictureUrl: string): string {
   if (masked) return hiddenPictureUrl
   const icon = text(a.icon)
   if (!icon) return hiddenPictureUrl
@@ -36,7 +36,7 @@ export function cardPicture(a: AchievementRecord, masked: boolean, hiddenPicture
 }
 
 /** "05.03.24" in local time; an absent value or one that is no date gives "". */
-export function formatShortDate(value: unknown): string {
+export function formatUnlockDate(value: unknown): string {
   if (value === undefined || value === null || value === '') return ''
   if (typeof value !== 'string' && typeof value !== 'number' && !(value instanceof Date)) return ''
   const date = new Date(value)
@@ -45,7 +45,7 @@ export function formatShortDate(value: unknown): string {
   return `${two(date.getDate())}.${two(date.getMonth() + 1)}.${two(date.getFullYear() % 100)}`
 }
 
-export interface CardStatus {
+export interface AchievementCardStatus {
   achieved: boolean
   label: string
   icon: string
@@ -57,9 +57,9 @@ export interface CardStatus {
  * Unlocked achievements always show their status; locked ones only on the
  * player's own record, since another player's locks say nothing about them.
  */
-export function cardStatus(a: AchievementRecord, ownRecord: boolean): CardStatus | null {
+export function achievementCardStatus(a: AchievementRecord, ownRecord: boolean): AchievementCardStatus | null {
   if (a.achieved) {
-    return { achieved: true, label: 'Получено', icon: 'fa-solid fa-circle-check', date: formatShortDate(a.achieved_time) }
+    return { achieved: true, label: 'Получено', icon: 'fa-solid fa-circle-check', date: formatUnlockDate(a.achieved_time) }
   }
   if (ownRecord) return { achieved: false, label: 'Ещё не получено', icon: 'fa-regular fa-circle', date: '' }
   return null

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest'
 import type { AchievementRecord } from '../types/achievements'
 import {
-  contentChips, contentColumnTitle, counterText, filterAchievements, filterCounts, flagButtons,
+  contentChips, contentColumnTitle, achievementsCounterText, filterAchievements, filterCounts, flagButtons,
   groupAchievements, hasMaskableAchievements, settleFilter, sortAchievements, statusChips, statusColumnTitle,
-  toggleFilter,
+  toggleAchievementFilter,
 } from './achievementFilters'
 
 let nextId = 1
@@ -73,7 +73,7 @@ describe('active filter', () => {
     ['dlc', 'all', 'all'],
     ['all', 'all', 'all'],
   ] as const)('%s, pressing %s, becomes %s', (active, pressed, next) => {
-    expect(toggleFilter(active, pressed)).toBe(next)
+    expect(toggleAchievementFilter(active, pressed)).toBe(next)
   })
 
   it.each([
@@ -124,7 +124,7 @@ describe('filtering and search', () => {
   })
 
   it('writes the counter as shown/total', () => {
-    expect(counterText(3, 120)).toBe('3/120')
+    expect(achievementsCounterText(3, 120)).toBe('3/120')
   })
 })
 

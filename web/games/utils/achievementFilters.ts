@@ -49,7 +49,7 @@ export function isListFilter(value: unknown): value is ListFilter {
     || value === 'base' || value === 'dlc' || isListFlagKey(value)
 }
 
-export function countOf(counts: FilterCounts, filter: ListFilter): number {
+export function achievementFilterCount(counts: FilterCounts, filter: ListFilter): number {
   switch (filter) {
     case 'all': return counts.all
     case 'achieved': return counts.achieved
@@ -63,11 +63,11 @@ export function countOf(counts: FilterCounts, filter: ListFilter): number {
 /** The active filter always has something to show, or is "all". */
 export function settleFilter(filter: ListFilter, counts: FilterCounts): ListFilter {
   if (filter === 'all' || !isListFilter(filter)) return 'all'
-  return countOf(counts, filter) > 0 ? filter : 'all'
+  return achievementFilterCount(counts, filter) > 0 ? filter : 'all'
 }
 
 /** Pressing a flag button or a chip: its filter, or "all" when it already was. */
-export function toggleFilter(active: ListFilter, pressed: ListFilter): ListFilter {
+export function toggleAchievementFilter(active: ListFilter, pressed: ListFilter): ListFilter {
   return pressed === 'all' || active === pressed ? 'all' : pressed
 }
 
@@ -226,7 +226,7 @@ export function groupAchievements(filtered: AchievementRecord[]): AchievementGro
 }
 
 /** "shown/total" of the filter panel. */
-export function counterText(shown: number, total: number): string {
+export function achievementsCounterText(shown: number, total: number): string {
   return `${shown}/${total}`
 }
 

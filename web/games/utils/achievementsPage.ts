@@ -28,17 +28,17 @@ export function achievementsSubtitle(platformTitle: string | null | undefined): 
   return platformTitle ? `Все достижения: ${platformTitle}` : ''
 }
 
-export type ContentState = 'loading' | 'failed' | 'empty' | 'no-current' | 'nothing-found' | 'groups'
+export type AchievementsContentState = 'loading' | 'failed' | 'empty' | 'no-current' | 'nothing-found' | 'groups'
 
 /** The first state that applies, top to bottom. */
-export function contentState(input: {
+export function achievementsContentState(input: {
   gameLoading: boolean
   listLoading: boolean
   loadError: string | null
   platformCount: number
   currentCount: number
   shownCount: number
-}): ContentState {
+}): AchievementsContentState {
   if (input.gameLoading || input.listLoading) return 'loading'
   if (input.loadError) return 'failed'
   if (input.platformCount === 0) return 'empty'

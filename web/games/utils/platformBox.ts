@@ -2,14 +2,14 @@
 import type { PlatformAchievements } from '../types/achievements'
 import type { AchievementStats, GamePlatformInfo } from '../types/game'
 import { hasPlatinumFacts, platinumFacts, uniqueAchievementsCount, type PlatinumFacts } from './achievementRecords'
-import { defaultRecord, platformIcon, recordProgress, type PlatformIcon } from './platformChoice'
+import { defaultPlatformRecord, achievementPlatformIcon, platformRecordProgress, type AchievementPlatformIcon } from './platformChoice'
 
 export interface PlatformButton {
   /** "platform": the player owns no record here; "record": one of the player's records. */
   kind: 'platform' | 'record'
   platform: PlatformAchievements
   record: GamePlatformInfo | null
-  icon: PlatformIcon
+  icon: AchievementPlatformIcon
   /** Shown only when the player owns more than one record on the platform. */
   label: string | null
   progress: string
@@ -26,7 +26,7 @@ export function platformButtons(
 ): PlatformButton[] {
   const buttons: PlatformButton[] = []
   for (const platform of platforms) {
-    const icon = platformIcon(platform.platform_title)
+    const icon = achievementPlatformIcon(platform.platform_title)
     const records = platform.game_platform_infos ?? []
     const owned = records.filter(r => r.is_user_owned)
     const selected = platform.platform_id === selectedPlatformId
@@ -37,7 +37,7 @@ export function platformButtons(
         record: null,
         icon,
         label: null,
-        progress: `--/${defaultRecord(platform)?.achievements?.length ?? 0}`,
+        progress: `--/${defaultPlatformRecord(platform)?.achievements?.length ?? 0}`,
         tooltip: platform.platform_title,
         marked: selected,
         unique: null,
@@ -47,7 +47,7 @@ export function platformButtons(
     owned.forEach((record, index) => {
       const position = index + 1
       const name = record.game_id_on_platform || ''
-      const progress = recordProgress(record)
+      const progress = platformRecordProgress(record)
       const marked = selected && record.platform_info_id === currentRecordId
       const unique = uniqueAchievementsCount(platform)
       buttons.push({

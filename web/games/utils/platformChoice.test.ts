@@ -2,8 +2,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import type { AchievementRecord, PlatformAchievements } from '../types/achievements'
 import type { GamePlatformInfo } from '../types/game'
 import {
-  addressSlug, choosePlatform, currentRecord, defaultRecord, latestUnlockPlatform, parseStoredPlatformId,
-  platformButtonRecord, platformIcon, platformSlug, readLastPlatform, recordProgress, routeSegments,
+  addressSlug, choosePlatform, currentPlatformRecord, defaultPlatformRecord, latestUnlockPlatform, parseStoredPlatformId,
+  platformButtonRecord, achievementPlatformIcon, platformSlug, readLastPlatform, platformRecordProgress, achievementsRouteSegments,
   viewRedirectAddress, writeLastPlatform,
 } from './platformChoice'
 
@@ -37,7 +37,7 @@ describe('platform slug', () => {
     [undefined, null],
     ['', null],
   ])('address segments %j give slug %j', (param, slug) => {
-    expect(addressSlug(routeSegments(param))).toBe(slug)
+    expect(addressSlug(achievementsRouteSegments(param))).toBe(slug)
   })
 
   it.each([
@@ -112,10 +112,10 @@ describe('records of a platform', () => {
   const ps = platform(3, 'PlayStation', [record(30), record(31, [], true), record(32, [], true)])
 
   it('defaults to the first owned record, a platform button to the first record not owned', () => {
-    expect(defaultRecord(ps)?.platform_info_id).toBe(31)
+    expect(defaultPlatformRecord(ps)?.platform_info_id).toBe(31)
     expect(platformButtonRecord(ps).platform_info_id).toBe(30)
-    expect(defaultRecord(platform(1, 'Steam', [record(10), record(11)]))?.platform_info_id).toBe(10)
-    expect(defaultRecord(platform(1, 'Steam'))).toBeNull()
+    expect(defaultPlatformRecord(platform(1, 'Steam', [record(10), record(11)]))?.platform_info_id).toBe(10)
+    expect(defaultPlatformRecord(platform(1, 'Steam'))).toBeNull()
     expect(platformButtonRecord(platform(1, 'Steam', [record(10, [], true)])).platform_info_id).toBe(10)
   })
 
@@ -124,7 +124,7 @@ describe('records of a platform', () => {
     [99, 30],
     [null, 30],
   ])('selected record %j gives current record %j', (selected, current) => {
-    expect(currentRecord(ps, selected)?.platform_info_id).toBe(current)
+    expect(currentPlatformRecord(ps, selected)?.platform_info_id).toBe(current)
   })
 
   it.each([
@@ -137,7 +137,7 @@ describe('records of a platform', () => {
     [[...Array.from({ length: 29 }, (_, i) => unlock(i)), ...Array.from({ length: 171 }, (_, i) => locked(100 + i))],
       { unlocked: 29, total: 200, percent: 15 }],
   ])('progress of %#', (achievements, progress) => {
-    expect(recordProgress(record(1, achievements as AchievementRecord[]))).toEqual(progress)
+    expect(platformRecordProgress(record(1, achievements as AchievementRecord[]))).toEqual(progress)
   })
 })
 
@@ -149,7 +149,7 @@ it.each([
   ['Epic', { icon: null, letter: 'E' }],
   ['toString', { icon: null, letter: 't' }],
 ])('platform %j has icon %j', (title, icon) => {
-  expect(platformIcon(title)).toEqual(icon)
+  expect(achievementPlatformIcon(title)).toEqual(icon)
 })
 
 describe('last chosen platform in session storage', () => {

@@ -18,7 +18,7 @@ export function achievementsAddress(gameId: string | number, platformTitle: stri
 }
 
 /** The route's catch-all segments after "/achivements/", as the router gives them. */
-export function routeSegments(param: unknown): string[] {
+export function achievementsRouteSegments(param: unknown): string[] {
   if (Array.isArray(param)) return param.map(String).filter(s => s !== '')
   if (typeof param === 'string' && param !== '') return param.split('/').filter(s => s !== '')
   return []
@@ -125,7 +125,7 @@ export function choosePlatform(
 }
 
 /** First owned record, else the first record, else none. */
-export function defaultRecord(platform: PlatformAchievements | null | undefined): GamePlatformInfo | null {
+export function defaultPlatformRecord(platform: PlatformAchievements | null | undefined): GamePlatformInfo | null {
   const records = platform?.game_platform_infos ?? []
   return records.find(r => r.is_user_owned) ?? records[0] ?? null
 }
@@ -137,7 +137,7 @@ export function platformButtonRecord(platform: PlatformAchievements): GamePlatfo
 }
 
 /** The selected record when the platform still has it, else its first record. */
-export function currentRecord(
+export function currentPlatformRecord(
   platform: PlatformAchievements | null | undefined,
   selectedRecordId: number | null,
 ): GamePlatformInfo | null {
@@ -151,7 +151,7 @@ export interface RecordProgress {
   percent: number
 }
 
-export function recordProgress(record: GamePlatformInfo | null | undefined): RecordProgress {
+export function platformRecordProgress(record: GamePlatformInfo | null | undefined): RecordProgress {
   const list = record?.achievements ?? []
   const unlocked = list.filter(a => a.achieved).length
   const total = list.length
@@ -160,7 +160,7 @@ export function recordProgress(record: GamePlatformInfo | null | undefined): Rec
   return { unlocked, total, percent }
 }
 
-export type PlatformIcon = { icon: string, letter: null } | { icon: null, letter: string }
+export type AchievementPlatformIcon = { icon: string, letter: null } | { icon: null, letter: string }
 
 const BRAND_ICONS: Record<string, string> = {
   [PLATFORM_PLAYSTATION]: 'fa-brands fa-playstation',
@@ -168,7 +168,7 @@ const BRAND_ICONS: Record<string, string> = {
   [PLATFORM_STEAM]: 'fa-brands fa-steam',
 }
 
-export function platformIcon(title: string | null | undefined): PlatformIcon {
+export function achievementPlatformIcon(title: string | null | undefined): AchievementPlatformIcon {
   const text = String(title ?? '')
   const icon = Object.prototype.hasOwnProperty.call(BRAND_ICONS, text) ? BRAND_ICONS[text] : undefined
   return icon ? { icon, letter: null } : { icon: null, letter: Array.from(text)[0] ?? '' }
