@@ -50,6 +50,28 @@ describe('game 7 fixture', () => {
     expect(fixtures.gameHeader(7)).toMatchObject({ release_year: 2019, main_completion_hours: 30 })
   })
 
+  it.each([
+    ['/api/game/public/7', true, 200, { id: 7 }],
+    ['/api/game/public/999', false, 404, { detail: 'Not found.' }],
+    ['/api/game/public/7/header/', false, 200, { release_year: 2019 }],
+    ['/api/game/public/7/achievements/stats/', false, 200, { total_players: 120 }],
+    ['/api/game/public/999/achievements/', true, 404, {}],
+    ['/api/game/account/user-game/7/', true, 200, { game_id: 7 }],
+    ['/api/game/account/user-game/7/', false, 401, {}],
+    ['/api/game/account/user-game/8/', true, 200, { error: expect.any(String) }],
+  ])('answers %s (signed in: %s) with %i', (path, signedIn, status, body) => {
+    expect(fixtures.answerGameApi(path, signedIn)).toMatchObject({ status, body })
+  })
+
+  it('gives a visitor public records only, and no answer for other paths', () => {
+    const reply = fixtures.answerGameApi('/api/game/public/7/achievements/', false)?.body as PlatformAchievements[]
+    expect(reply.flatMap(p => p.game_platform_infos).every(r => !r.is_user_owned)).toBe(true)
+    expect(fixtures.answerGameApi('/api/game/public/7/', false)).toBeNull()
+    expect(fixtures.answerGameApi('/api/game/search/', false)).toBeNull()
+    const large = fixtures.answerGameApi('/api/game/public/2000/achievements/', true)?.body as PlatformAchievements[]
+    expect(large[0].game_platform_infos[0].achievements).toHaveLength(2000)
+  })
+
   it('hands out copies', () => {
     const first = fixtures.publicGame(7) as { title: string }
     first.title = 'changed'

@@ -113,10 +113,10 @@ describe('records of a platform', () => {
 
   it('defaults to the first owned record, a platform button to the first record not owned', () => {
     expect(defaultPlatformRecord(ps)?.platform_info_id).toBe(31)
-    expect(platformButtonRecord(ps).platform_info_id).toBe(30)
+    expect(platformButtonRecord(ps)?.platform_info_id).toBe(30)
     expect(defaultPlatformRecord(platform(1, 'Steam', [record(10), record(11)]))?.platform_info_id).toBe(10)
     expect(defaultPlatformRecord(platform(1, 'Steam'))).toBeNull()
-    expect(platformButtonRecord(platform(1, 'Steam', [record(10, [], true)])).platform_info_id).toBe(10)
+    expect(platformButtonRecord(platform(1, 'Steam', [record(10, [], true)]))?.platform_info_id).toBe(10)
   })
 
   it.each([
