@@ -67,10 +67,11 @@ export function writeLastPlatform(gameId: string | number, platformId: number): 
   } catch { /* keep going without it */ }
 }
 
-/** The whole number the stored text holds, or null ("12abc" is not a number). */
+/** The whole number at the start of the stored text, or null when there is none. */
 export function parseStoredPlatformId(text: string | null | undefined): number | null {
-  if (typeof text !== 'string' || !/^\s*-?\d+\s*$/.test(text)) return null
-  return Number.parseInt(text, 10)
+  if (typeof text !== 'string') return null
+  const id = Number.parseInt(text, 10)
+  return Number.isNaN(id) ? null : id
 }
 
 const unlockTime = (value: unknown): number => {
