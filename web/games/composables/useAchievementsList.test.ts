@@ -240,3 +240,31 @@ describe('achievements list: records, filters and the switch', () => {
     expect(list.stats.value.platinum).toEqual({ difficulty: null, playthroughs: null, hours: null })
   })
 })
+
+describe('achievements list: the request and the router it uses by default', () => {
+  afterEach(() => {
+    vi.unstubAllGlobals()
+    sessionStorage.clear()
+  })
+
+  it.each([
+    ['with the token while one is held', 'tok', { Authorization: 'Bearer tok' }],
+    ['without any header for a visitor', null, {}],
+  ])('asks for the list %s', async (_, token, headers) => {
+    const $fetch = vi.fn(async () => achievementsList(!!token))
+    const navigateTo = vi.fn()
+    const store = memoryPreferences()
+    vi.stubGlobal('useNuxtApp', () => ({ runWithContext: (fn: () => unknown) => fn() }))
+    vi.stubGlobal('useAuthStore', () => ({ accessToken: token }))
+    vi.stubGlobal('configs', () => ({ serverUrl: 'https://api.test' }))
+    vi.stubGlobal('useGamePreferencesStore', () => store)
+    vi.stubGlobal('$fetch', $fetch)
+    vi.stubGlobal('navigateTo', navigateTo)
+    const list = useAchievementsList({ gameId: ref(7), routeGameId: '7', segments: [] })
+    await settle()
+    expect($fetch).toHaveBeenCalledWith('https://api.test/api/game/public/7/achievements/', { headers })
+    expect(navigateTo).toHaveBeenCalledWith(`/games/7/achivements/${token ? 'xbox' : 'steam'}`, { replace: true })
+    list.showHidden.value = true
+    expect(store.flags.get(7)).toBe(true)
+  })
+})

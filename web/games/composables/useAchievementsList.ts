@@ -42,18 +42,29 @@ export interface AchievementsListOptions {
   onForgetPreviews?: () => void
 }
 
-function defaultFetchList(gameId: number | string): Promise<unknown> {
-  const token = useAuthStore().accessToken
-  return $fetch(`${configs().serverUrl}/api/game/public/${gameId}/achievements/`, {
-    headers: token ? { Authorization: `Bearer ${token}` } : {},
-  })
+type InApp = <T>(fn: () => T) => T
+
+// Core helpers run inside the app's context, which an await loses.
+function appContext(): InApp {
+  const nuxtApp = useNuxtApp()
+  return fn => nuxtApp.runWithContext(fn) as ReturnType<typeof fn>
 }
 
-const defaultReplace = (address: string) => navigateTo(address, { replace: true })
+function defaultFetchList(inApp: InApp) {
+  return (gameId: number | string): Promise<unknown> => {
+    const { token, serverUrl } = inApp(() => ({ token: useAuthStore().accessToken, serverUrl: configs().serverUrl }))
+    return $fetch(`${serverUrl}/api/game/public/${gameId}/achievements/`, {
+      headers: token ? { Authorization: `Bearer ${token}` } : {},
+    })
+  }
+}
+
+const defaultReplace = (inApp: InApp) => (address: string) => inApp(() => navigateTo(address, { replace: true }))
 
 export function useAchievementsList(options: AchievementsListOptions) {
-  const fetchList = options.fetchList ?? defaultFetchList
-  const replace = options.replace ?? defaultReplace
+  const inApp = options.fetchList && options.replace ? null : appContext()
+  const fetchList = options.fetchList ?? defaultFetchList(inApp as InApp)
+  const replace = options.replace ?? defaultReplace(inApp as InApp)
   const preferences = options.preferences ?? (useGamePreferencesStore() as ShowHiddenPreferences)
   const forgetPreviews = () => options.onForgetPreviews?.()
   const slug = addressSlug(options.segments)

@@ -43,6 +43,7 @@ function stubCore() {
   backend.answers['account:user/'] = ok({})
   vi.stubGlobal('$fetch', vi.fn((url: string, options?: { headers?: Record<string, string> }) => answer(url, options?.headers)))
   vi.stubGlobal('useRoute', () => route)
+  vi.stubGlobal('useNuxtApp', () => ({ runWithContext: (fn: () => unknown) => fn() }))
   vi.stubGlobal('useApi', useApi)
   vi.stubGlobal('useAuthStore', () => ({ accessToken: token }))
   vi.stubGlobal('configs', () => ({ serverUrl: API }))

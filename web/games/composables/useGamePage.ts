@@ -1,7 +1,8 @@
 // The data of every game tab page: the public game record, the account check,
 // the player's record of the game and the game-wide achievement counts, read
 // strictly one after another. Core helpers (useRoute, useApi, useAuthStore,
-// configs, showError, $fetch) come from the framework's auto-imports.
+// configs, showError, $fetch) come from the framework's auto-imports; those
+// called after an await run inside the app's context, which an await loses.
 import { ref, watch } from 'vue'
 import type { AchievementStats, GameRecord, UserGameRecord } from '../types/game'
 
@@ -20,6 +21,8 @@ const hasError = (reply: unknown): reply is { error: unknown } => {
 
 export function useGamePage() {
   const route = useRoute()
+  const nuxtApp = useNuxtApp()
+  const inApp = <T>(fn: () => T): T => nuxtApp.runWithContext(fn) as T
   const gameData = ref<GameRecord>({})
   const gameUserData = ref<UserGameRecord>({})
   const achievementsStats = ref<AchievementStats | Record<string, never>>({})
@@ -33,7 +36,7 @@ export function useGamePage() {
   async function load(id: string) {
     const mine = ++generation
     const current = () => mine === generation
-    const serverUrl = configs().serverUrl
+    const serverUrl = inApp(() => configs().serverUrl)
 
     loading.value = true
     try {
@@ -44,18 +47,18 @@ export function useGamePage() {
     } catch (error) {
       if (!current()) return
       console.error(error)
-      showError({ statusCode: 404, message: 'Игра не найдена' })
+      inApp(() => showError({ statusCode: 404, message: 'Игра не найдена' }))
     }
 
     try {
-      const account = await useApi('user/')
+      const account = await inApp(() => useApi('user/'))
       if (account?.error?.value) console.error('Ошибка загрузки пользователя:', account.error.value)
     } catch (error) {
       console.error('Ошибка загрузки пользователя:', error)
     }
     if (!current()) return
 
-    const token = useAuthStore().accessToken
+    const token = inApp(() => useAuthStore().accessToken)
     if (token) {
       try {
         const reply = await $fetch<UserGameRecord>(`${serverUrl}/api/game/account/user-game/${id}/`, {
