@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { nextTick, reactive, ref } from 'vue'
 import { achievementsList } from '../../../tests/fixtures/games/index.mjs'
+import { largeAchievementsList } from '../../../tests/fixtures/games/generate.mjs'
 import type { PlatformAchievements } from '../types/achievements'
 import { useAchievementsList, type ShowHiddenPreferences } from './useAchievementsList'
 
@@ -197,7 +198,11 @@ describe('achievements list: records, filters and the switch', () => {
 
     list.pressFilter('achieved')
     expect(list.activeFilter.value).toBe('achieved')
-    list.currentRecord.value!.achievements!.forEach(a => { a.achieved = false })
+    // The same list again, without the player's unlocks.
+    list.platforms.value = achievementsList(true).map((p: PlatformAchievements) => ({
+      ...p,
+      game_platform_infos: p.game_platform_infos.map(r => ({ ...r, achievements: r.achievements!.map(a => ({ ...a, achieved: false })) })),
+    }))
     await nextTick()
     expect(list.counts.value.achieved).toBe(0)
     expect(list.activeFilter.value).toBe('all')
@@ -267,4 +272,22 @@ describe('achievements list: the request and the router it uses by default', () 
     list.showHidden.value = true
     expect(store.flags.get(7)).toBe(true)
   })
+})
+
+it('recomputes 2,000 achievements on every keystroke in a few milliseconds', async () => {
+  const { list } = open({ segments: ['playstation'], reply: largeAchievementsList(2000) })
+  await settle()
+  expect(list.counter.value).toBe('2000/2000')
+  let longest = 0
+  for (const text of ['з', 'за', 'зад', 'задание 1', 'задание 19', '']) {
+    const started = performance.now()
+    list.search.value = text
+    void list.groups.value
+    void list.panel.value
+    longest = Math.max(longest, performance.now() - started)
+  }
+  console.info(`2,000 achievements: longest recompute ${longest.toFixed(1)} ms`)
+  expect(list.counter.value).toBe('2000/2000')
+  // Generous for a slow machine; a quadratic slip crosses it.
+  expect(longest).toBeLessThan(200)
 })

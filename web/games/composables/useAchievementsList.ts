@@ -2,7 +2,7 @@
 // and record chosen, the filter, the search and the show-hidden switch, and
 // everything derived from them. One instance per page; the page is built anew
 // whenever the address's platform slug changes.
-import { computed, ref, watch, type Ref } from 'vue'
+import { computed, ref, shallowRef, watch, type Ref } from 'vue'
 import type { AchievementRecord, PlatformAchievements } from '../types/achievements'
 import type { AchievementStats, GamePlatformInfo } from '../types/game'
 import {
@@ -69,7 +69,8 @@ export function useAchievementsList(options: AchievementsListOptions) {
   const forgetPreviews = () => options.onForgetPreviews?.()
   const slug = addressSlug(options.segments)
 
-  const platforms = ref<PlatformAchievements[]>([])
+  // The records are only read, and large: no deep proxies over them.
+  const platforms = shallowRef<PlatformAchievements[]>([])
   const listLoading = ref(true)
   const loadError = ref<string | null>(null)
   const selectedPlatformId = ref<number | null>(null)
