@@ -387,6 +387,26 @@ describe('persistence', () => {
     expect(stored()).toEqual({ friends: [], incomingRequests: [], outgoingRequests: [], lastFetch: null })
   })
 
+  it('a load still running at sign-out does not bring the old lists back', async () => {
+    let answer!: (result: ChatApiResult) => void
+    mocked(api.getFriends).mockReturnValue(new Promise<ChatApiResult>((resolve) => { answer = resolve }))
+    mocked(api.getFriendRequests).mockRejectedValue(new Error('offline'))
+    const store = useFriendsStore()
+    const friends = store.fetchFriends()
+    const requests = store.fetchFriendRequests()
+    store.clearState()
+    answer(ok([{ friend_id: 1 }]))
+    await Promise.all([friends, requests])
+    await nextTick()
+    expect(store.friends).toEqual([])
+    expect(store.error).toBeNull()
+    expect(stored().friends).toEqual([])
+    // Loads started after the sign-out apply as usual.
+    mocked(api.getFriends).mockResolvedValue(ok([{ friend_id: 2 }]))
+    await store.fetchFriends()
+    expect(store.isFriend(2)).toBe(true)
+  })
+
   it.each([
     ['not JSON', '{oops'],
     ['lists of the wrong shape', JSON.stringify({ friends: 'x', incomingRequests: 5, outgoingRequests: [null, 3] })],

@@ -54,6 +54,11 @@ function fault<T = unknown>(consoleText: string, failure: unknown): SocialAction
   return { success: false, error: failure instanceof Error ? failure.message : String(failure) }
 }
 
+// Bumped by clearState: a load that started before a sign-out must not bring
+// the previous account's lists back (into memory and into localStorage).
+const generations = new WeakMap<object, number>()
+const generationOf = (store: object): number => generations.get(store) ?? 0
+
 // One shape for the three loads: they share `loading` and `error`, and a
 // failed load keeps the lists it had.
 async function runLoad(
@@ -62,10 +67,12 @@ async function runLoad(
   apply: (data: unknown) => void,
   ownText: string,
 ): Promise<void> {
+  const generation = generationOf(store)
   store.loading = true
   store.error = null
   try {
     const result = await request()
+    if (generationOf(store) !== generation) return
     if (result.ok) {
       apply(result.data)
       store.lastFetch = Date.now()
@@ -75,11 +82,12 @@ async function runLoad(
     }
   }
   catch (failure) {
+    if (generationOf(store) !== generation) return
     console.error(`${ownText}:`, failure)
     store.error = (failure instanceof Error && failure.message) || ownText
   }
   finally {
-    store.loading = false
+    if (generationOf(store) === generation) store.loading = false
   }
 }
 
@@ -230,6 +238,7 @@ const useFriendsStore = defineStore('friends', {
     },
 
     clearState(): void {
+      generations.set(this, generationOf(this) + 1)
       this.$reset()
     },
   },
