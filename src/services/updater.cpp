@@ -133,7 +133,8 @@ Result<std::uint32_t> read_rid(const host::Invocation& call, const char* name) {
     const Json* value = argument(call, name);
     if (!value)
         return invalid_argument(call.command, name, "command " + call.command + " missing required key " + name);
-    if (!value->is_number_unsigned() || value->get<std::uint64_t>() > UINT32_MAX)
+    bool whole = value->is_number_unsigned() || (value->is_number_integer() && value->get<std::int64_t>() >= 0);
+    if (!whole || value->get<std::uint64_t>() > UINT32_MAX)
         return invalid_argument(call.command, name, "expected a resource id");
     return static_cast<std::uint32_t>(value->get<std::uint64_t>());
 }
