@@ -70,6 +70,15 @@ public:
             finish();
     }
     const config::ApplicationContext& context() const override { return m_context; }
+    [[noreturn]] void exit_after_cleanup(int code, std::function<void()> last_step) override {
+        for (auto& service : m_builder.services)
+            if (service.on_exit)
+                service.on_exit(*this);
+        if (last_step)
+            last_step();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
 
     void initialize_services() {
         for (auto& service : m_builder.services) {
