@@ -1,7 +1,7 @@
 #pragma once
 // Page-address patterns of the access list and the label globs of its grant
 // entries. Both are compiled once when the list is built; matching a call is
-// then a walk over short texts, with no allocation.
+// then a walk over short texts.
 #include <array>
 #include <optional>
 #include <string>

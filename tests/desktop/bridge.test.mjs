@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
-import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { mkdtempSync, rmSync, existsSync, readdirSync, readFileSync, readlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,6 +17,8 @@ const binary = join(root, 'build/norvalis-hub-automation');
 const listenerBinary = join(root, 'build/tests/nrv-notify-listener');
 const BRIDGE = '__NORVALIS_BRIDGE__';
 const wrongKeyLine = /wrong invoke key/;
+// Marks the processes of this run, so that a restarted shell can be found by its id.
+const runMarker = `NRV_BRIDGE_TEST_RUN=${process.pid}-${Date.now()}`;
 
 let home, bus, listener, server, driver, serverPort;
 const notifications = [];
@@ -77,6 +79,20 @@ function invoke(cmd, payload = {}) {
   return driver.executeAsync(invokeScript, [cmd, payload]);
 }
 
+// Shell processes of this run (not the web processes, which share the marker).
+function shellProcesses() {
+  const found = [];
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      if (readlinkSync(`/proc/${name}/exe`) !== binary) continue;
+      if (!readFileSync(`/proc/${name}/environ`, 'latin1').split('\0').includes(runMarker)) continue;
+      found.push({ pid: Number(name), cmdline: readFileSync(`/proc/${name}/cmdline`, 'latin1') });
+    } catch { /* gone meanwhile, or not ours */ }
+  }
+  return found;
+}
+
 function wrongKeyLines() {
   return driver.output.stderr.split('\n').filter((line) => wrongKeyLine.test(line));
 }
@@ -94,6 +110,7 @@ before(async () => {
     XDG_CACHE_HOME: join(home, 'cache'),
     XDG_CONFIG_HOME: join(home, 'config'),
     NO_AT_BRIDGE: '1',
+    [runMarker.split('=')[0]]: runMarker.split('=')[1],
   };
   listener = await startListener(env);
   server = createServer((request, response) => {
@@ -111,6 +128,7 @@ before(async () => {
 
 after(async () => {
   await driver?.quit();
+  for (const { pid } of shellProcesses()) process.kill(pid, 'SIGTERM');
   server?.close();
   listener?.kill();
   bus?.kill();
@@ -188,6 +206,27 @@ test('a foreign frame inside the local page has no bridge and its calls are drop
   assert.equal(notifications.find((n) => n.summary === 'FRAME'), undefined);
 });
 
+test('a channel hands its messages to its listener in index order until it ends', async () => {
+  const result = await driver.executeAsync(`
+    const done = arguments[0];
+    const b = window.${BRIDGE};
+    const got = [];
+    const channel = new b.Channel((message) => got.push(message));
+    const text = JSON.parse(JSON.stringify({ onEvent: channel })).onEvent;
+    b.runCallback(channel.id, { message: 'second', index: 1 });
+    // A parked message that cannot be fetched is skipped, not waited for.
+    b.runCallback(channel.id, { index: 2, fetch: 'missing' });
+    b.runCallback(channel.id, { message: 'first', index: 0 });
+    b.runCallback(channel.id, { message: 'fourth', index: 3 });
+    b.runCallback(channel.id, { end: true, index: 4 });
+    setTimeout(() => {
+      b.runCallback(channel.id, { message: 'after the end', index: 4 });
+      done({ text, id: channel.id, got });
+    }, 1000);`);
+  assert.equal(result.text, `__CHANNEL__:${result.id}`);
+  assert.deepEqual(result.got, ['first', 'second', 'fourth']);
+});
+
 test('a loopback http page reaches no service command; the channel fetch still passes', async () => {
   const seen = notifications.length;
   const linesBefore = wrongKeyLines().length;
@@ -211,4 +250,17 @@ test('a loopback http page reaches no service command; the channel fetch still p
   await new Promise((r) => setTimeout(r, 700));
   assert.deepEqual(notifications.slice(seen), []);
   await driver.navigate('norvalis://hub.localhost/');
+});
+
+test('restart ends the shell and starts its own executable again with its arguments', async () => {
+  const [original] = shellProcesses();
+  assert.ok(original, 'the shell process of this run is not found');
+  await driver.execute(`window.${BRIDGE}.invoke('plugin:process|restart'); return true;`).catch(() => {});
+  const restarted = await waitFor(() => {
+    const now = shellProcesses();
+    return now.length === 1 && now[0].pid !== original.pid ? now[0] : undefined;
+  }, 10000);
+  assert.ok(restarted, `no new shell process: ${JSON.stringify(shellProcesses())}`);
+  assert.equal(restarted.cmdline, original.cmdline);
+  process.kill(restarted.pid, 'SIGTERM');
 });

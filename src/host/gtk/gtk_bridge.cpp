@@ -1,10 +1,5 @@
 #include "host/gtk/gtk_bridge.hpp"
 
-#include <spawn.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,8 +7,6 @@
 #include "bridge/admission.hpp"
 #include "bridge/names.hpp"
 #include "bridge/page_script.hpp"
-
-extern char** environ;
 
 namespace nrv::host::gtk {
 
@@ -168,30 +161,6 @@ void attach_bridge(BridgeTransport* transport, WebKitUserContentManager* manager
                           link, [](gpointer data, GClosure*) { delete static_cast<ViewLink*>(data); },
                           GConnectFlags(0));
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(), nullptr);
-}
-
-void start_own_executable() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return;
-    path[length] = '\0';
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    const std::string cmdline((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<std::string> arguments;
-    for (std::size_t at = 0; at < cmdline.size();) {
-        const std::size_t end = cmdline.find('\0', at);
-        arguments.push_back(cmdline.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        at = end == std::string::npos ? cmdline.size() : end + 1;
-    }
-    if (arguments.empty())
-        arguments.push_back(path);
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    posix_spawn(&child, path, nullptr, nullptr, argv.data(), environ);
 }
 
 } // namespace nrv::host::gtk

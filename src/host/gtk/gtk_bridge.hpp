@@ -22,8 +22,4 @@ BridgeTransport* make_bridge_transport(App& app, const config::RuntimeAuthority&
 void attach_bridge(BridgeTransport* transport, WebKitUserContentManager* manager, WebKitWebView* view,
                    const std::string& window_label, const std::string& webview_label);
 
-// Starts the program's own executable with its own arguments, detached.
-// Does nothing when the executable cannot be found.
-void start_own_executable();
-
 } // namespace nrv::host::gtk

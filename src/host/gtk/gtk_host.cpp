@@ -12,6 +12,7 @@
 #include "assets/resolve_asset.hpp"
 #include "core/fatal.hpp"
 #include "host/gtk/gtk_bridge.hpp"
+#include "host/restart.hpp"
 #include "host/host.hpp"
 
 namespace nrv::host {
@@ -104,7 +105,7 @@ public:
         // The services have let go (the single-instance guard too), so the
         // new process starts as the running instance.
         if (m_restart_requested) {
-            gtk::start_own_executable();
+            start_own_executable();
             m_exit_code = 0;
         }
         std::fflush(stdout);
