@@ -161,6 +161,14 @@ test('window commands are refused by the access list', async () => {
   assert.deepEqual(await invoke('status'), { settled: 'rejected', type: 'string', value: 'Command status not found' });
 });
 
+test('an unreadable message is answered at once with its defect', async () => {
+  const result = await driver.executeAsync(`
+    const done = arguments[0];
+    window.webkit.messageHandlers.norvalisBridge.postMessage('{"cmd": 1}').then(
+      () => done('answered as if readable'), (error) => done(String(error && error.message || error)));`);
+  assert.match(result, /bridge message: "cmd" must be a text/);
+});
+
 test('the page Notification constructor sends notify', async () => {
   const permission = await driver.execute(`new Notification('T', { body: 'B' }); return Notification.permission;`);
   assert.equal(permission, 'granted');
