@@ -54,6 +54,10 @@ public:
         std::fflush(nullptr);
         std::_Exit(code);
     }
+
+    // Asks the event loop to end, and once every service has been told of the
+    // exit, starts the program again with its own arguments; exit code 0.
+    virtual void request_restart() { request_exit(0); }
     const config::Icon* default_window_icon() const {
         const auto& icon = context().default_window_icon;
         return icon ? &*icon : nullptr;
@@ -73,6 +77,10 @@ struct Invocation {
     std::function<void(std::string)> reject;
     // Sends a message over a channel that the page passed as an argument.
     std::function<void(std::uint32_t channel_id, config::Json message)> send_channel;
+    // Request headers that the page added.
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The access-list entries that admitted the call, in stored order.
+    std::vector<config::GrantEntry> grants;
 };
 using CommandHandler = std::function<void(App&, Invocation)>;
 
