@@ -87,7 +87,9 @@ function startRecorder() {
     request.on('data', (chunk) => { body += chunk })
     request.on('end', () => {
       records.push({ origin: request.headers.origin, ...JSON.parse(body) })
-      response.writeHead(204, headers).end()
+      // A page slow to take each message: the download is over long before
+      // it has them all, and the program must not end before it does.
+      setTimeout(() => response.writeHead(204, headers).end(), 100)
     })
   })
   return new Promise((resolve) => {
