@@ -6,7 +6,7 @@
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn, execFileSync } from 'node:child_process'
-import { existsSync, mkdtempSync, readFileSync } from 'node:fs'
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join, dirname } from 'node:path'
 import { fileURLToPath } from 'node:url'
@@ -41,7 +41,11 @@ const drive = (endpoint, args = []) => run(join(buildDir, 'norvalis-update-drive
 before(() => {
   tls = makeCertificates(join(buildDir, 'test-ca', 'ca.pem'), join(work, 'certs'))
 })
-after(() => execFileSync('rm', ['-rf', work]))
+// A session bus started on the driver's behalf may still write under the
+// temp home while it winds down: retry, and leave a temp folder rather than fail.
+after(() => {
+  try { rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }) } catch {}
+})
 
 test('check, download_and_install: progress in order, the installer started with its arguments, exit code 0', async () => {
   const record = join(work, 'installer-args.txt')
