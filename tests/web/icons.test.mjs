@@ -56,6 +56,7 @@ function assertDrawable(name, style) {
 
 test('every icon the built client names is drawn by the icon fonts', () => {
   const uses = iconUsesOfBuild()
+  assert.ok(uses.some(([name]) => name === 'fa-right-to-bracket'), 'the scan finds the sign-in page\'s icons')
   for (const [name, style] of uses) assertDrawable(name, style)
 })
 
