@@ -42,3 +42,27 @@ test('deep addresses are answered with the root shell and routed by the client',
     assert.equal(route, name, path)
   }
 })
+
+// The desktop build names the service's real API, which tests cannot reach,
+// so the code exchange itself is covered in Chromium (tests/web/session.test.mjs).
+// Here: the provider's page opens inside the window's web view and sends the
+// window back to the local origin, where the callback page takes over.
+test('sign-on: the provider page opens in the window and returns to the local origin', async () => {
+  const { startFixture } = await import('../fixture-backend/server.mjs')
+  const fixture = await startFixture()
+  try {
+    const login = await fetch(`${fixture.url}/api/auth/sso/login/`, { headers: { Origin: ORIGIN } })
+    const { authorize_url: authorizeUrl } = await login.json()
+    await win.navigate(authorizeUrl)
+    await win.waitForScript(`return document.querySelector('#sign-in-regular') !== null`)
+    await win.execute(`document.querySelector('#sign-in-regular').click()`)
+    await win.waitForScript(`return location.href.startsWith('${ORIGIN}/auth/callback?')`)
+    const query = new URLSearchParams((await win.url()).split('?')[1])
+    assert.ok(query.get('code') && query.get('state'))
+    // The exchange goes to the configured API; without it the page says so and offers the way back.
+    const text = await win.waitForScript(`return document.querySelector('[data-testid="callback-error"]')?.innerText`, { timeout: 30000 })
+    assert.equal(text, 'Не удалось завершить вход')
+  } finally {
+    await fixture.close()
+  }
+})
