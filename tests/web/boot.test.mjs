@@ -112,7 +112,20 @@ test('the entry route sends a visitor to sign-in and a token holder to the dashb
   }
 })
 
-test('a fatal 403 shows the error page until "На главную" leads home', async () => {
+test('a fatal application error shows the error page until "На главную" leads home', async () => {
+  const cases = [
+    [404, 'Игра не найдена', 'Упс.. такой страницы у нас нет', 'Возможно она была перемещена или не существовала'],
+    [500, '', 'Что-то пошло не так...', null],
+  ]
+  for (const [statusCode, statusMessage, heading, text] of cases) {
+    const page = await world.page()
+    await open(page, world.web.url, '/games/3')
+    await page.evaluate(([s, e]) => { eval(s).$nuxt.payload.error = e }, [app, { statusCode, statusMessage, fatal: true }])
+    await page.getByText(`${statusCode} Ошибка`).waitFor()
+    assert.equal(await page.locator('h2').innerText(), heading)
+    assert.equal(await page.locator('p').allInnerTexts().then(t => t.join('|')), [statusMessage, text].filter(Boolean).join('|'))
+    await page.close()
+  }
   const page = await world.page()
   await open(page, world.web.url, '/games/3')
   await page.evaluate(s => { eval(s).$nuxt.payload.error = { statusCode: 403, fatal: true, message: '' } }, app)

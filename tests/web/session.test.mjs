@@ -185,6 +185,21 @@ test('a token the backend refuses clears both stores and shows the sign-in page'
   }
 })
 
+test('the guard checks once per navigation, also where parent and child both name it', async () => {
+  for (const [path, placeholder] of [['/user/friends', 'user-friends'], ['/user', null], ['/user/library?tab=1', 'user-library']]) {
+    await reset()
+    const page = await world.page()
+    await seedSession(page, tokens().regular)
+    await open(page, world.web.url, path)
+    await page.locator('[data-layout="default"]').waitFor({ state: 'attached' })
+    await page.waitForLoadState('networkidle')
+    assert.equal(requests('/api/account/user/').length, 1, path)
+    assert.equal(await page.locator('[data-testid="page-placeholder"]').count(), placeholder ? 1 : 0, path)
+    if (!placeholder) assert.equal(await page.title(), 'Норвалис | Норвалис')
+    await page.close()
+  }
+})
+
 test('the client never writes a token to the console', () => {
   const secrets = [...Object.values(tokens()), 'refused-token-123']
   const lines = world.consoleLines
