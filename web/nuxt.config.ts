@@ -21,7 +21,7 @@ export default defineNuxtConfig({
   telemetry: false,
   extends: ['./core', './games', './account', './social', './public', './admin'],
   dir: { public: 'static' },
-  modules: ['@pinia/nuxt'],
+  modules: ['@pinia/nuxt', '@nuxtjs/device'],
   app: {
     baseURL: '/',
     buildAssetsDir: '/_nuxt/',
