@@ -128,8 +128,9 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
   return {
     url: origin,
     state,
-    async control(path, body) {
-      const r = await fetch(`${origin}/__control/${path}`, { method: body === undefined && path === 'requests' ? 'GET' : 'POST', headers: { 'Content-Type': 'application/json' }, body: body === undefined ? undefined : JSON.stringify(body) })
+    // POST /__control/<path> with a JSON body, as a test outside this process would.
+    async control(path, body = {}) {
+      const r = await fetch(`${origin}/__control/${path}`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) })
       return r.json()
     },
     close: () => new Promise((resolve) => {

@@ -4,7 +4,7 @@ import { computed } from 'vue'
 import { InferSeoMetaPlugin } from 'unhead/plugins'
 import { canonicalUrl, siteIdentity, structuredData } from '../utils/head'
 
-export default defineNuxtPlugin((nuxtApp) => {
+export default defineNuxtPlugin(() => {
   const site = siteIdentity()
   const head = injectHead()
   head.use(InferSeoMetaPlugin())
@@ -35,5 +35,4 @@ export default defineNuxtPlugin((nuxtApp) => {
       textContent: JSON.stringify(structuredData(site, canonical.value ?? site.url + route.path)),
     }],
   }, { head })
-  void nuxtApp
 })
