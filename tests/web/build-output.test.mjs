@@ -4,11 +4,12 @@ import assert from 'node:assert/strict'
 import { readFileSync, readdirSync, statSync } from 'node:fs'
 import { join, relative } from 'node:path'
 import { publicDir } from './lib/static-server.mjs'
+import { deploymentFile } from './lib/paths.mjs'
 
 const INDEX = 'index, follow, max-image-preview:large, max-snippet:-1, max-video-preview:-1'
 const NOINDEX = 'noindex, nofollow'
 const read = p => readFileSync(join(publicDir, p))
-const settings = JSON.parse(readFileSync(join(publicDir, '../../config/deployment.json'), 'utf8')).web
+const settings = JSON.parse(readFileSync(deploymentFile, 'utf8')).web
 
 function walk(dir) {
   return readdirSync(dir).flatMap((name) => {

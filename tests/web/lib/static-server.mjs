@@ -5,7 +5,7 @@
 import { createServer } from 'node:http'
 import { readFile, stat } from 'node:fs/promises'
 import { join, extname, normalize } from 'node:path'
-import { repoRoot } from './paths.mjs'
+import { repoRoot, deploymentFile } from './paths.mjs'
 
 export const publicDir = join(repoRoot, '.output/public')
 
@@ -35,7 +35,7 @@ export async function resolvePath(pathname) {
 }
 
 export async function startStaticServer({ apiBase, fixtureState } = {}) {
-  const shellSettings = JSON.parse(await readFile(join(repoRoot, 'config/deployment.json'), 'utf8')).web
+  const shellSettings = JSON.parse(await readFile(deploymentFile, 'utf8')).web
   const server = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://static')
     if (url.pathname === '/_nuxt/builds/latest.json' && fixtureState?.buildId) {
