@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 ./scripts/build.sh -DNORVALIS_TESTS=ON -DNORVALIS_TEST_BUILDS=ON
+node tests/web/budget.mjs
 
 # One virtual display for every test that opens a window.
 source ./scripts/xvfb.sh
@@ -18,4 +19,5 @@ echo "==> Web client unit tests (vitest)"
 npx vitest run
 
 echo "==> Desktop and page tests (node --test)"
+node --test --test-concurrency=1 tests/web/
 node --test --test-concurrency=1 tests/desktop/

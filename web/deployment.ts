@@ -3,15 +3,42 @@
 import { readFileSync } from 'node:fs'
 import { fileURLToPath } from 'node:url'
 
+export interface WebSettings {
+  apiBase: string
+  cdnUrl: string
+  fakeUrl: string
+  frontUrl: string
+  infoUrl: string
+  ssoProfileUrl: string
+  vapidPublicKey: string
+  androidCertFingerprint: string
+}
+
 export interface Deployment {
   webDomain: string
   updateEndpoint: string
   updatePubkey: string
-  web: Record<string, string>
+  web: WebSettings
+}
+
+const webDefaults: WebSettings = {
+  apiBase: 'https://api.norvalis.ru',
+  cdnUrl: 'https://api.norvalis.ru/',
+  fakeUrl: 'https://api.norvalis.ru/',
+  frontUrl: 'https://norvalis.ru',
+  infoUrl: 'https://norvalis.ru',
+  ssoProfileUrl: '',
+  vapidPublicKey: '',
+  androidCertFingerprint: '',
 }
 
 export function loadDeployment(): Deployment {
   const file = process.env.NORVALIS_DEPLOYMENT
     || fileURLToPath(new URL('../config/deployment.json', import.meta.url))
-  return JSON.parse(readFileSync(file, 'utf8')) as Deployment
+  const raw = JSON.parse(readFileSync(file, 'utf8'))
+  const web: WebSettings = { ...webDefaults }
+  for (const key of Object.keys(webDefaults) as (keyof WebSettings)[]) {
+    if (typeof raw.web?.[key] === 'string') web[key] = raw.web[key]
+  }
+  return { ...raw, web }
 }

@@ -1,10 +1,18 @@
 // The web client: one Nuxt application made of one layer per area, built as a
 // single-page app whose output folder the desktop shell embeds.
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync, readdirSync } from 'node:fs'
+import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { loadDeployment } from './deployment'
+import { shellRoutes } from './shell-routes'
+import { buildIconStylesheet } from './core/icons/build'
 
 const root = fileURLToPath(new URL('..', import.meta.url))
 const deployment = loadDeployment()
+const { androidCertFingerprint, ...publicSettings } = deployment.web
+
+// A fixed desktop browser, for device detection when the browser names none.
+const defaultUserAgent = 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0.0.0 Safari/537.36'
 
 export default defineNuxtConfig({
   compatibilityDate: '2025-01-01',
@@ -13,9 +21,80 @@ export default defineNuxtConfig({
   telemetry: false,
   extends: ['./core', './games', './account', './social', './public', './admin'],
   dir: { public: 'static' },
-  modules: ['@pinia/nuxt', 'pinia-plugin-persistedstate/nuxt'],
-  piniaPluginPersistedstate: { storage: 'localStorage' },
-  runtimeConfig: { public: { ...deployment.web } },
-  nitro: { output: { dir: `${root}.output` } },
+  modules: ['@pinia/nuxt', '@nuxtjs/device'],
+  app: {
+    baseURL: '/',
+    buildAssetsDir: '/_nuxt/',
+    cdnURL: '',
+    head: {
+      title: 'Норвалис',
+      style: [{ innerHTML: '@layer tailwind-base, primevue, tailwind-utilities;', tagPriority: -20 }],
+      link: [
+        { rel: 'apple-touch-icon', sizes: '180x180', href: '/logo-small.png' },
+        { rel: 'apple-touch-icon', sizes: '192x192', href: '/logo-small.png' },
+      ],
+      meta: [
+        { name: 'apple-mobile-web-app-capable', content: 'yes' },
+        { name: 'apple-mobile-web-app-status-bar-style', content: 'default' },
+        { name: 'apple-mobile-web-app-title', content: 'Норвалис Вэб' },
+        { name: 'mobile-web-app-capable', content: 'yes' },
+        { name: 'theme-color', content: '#ffffff' },
+        { property: 'og:type', content: 'website' },
+      ],
+    },
+  },
+  runtimeConfig: {
+    public: {
+      ...publicSettings,
+      persistedState: { storage: 'cookies', debug: false, cookieOptions: {} },
+      primevue: { usePrimeVue: true, options: {} },
+      device: { enabled: true, refreshOnResize: false, defaultUserAgent },
+      'seo-utils': {
+        canonicalQueryWhitelist: ['page', 'sort', 'filter', 'search', 'q', 'category', 'tag'],
+        canonicalLowercase: true,
+      },
+      'nuxt-schema-org': { reactive: true, minify: true, identity: '' },
+      'nuxt-robots': { sitemap: ['/sitemap.xml'] },
+    },
+    // Build-time only: written into the shell's site block and the static files.
+    androidCertFingerprint,
+    site: {
+      name: 'Норвалис',
+      description: 'Твой приватный уголок Геймера и публичные сообщества',
+      url: deployment.web.frontUrl,
+      defaultLocale: 'ru',
+      env: 'production',
+    },
+  },
+  experimental: { appManifest: true, checkOutdatedBuildInterval: 3_600_000 },
+  nitro: {
+    output: { dir: `${root}.output` },
+    prerender: {
+      crawlLinks: false,
+      routes: [...shellRoutes, '/200.html', '/404.html', '/robots.txt', '/sitemap.xml', '/.well-known/assetlinks.json'],
+    },
+  },
+  hooks: {
+    // The icon layer: the free icon font under the addresses of the one the pages
+    // were drawn with, and a style sheet that maps every class they use onto it.
+    'nitro:build:public-assets': (nitro) => {
+      const out = join(nitro.options.output.publicDir, 'fontawesome')
+      const free = join(root, 'node_modules/@fortawesome/fontawesome-free')
+      mkdirSync(join(out, 'css'), { recursive: true })
+      mkdirSync(join(out, 'webfonts'), { recursive: true })
+      for (const font of readdirSync(join(free, 'webfonts')).filter(f => f.endsWith('.woff2'))) {
+        copyFileSync(join(free, 'webfonts', font), join(out, 'webfonts', font))
+      }
+      writeFileSync(join(out, 'css/all.min.css'), buildIconStylesheet(readFileSync(join(free, 'css/all.min.css'), 'utf8')))
+    },
+    'nitro:init': (nitro) => {
+      // The copy a static host answers for addresses without a file: the same bytes as the root's.
+      nitro.hooks.hook('prerender:done', () => {
+        const dir = nitro.options.output.publicDir
+        copyFileSync(join(dir, 'index.html'), join(dir, '200.html'))
+      })
+    },
+  },
+  vite: { build: { cssCodeSplit: true } },
   devServer: { host: '127.0.0.1', port: 3021 },
 })

@@ -1,0 +1,150 @@
+// The fixture backend of the web client's tests: a small stand-in for the
+// service's API on loopback. REST under /api/, the notifications socket under
+// /ws/notifications/, the sign-on provider's page under /__sso/, and control
+// endpoints under /__control/ with which a test sets delays, failures, pushed
+// frames and the build id. Run it alone with `npm run fixture` (a local demo).
+import { createServer } from 'node:http'
+import { randomUUID } from 'node:crypto'
+import { WebSocketServer } from 'ws'
+import { accountRoutes } from './routes/account.mjs'
+import { ssoRoutes } from './routes/sso.mjs'
+import { accountOfToken } from './auth.mjs'
+
+// Pages of the client call from these origins: the desktop window's own and loopback.
+const allowedOrigin = (origin) => origin === 'norvalis://hub.localhost'
+  || /^http:\/\/(127\.0\.0\.1|localhost)(:\d+)?$/.test(origin ?? '')
+
+export function createState() {
+  return {
+    requests: [], // {method, path, query, headers, body}
+    delays: [], // {method?, path, ms}
+    failures: [], // {method?, path, status, body, times}
+    buildId: null, // overrides /_nuxt/builds/latest.json of the static server when set
+    tokens: { regular: `regular-${randomUUID()}`, staff: `staff-${randomUUID()}` },
+    users: {
+      regular: { id: 1, user_id: 1, nickname: 'player', name: 'Игрок', is_staff: false, nightmode: false, is_public: true, subscription_info: null, user_configs: {} },
+      staff: { id: 2, user_id: 2, nickname: 'moderator', name: 'Модератор', is_staff: true, nightmode: false, is_public: true, subscription_info: null, user_configs: {} },
+    },
+    codes: new Map(), // code -> {state, account}
+    sockets: new Set(),
+  }
+}
+
+const matches = (rule, method, path) => (!rule.method || rule.method === method) && rule.path === path
+
+function send(res, status, body, headers = {}) {
+  const text = typeof body === 'string' ? body : JSON.stringify(body)
+  res.writeHead(status, { 'Content-Type': typeof body === 'string' ? 'text/html; charset=utf-8' : 'application/json', ...headers })
+  res.end(text)
+}
+
+async function readBody(req) {
+  const chunks = []
+  for await (const chunk of req) chunks.push(chunk)
+  const text = Buffer.concat(chunks).toString('utf8')
+  if (!text) return undefined
+  try { return JSON.parse(text) } catch { return text }
+}
+
+function controlRoutes(state) {
+  return {
+    'POST /__control/reset': () => {
+      state.requests.length = 0
+      state.delays.length = 0
+      state.failures.length = 0
+      state.buildId = null
+      state.codes.clear()
+      return [200, { ok: true }]
+    },
+    'GET /__control/requests': () => [200, state.requests],
+    'POST /__control/delay': ({ body }) => { state.delays.push(body); return [200, { ok: true }] },
+    'POST /__control/fail': ({ body }) => { state.failures.push({ times: Infinity, ...body }); return [200, { ok: true }] },
+    'POST /__control/build-id': ({ body }) => { state.buildId = body?.id ?? null; return [200, { ok: true }] },
+    'POST /__control/push': ({ body }) => {
+      for (const ws of state.sockets) ws.send(typeof body === 'string' ? body : JSON.stringify(body))
+      return [200, { sent: state.sockets.size }]
+    },
+    'GET /__control/tokens': () => [200, state.tokens],
+  }
+}
+
+export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
+  const state = createState()
+  const server = createServer()
+  let origin = ''
+  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin) }
+
+  server.on('request', async (req, res) => {
+    const url = new URL(req.url, 'http://fixture')
+    const cors = {}
+    if (allowedOrigin(req.headers.origin)) {
+      cors['Access-Control-Allow-Origin'] = req.headers.origin
+      cors['Access-Control-Allow-Credentials'] = 'true'
+      cors.Vary = 'Origin'
+    }
+    if (req.method === 'OPTIONS') {
+      res.writeHead(204, {
+        ...cors,
+        'Access-Control-Allow-Methods': 'GET, POST, PUT, PATCH, DELETE, OPTIONS',
+        'Access-Control-Allow-Headers': req.headers['access-control-request-headers'] ?? 'Authorization, Content-Type',
+        'Access-Control-Max-Age': '600',
+      })
+      return res.end()
+    }
+    const body = await readBody(req)
+    const path = url.pathname
+    if (!path.startsWith('/__control/')) {
+      state.requests.push({ method: req.method, path, query: url.search, headers: { ...req.headers }, body })
+    }
+    const delay = state.delays.find(d => matches(d, req.method, path))
+    if (delay) await new Promise(resolve => setTimeout(resolve, delay.ms))
+    const failure = state.failures.find(f => matches(f, req.method, path) && f.times > 0)
+    if (failure) {
+      failure.times -= 1
+      if (failure.status === 0) { req.socket.destroy(); return }
+      return send(res, failure.status, failure.body ?? { detail: 'fixture failure' }, cors)
+    }
+    const handler = routes[`${req.method} ${path}`]
+    if (!handler) return send(res, 404, { detail: 'Not found.' }, cors)
+    const [status, reply, headers] = await handler({ req, url, body, state })
+    send(res, status, reply, { ...cors, ...headers })
+  })
+
+  // Notifications socket: the access token in the query; a refused one closes with 4401.
+  const wss = new WebSocketServer({ noServer: true })
+  server.on('upgrade', (req, socket, head) => {
+    const url = new URL(req.url, 'http://fixture')
+    if (url.pathname !== '/ws/notifications/') return socket.destroy()
+    state.requests.push({ method: 'WS', path: url.pathname, query: url.search, headers: { ...req.headers } })
+    wss.handleUpgrade(req, socket, head, (ws) => {
+      if (!accountOfToken(state, `Bearer ${url.searchParams.get('token')}`)) return ws.close(4401, 'unauthorized')
+      state.sockets.add(ws)
+      ws.on('close', () => state.sockets.delete(ws))
+    })
+  })
+
+  await new Promise(resolve => server.listen(port, host, resolve))
+  origin = `http://${host}:${server.address().port}`
+  return {
+    url: origin,
+    state,
+    // POST /__control/<path> with a JSON body, as a test outside this process would.
+    async control(path, body = {}) {
+      const r = await fetch(`${origin}/__control/${path}`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) })
+      return r.json()
+    },
+    close: () => new Promise((resolve) => {
+      for (const ws of state.sockets) ws.terminate()
+      wss.close()
+      server.closeAllConnections?.()
+      server.close(() => resolve())
+    }),
+  }
+}
+
+if (process.argv[1] && import.meta.url === new URL(`file://${process.argv[1]}`).href) {
+  const port = Number(process.env.FIXTURE_PORT ?? 8765)
+  const fixture = await startFixture({ port })
+  console.log(`fixture backend on ${fixture.url}`)
+  console.log(`tokens: ${JSON.stringify(fixture.state.tokens)}`)
+}

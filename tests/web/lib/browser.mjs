@@ -1,0 +1,63 @@
+// Debian's Chromium, headless, driven by playwright-core, with a fresh profile
+// per launch; and the usual set-up of a page test: fixture backend, static
+// server of the built client, and console capture.
+import { chromium } from 'playwright-core'
+import { join } from 'node:path'
+import { startFixture } from '../../fixture-backend/server.mjs'
+import { startStaticServer } from './static-server.mjs'
+
+const args = ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+  '--disable-sync', '--no-first-run']
+
+export const shellEmulation = join(import.meta.dirname, 'shell-emulation.js')
+
+export async function startWorld() {
+  const fixture = await startFixture()
+  const web = await startStaticServer({ apiBase: fixture.url, fixtureState: fixture.state })
+  // Playwright starts the browser with a fresh temporary profile of its own.
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args })
+  const consoleLines = []
+  return {
+    fixture,
+    web,
+    browser,
+    consoleLines,
+    // A page in a context of its own (empty storage); `shell` adds the
+    // desktop shell's bridge object. Closing the page closes its context.
+    async page({ shell = false } = {}) {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 800 } })
+      context.on('console', msg => consoleLines.push({ type: msg.type(), text: msg.text(), url: msg.page()?.url() }))
+      const page = await context.newPage()
+      page.on('close', () => { context.close().catch(() => {}) })
+      if (shell) await page.addInitScript({ path: shellEmulation })
+      return page
+    },
+    async close() {
+      await browser.close()
+      await web.close()
+      await fixture.close()
+    },
+  }
+}
+
+// Opens a client address and waits until the app has mounted and routed.
+export async function open(page, base, path) {
+  await page.goto(base + path)
+  await page.waitForFunction(() => document.querySelector('#__nuxt')?.childElementCount > 0)
+  await page.waitForLoadState('networkidle')
+}
+
+// Stores a session in the page's localStorage before the client's first load
+// (once: later loads see whatever the client made of it).
+export async function seedSession(page, token, { isAuthenticated = true } = {}) {
+  await page.addInitScript(([t, flag]) => {
+    if (sessionStorage.getItem('__seeded')) return
+    sessionStorage.setItem('__seeded', '1')
+    localStorage.setItem('auth', JSON.stringify({ isAuthenticated: flag, accessToken: t }))
+  }, [token, isAuthenticated])
+}
+
+// Waits until the client's router has moved the page to this path.
+export function waitForPath(page, path) {
+  return page.waitForFunction(p => location.pathname === p, path)
+}

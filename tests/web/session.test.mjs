@@ -1,0 +1,212 @@
+// Sign-on through the fixture's provider, the session stores, and the
+// `checkauth` guard, in Chromium against the built client.
+import { test, before, after } from 'node:test'
+import assert from 'node:assert/strict'
+import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+
+let world
+before(async () => { world = await startWorld() })
+after(async () => { await world?.close() })
+
+const tokens = () => world.fixture.state.tokens
+const requests = path => world.fixture.state.requests.filter(r => r.path === path)
+const stored = (page, key) => page.evaluate(k => JSON.parse(localStorage.getItem(k) ?? 'null'), key)
+const location_ = page => page.evaluate(() => location.pathname + location.search)
+
+async function reset() {
+  await world.fixture.control('reset', {})
+}
+
+test('a visitor is sent to sign-in with a returnUrl, signs in through the provider and lands on the dashboard', async () => {
+  await reset()
+  const page = await world.page()
+  await open(page, world.web.url, '/user/library?tab=2')
+  await waitForPath(page, '/account/auth')
+  assert.equal(await location_(page), '/account/auth?returnUrl=%2Fuser%2Flibrary%3Ftab%3D2')
+  assert.equal(await page.title(), 'Войти в аккаунт | Норвалис')
+  assert.equal(requests('/api/account/user/').length, 0, 'no check without a token')
+
+  await page.getByText('Войти через Норвалис').click()
+  await page.waitForURL(`${world.fixture.url}/__sso/authorize**`)
+  await page.click('#sign-in-regular')
+  await waitForPath(page, '/user/dashboard')
+  await page.locator('[data-route="user-dashboard"]').waitFor()
+  assert.deepEqual(await stored(page, 'auth'), { isAuthenticated: true, accessToken: tokens().regular })
+  const [exchange] = requests('/api/auth/sso/callback/')
+  assert.equal(exchange.headers.authorization, undefined)
+  assert.equal(exchange.headers['content-type'], 'application/json')
+
+  await open(page, world.web.url, '/account/auth?returnUrl=%2Fuser%2Flibrary')
+  await waitForPath(page, '/user/library')
+  await page.locator('[data-route="user-library"]').waitFor()
+  await page.close()
+})
+
+test('returnUrl: a client path is followed; an address outside the client never is', async () => {
+  const cases = [
+    ['%2Fuser%2Flibrary%3Ftab%3D2', '/user/library?tab=2'],
+    ['', '/user/dashboard'],
+    ['%2Fuser%2Flibrary&returnUrl=%2Fuser%2Fprofile', '/user/dashboard'],
+    ['https%3A%2F%2Fevil.example%2F', null],
+    ['%2F%2Fevil.example', null],
+    ['%2F%5Cevil.example', null],
+    ['%2F%09%2Fevil.example', null],
+    ['javascript%3Aalert(1)', null],
+  ]
+  for (const [returnUrl, target] of cases) {
+    const page = await world.page()
+    await seedSession(page, tokens().regular)
+    await open(page, world.web.url, `/account/auth?returnUrl=${returnUrl}`)
+    if (target) {
+      await page.waitForFunction(t => location.pathname + location.search === t, target)
+    } else {
+      await page.getByText('400 Ошибка').waitFor()
+      assert.equal(new URL(page.url()).origin, world.web.url, returnUrl)
+    }
+    await page.close()
+  }
+})
+
+test('the referral code: from the query, else from localStorage, else none', async () => {
+  const cases = [
+    ['?ref=abc', null, '?ref=abc'],
+    ['', 'abc', '?ref=abc'],
+    ['?ref=%20%20', ' abc ', '?ref=abc'],
+    ['?ref=%20xyz%20', 'abc', '?ref=xyz'],
+    ['', null, ''],
+    ['', '   ', ''],
+  ]
+  for (const [query, storedRef, sent] of cases) {
+    await reset()
+    const page = await world.page()
+    if (storedRef !== null) await page.addInitScript(v => localStorage.setItem('nrvls_referral', v), storedRef)
+    await open(page, world.web.url, `/account/auth${query}`)
+    await page.getByText('Войти через Норвалис').click()
+    await waitForRequest('/api/auth/sso/login/')
+    assert.equal(requests('/api/auth/sso/login/')[0].query, sent, `${query} / ${storedRef}`)
+    await page.close()
+  }
+})
+
+async function waitForRequest(path) {
+  const end = Date.now() + 10000
+  while (Date.now() < end) {
+    if (requests(path).length) return
+    await new Promise(r => setTimeout(r, 50))
+  }
+  throw new Error(`no request to ${path}`)
+}
+
+test('sign-in failures show their text under a usable button', async () => {
+  const cases = [
+    [{ status: 500, body: { detail: 'Сервис входа недоступен' } }, 'Сервис входа недоступен'],
+    [{ status: 502, body: 'bad gateway' }, 'Не удалось начать вход'],
+    [{ status: 200, body: {} }, 'SSO не вернул authorize_url'],
+    [{ status: 0 }, 'Не удалось начать вход'],
+  ]
+  for (const [failure, text] of cases) {
+    await reset()
+    await world.fixture.control('fail', { path: '/api/auth/sso/login/', times: 1, ...failure })
+    const page = await world.page()
+    await open(page, world.web.url, '/account/auth')
+    await page.getByText('Войти через Норвалис').click()
+    await page.locator('[data-testid="sign-in-error"]').waitFor()
+    assert.equal(await page.locator('[data-testid="sign-in-error"]').innerText(), text)
+    assert.equal(await page.locator('[data-testid="sign-in"]').isDisabled(), false)
+    assert.equal(requests('/api/auth/sso/login/').length, 1, 'one press, one request')
+    await page.close()
+  }
+})
+
+test('the callback page: missing code or state, a refused code, and the way back', async () => {
+  for (const query of ['?code=x', '?state=y', '?code=&state=y', '?code=x&code=z&state=y', '']) {
+    await reset()
+    const page = await world.page()
+    await open(page, world.web.url, `/auth/callback${query}`)
+    await page.getByText('В URL нет code/state. Войди заново.').waitFor()
+    assert.equal(requests('/api/auth/sso/callback/').length, 0, query)
+    await page.close()
+  }
+  await reset()
+  const page = await world.page()
+  await open(page, world.web.url, '/auth/callback?code=nope&state=nope')
+  await page.getByText('Bad code').waitFor()
+  assert.deepEqual(requests('/api/auth/sso/callback/')[0].body, { code: 'nope', state: 'nope' })
+  assert.equal(await stored(page, 'auth'), null)
+  assert.equal(await page.title(), 'Вход в аккаунт | Норвалис')
+  await page.getByText('На страницу входа').click()
+  await waitForPath(page, '/account/auth')
+  await page.close()
+})
+
+test('the moderator panel: staff pass; anyone else lands on the dashboard, however the address is spelled', async () => {
+  const cases = [
+    ['staff', '/user/admin/users', '/user/admin/users'],
+    ['regular', '/user/admin/users', '/user/dashboard'],
+    ['regular', '/User/Admin/users', '/user/dashboard'],
+    ['regular', '/user/ADMIN/users', '/user/dashboard'],
+    ['regular', '/user/admin/users/42', '/user/dashboard'],
+    ['regular', '/user/%61dmin/users', null],
+    ['regular', '/user/admin%2Fusers', null],
+    ['regular', '/%75ser/admin/dashboard', null],
+  ]
+  for (const [account, path, target] of cases) {
+    const page = await world.page()
+    await seedSession(page, tokens()[account])
+    await open(page, world.web.url, path)
+    if (target) await waitForPath(page, target)
+    const route = await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$route.name)
+    assert.ok(account === 'staff' || !String(route).startsWith('user-admin'), `${path} opened ${route}`)
+    assert.equal(await page.locator('[data-route^="user-admin"]').count(), account === 'staff' ? 1 : 0, path)
+    await page.close()
+  }
+})
+
+test('a token the backend refuses clears both stores and shows the sign-in page', async () => {
+  for (const [path, expected] of [
+    ['/user/library', '/account/auth?returnUrl=%2Fuser%2Flibrary'],
+    ['/account/auth', '/account/auth'],
+    ['/', '/account/auth?returnUrl=%2Fuser%2Fdashboard'],
+  ]) {
+    const page = await world.page()
+    await seedSession(page, 'refused-token-123')
+    await page.addInitScript(() => {
+      if (!sessionStorage.getItem('__user')) {
+        sessionStorage.setItem('__user', '1')
+        localStorage.setItem('user', JSON.stringify({ user: { nickname: 'old', user_configs: {} } }))
+      }
+    })
+    await open(page, world.web.url, path)
+    await page.getByText('Войти через Норвалис').waitFor()
+    assert.equal(await location_(page), expected)
+    assert.deepEqual(await stored(page, 'auth'), { isAuthenticated: false, accessToken: null })
+    assert.deepEqual(await stored(page, 'user'), { user: {} })
+    await page.close()
+  }
+})
+
+test('the guard checks once per navigation, also where parent and child both name it', async () => {
+  for (const [path, placeholder] of [['/user/friends', 'user-friends'], ['/user', null], ['/user/library?tab=1', 'user-library']]) {
+    await reset()
+    const page = await world.page()
+    await seedSession(page, tokens().regular)
+    await open(page, world.web.url, path)
+    await page.locator('[data-layout="default"]').waitFor({ state: 'attached' })
+    await page.waitForLoadState('networkidle')
+    assert.equal(requests('/api/account/user/').length, 1, path)
+    assert.equal(await page.locator('[data-testid="page-placeholder"]').count(), placeholder ? 1 : 0, path)
+    if (!placeholder) assert.equal(await page.title(), 'Норвалис | Норвалис')
+    await page.close()
+  }
+})
+
+test('the client never writes a token to the console', () => {
+  const secrets = [...Object.values(tokens()), 'refused-token-123']
+  const lines = world.consoleLines
+    .map(l => l.text)
+    .filter(t => !/WebSocket connection to .* failed/.test(t))
+  assert.ok(lines.length > 0, 'console was captured')
+  for (const line of lines) {
+    for (const secret of secrets) assert.ok(!line.includes(secret), `console line names a token: ${line}`)
+  }
+})

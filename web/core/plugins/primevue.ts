@@ -1,5 +1,0 @@
-import PrimeVue from 'primevue/config'
-
-export default defineNuxtPlugin((nuxtApp) => {
-  nuxtApp.vueApp.use(PrimeVue, { ripple: true })
-})

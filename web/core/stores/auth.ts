@@ -1,0 +1,23 @@
+import { defineStore } from 'pinia'
+import { localStore } from '../utils/persistence'
+
+export const useAuthStore = defineStore('auth', {
+  state: () => ({
+    isAuthenticated: false,
+    accessToken: null as string | null,
+  }),
+  actions: {
+    setToken(token: string | null) {
+      this.accessToken = token
+      this.isAuthenticated = typeof token === 'string' && token !== ''
+    },
+    setAuthenticated(flag: boolean) {
+      this.isAuthenticated = flag
+    },
+    logout() {
+      this.accessToken = null
+      this.isAuthenticated = false
+    },
+  },
+  persist: { storage: localStore, pick: ['isAuthenticated', 'accessToken'] },
+})

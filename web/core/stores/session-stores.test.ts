@@ -1,0 +1,62 @@
+import { describe, it, expect, beforeEach } from 'vitest'
+import { createPinia, setActivePinia, defineStore } from 'pinia'
+import { createPersistedState } from 'pinia-plugin-persistedstate'
+import { createApp, nextTick } from 'vue'
+import { useAuthStore } from './auth'
+import { useUserStore } from './user'
+import { cookieStore, localStore } from '../utils/persistence'
+
+function freshPinia() {
+  const pinia = createPinia()
+  pinia.use(createPersistedState({ storage: cookieStore }))
+  createApp({}).use(pinia)
+  setActivePinia(pinia)
+}
+
+beforeEach(() => {
+  localStorage.clear()
+  document.cookie = 'prefs=; expires=Thu, 01 Jan 1970 00:00:00 GMT; path=/'
+  freshPinia()
+})
+
+describe('auth and user stores', () => {
+  it('keep their state in localStorage under their ids and come back on the next load', async () => {
+    useAuthStore().setToken('abc')
+    useUserStore().setUser({ nickname: 'p', user_configs: {} })
+    await nextTick()
+    expect(JSON.parse(localStorage.getItem('auth')!)).toEqual({ isAuthenticated: true, accessToken: 'abc' })
+    expect(JSON.parse(localStorage.getItem('user')!)).toEqual({ user: { nickname: 'p', user_configs: {} } })
+    expect(document.cookie).not.toContain('auth=')
+    freshPinia()
+    expect(useAuthStore().accessToken).toBe('abc')
+    expect(useUserStore().user).toEqual({ nickname: 'p', user_configs: {} })
+  })
+
+  it.each(['{not json', '"text"', 'null'])('ignore a stored text that does not parse to a state: %s', (stored) => {
+    localStorage.setItem('auth', stored)
+    const auth = useAuthStore()
+    expect([auth.accessToken, auth.isAuthenticated]).toEqual([null, false])
+  })
+
+  it.each([
+    ['setToken with a token', (a: ReturnType<typeof useAuthStore>) => a.setToken('t'), { accessToken: 't', isAuthenticated: true }],
+    ['setToken with an empty one', (a: ReturnType<typeof useAuthStore>) => a.setToken(''), { accessToken: '', isAuthenticated: false }],
+    ['setAuthenticated leaves the token', (a: ReturnType<typeof useAuthStore>) => { a.setToken('t'); a.setAuthenticated(false) }, { accessToken: 't', isAuthenticated: false }],
+    ['logout', (a: ReturnType<typeof useAuthStore>) => { a.setToken('t'); a.logout() }, { accessToken: null, isAuthenticated: false }],
+    ['$reset', (a: ReturnType<typeof useAuthStore>) => { a.setToken('t'); a.$reset() }, { accessToken: null, isAuthenticated: false }],
+  ])('%s', (_name, act, expected) => {
+    const auth = useAuthStore()
+    act(auth)
+    expect({ accessToken: auth.accessToken, isAuthenticated: auth.isAuthenticated }).toEqual(expected)
+  })
+
+  it('a store may name its own key, storage and members; the default is a cookie', async () => {
+    const usePrefs = defineStore('prefs', { state: () => ({ a: 1, b: 2 }), persist: true })
+    const usePicked = defineStore('picked', { state: () => ({ keep: 1, drop: 2 }), persist: { key: 'other-key', storage: localStore, pick: ['keep'] } })
+    usePrefs().a = 5
+    usePicked().keep = 7
+    await nextTick()
+    expect(decodeURIComponent(document.cookie)).toContain('prefs={"a":5,"b":2}')
+    expect(JSON.parse(localStorage.getItem('other-key')!)).toEqual({ keep: 7 })
+  })
+})

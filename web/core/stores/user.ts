@@ -1,0 +1,15 @@
+import { defineStore } from 'pinia'
+import { localStore } from '../utils/persistence'
+import type { AccountUser } from '../utils/account'
+
+export const useUserStore = defineStore('user', {
+  state: () => ({
+    user: {} as AccountUser | Record<string, never>,
+  }),
+  actions: {
+    setUser(record: AccountUser) {
+      this.user = record
+    },
+  },
+  persist: { storage: localStore, pick: ['user'] },
+})
