@@ -9,6 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev libsodium-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick webkit2gtk-driver chromium dbus-x11
+  openbox trayer wmctrl
 )
 command -v node > /dev/null || packages+=(nodejs npm)
 

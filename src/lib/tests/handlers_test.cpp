@@ -133,6 +133,7 @@ struct TrayCase {
     Start start;
     Log expected;
 };
+void PrintTo(const TrayCase& c, std::ostream* out) { *out << c.name; }
 
 class TrayIconEvents : public ::testing::TestWithParam<TrayCase> {};
 
@@ -209,6 +210,7 @@ struct MenuCase {
     Log expected;
     std::vector<int> exit_codes;
 };
+void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.name; }
 
 class TrayMenuEvents : public ::testing::TestWithParam<MenuCase> {};
 
@@ -284,6 +286,7 @@ struct SetupFailure {
     const char* error;
     Log expected;
 };
+void PrintTo(const SetupFailure& c, std::ostream* out) { *out << c.failing; }
 
 class SetupTrayFailures : public ::testing::TestWithParam<SetupFailure> {};
 
@@ -331,6 +334,7 @@ struct WindowCase {
     bool prevented;
     Log expected;
 };
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
 class WindowEvents : public ::testing::TestWithParam<WindowCase> {};
 
@@ -369,6 +373,7 @@ struct SecondInstanceCase {
     Start start;
     std::set<std::string> failing;
 };
+void PrintTo(const SecondInstanceCase& c, std::ostream* out) { *out << c.name; }
 
 class SecondInstance : public ::testing::TestWithParam<SecondInstanceCase> {};
 

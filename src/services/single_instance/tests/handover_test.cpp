@@ -21,6 +21,7 @@ struct LossyCase {
     std::string bytes;
     std::string text;
 };
+void PrintTo(const LossyCase& c, std::ostream* out) { *out << c.name; }
 
 class Utf8Lossy : public ::testing::TestWithParam<LossyCase> {};
 
@@ -52,6 +53,7 @@ struct PayloadCase {
     std::string payload;
     Handover received;
 };
+void PrintTo(const PayloadCase& c, std::ostream* out) { *out << c.name; }
 
 class Payload : public ::testing::TestWithParam<PayloadCase> {};
 
@@ -81,6 +83,7 @@ struct DecodeCase {
     std::string payload;
     Handover received;
 };
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 
 class Decode : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -103,6 +106,7 @@ struct MessageCase {
     std::uint64_t marker;
     bool delivered;
 };
+void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
 
 class ReceiveMessage : public ::testing::TestWithParam<MessageCase> {};
 
