@@ -374,6 +374,22 @@ describe('tray, close-to-tray and second launch', { skip, concurrency: false }, 
     for (const proc of runningNow) await stop(proc);
   });
 
+  test('a crashed instance leaves nothing that blocks the next launch', async (t) => {
+    const prof = profile();
+    t.after(() => prof.remove());
+    const crashed = launch(prof);
+    await mainWindow(crashed);
+    crashed.child.kill('SIGKILL');
+    await crashed.exited;
+
+    const next = launch(prof);
+    await mainWindow(next);
+    assert.equal(next.running, true);
+    assert.deepEqual(listeners(prof, [next.pid]), [next.pid]);
+    const handedOver = await launch(prof).exited;
+    assert.equal(handedOver.code, 0);
+  });
+
   test('a failing tray set-up ends with 101 after the main window was created', async (t) => {
     const prof = profile();
     t.after(() => prof.remove());

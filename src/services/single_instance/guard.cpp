@@ -108,12 +108,17 @@ std::string runtime_directory(std::string_view identifier) {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
         return runtime;
     const std::string fallback = "/tmp/" + std::string(identifier) + "-" + std::to_string(geteuid());
-    make_private_directory(fallback);
-    return fallback;
+    // A folder someone else made there is not ours to use.
+    return make_private_directory(fallback) ? fallback : std::string();
 }
 
 Claim claim_instance(const std::string& directory, const Names& names) {
     Claim claim;
+    if (directory.empty()) {
+        // Nowhere to keep the names: run as a first instance that no one reaches.
+        claim.role = Role::Receiver;
+        return claim;
+    }
     const std::string folder = directory + "/" + names.window_class;
     claim.socket_path = folder + "/" + names.window_name;
     const std::string lock_path = directory + "/" + names.mutex;

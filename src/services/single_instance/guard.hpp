@@ -21,7 +21,7 @@ enum class Role {
 };
 
 // $XDG_RUNTIME_DIR, or a private folder under /tmp named from the identifier
-// and the user id when that is not set.
+// and the user id when that is not set; empty when that folder is not ours.
 std::string runtime_directory(std::string_view identifier);
 
 struct Claim {

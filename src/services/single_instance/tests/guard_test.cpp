@@ -162,10 +162,31 @@ TEST(Claim, AReceiverThatCannotListenStillHoldsTheName) {
 }
 
 TEST(Claim, UnusableRuntimeFolderStillStartsAsAFirstInstance) {
-    Claim claim = claim_instance("/nonexistent/nrv", names);
-    EXPECT_EQ(claim.role, Role::Receiver);
-    EXPECT_EQ(claim.lock_fd, -1);
-    EXPECT_EQ(claim.listen_fd, -1);
+    for (const std::string folder : {"/nonexistent/nrv", ""}) {
+        Claim claim = claim_instance(folder, names);
+        EXPECT_EQ(claim.role, Role::Receiver) << folder;
+        EXPECT_EQ(claim.lock_fd, -1) << folder;
+        EXPECT_EQ(claim.listen_fd, -1) << folder;
+    }
+}
+
+TEST(RuntimeDirectory, FallsBackToAPrivateFolderAndRefusesSomeoneElses) {
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
+    EXPECT_EQ(runtime_directory("com.norvalis.test"), "/run/user/1000");
+
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string identifier = "com.norvalis.guard-test-" + std::to_string(getpid());
+    const std::string expected = "/tmp/" + identifier + "-" + std::to_string(geteuid());
+    EXPECT_EQ(runtime_directory(identifier), expected);
+    EXPECT_EQ(fs::status(expected).permissions() & fs::perms::all, fs::perms::owner_all);
+    // Opened up (as a folder made by another user would be): not used.
+    chmod(expected.c_str(), 0777);
+    EXPECT_EQ(runtime_directory(identifier), "");
+    fs::remove(expected);
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
 }
 
 TEST(Frame, ParsesOnlyWholeMessages) {
