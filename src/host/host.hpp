@@ -116,9 +116,6 @@ public:
     }
     virtual Result<Menu> create_menu(std::vector<MenuItem> /*items*/) { return make_error("this host has no menus"); }
     virtual Result<void> build_tray_icon(TrayIconSettings /*settings*/) { return make_error("this host has no tray"); }
-    // The host's own clean-up before the process ends outside the exit
-    // sequence (a second launch that handed over, an installer taking over).
-    virtual void cleanup_before_exit() {}
 };
 
 // A page's call of a native command, after admission. resolve and reject may

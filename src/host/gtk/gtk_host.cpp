@@ -79,7 +79,6 @@ public:
     Result<void> build_tray_icon(TrayIconSettings settings) override {
         return gtk::build_tray_icon(*this, std::move(settings));
     }
-    void cleanup_before_exit() override { gtk::remove_tray_icons(); }
 
     void initialize_services() {
         for (auto& service : m_builder.services) {
@@ -105,7 +104,6 @@ public:
         for (auto& service : m_builder.services)
             if (service.on_exit)
                 service.on_exit(*this);
-        cleanup_before_exit();
         std::fflush(stdout);
         std::exit(m_exit_code);
     }

@@ -168,8 +168,6 @@ Result<void> build_tray_icon(App& app, TrayIconSettings settings) {
     return {};
 }
 
-void remove_tray_icons() { tray_icons().clear(); }
-
 } // namespace nrv::host::gtk
 
 G_GNUC_END_IGNORE_DEPRECATIONS

@@ -11,8 +11,7 @@ namespace nrv::host::gtk {
 Result<MenuItem> make_menu_item(App& app, std::string id, std::string text, bool enabled,
                                 std::optional<std::string> accelerator);
 Result<Menu> make_menu(std::vector<MenuItem> items);
-// The icon, its menu and its handlers are kept until remove_tray_icons.
+// The icon, its menu and its handlers are kept until the process ends.
 Result<void> build_tray_icon(App& app, TrayIconSettings settings);
-void remove_tray_icons();
 
 } // namespace nrv::host::gtk

@@ -102,11 +102,11 @@ host::Service single_instance_service(SecondInstanceCallback callback) {
         case Role::Sender: {
             const std::string payload = encode_payload(current_working_directory(), current_arguments());
             // Waits until the running instance has dealt with it; its answer
-            // does not change what happens next.
+            // does not change what happens next. Nothing of the host exists
+            // yet, so there is nothing else to clean up.
             (void)send_message(claim.connection_fd, handover_marker, payload);
             release(claim);
-            app.cleanup_before_exit();
-            std::fflush(stdout);
+            std::fflush(nullptr);
             std::exit(0);
         }
         case Role::Plain:

@@ -43,8 +43,6 @@ public:
     nrv::host::Window* get_window(std::string_view) override { return nullptr; }
     void request_exit(int) override {}
     const nrv::config::ApplicationContext& context() const override { return m_context; }
-    void cleanup_before_exit() override { ++cleanups; }
-    int cleanups = 0;
 
 private:
     nrv::config::ApplicationContext m_context;
