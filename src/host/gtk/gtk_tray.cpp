@@ -130,9 +130,10 @@ private:
     GtkWidget* m_menu = nullptr;
 };
 
+// Never destroyed: no toolkit call may run among the exit's static destructors.
 std::vector<std::unique_ptr<GtkTrayIcon>>& tray_icons() {
-    static std::vector<std::unique_ptr<GtkTrayIcon>> icons;
-    return icons;
+    static auto* icons = new std::vector<std::unique_ptr<GtkTrayIcon>>();
+    return *icons;
 }
 
 } // namespace
