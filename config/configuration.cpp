@@ -124,10 +124,19 @@ std::optional<Url> parse_url(const std::string& text) {
     return url;
 }
 
+// Test builds verify packages against the fixture key instead.
+#ifndef NORVALIS_UPDATE_PUBKEY_TEXT
+#define NORVALIS_UPDATE_PUBKEY_TEXT NORVALIS_DEPLOYMENT_UPDATE_PUBKEY
+#endif
+
+#ifndef NORVALIS_UPDATE_ENDPOINT_TEXT
+#define NORVALIS_UPDATE_ENDPOINT_TEXT NORVALIS_DEPLOYMENT_UPDATE_ENDPOINT
+#endif
+
 const Deployment& deployment() {
     static const Deployment settings{
         NORVALIS_DEPLOYMENT_WEB_DOMAIN,
-        NORVALIS_DEPLOYMENT_UPDATE_ENDPOINT,
+        NORVALIS_UPDATE_ENDPOINT_TEXT,
         NORVALIS_DEPLOYMENT_UPDATE_PUBKEY,
     };
     return settings;
@@ -155,7 +164,7 @@ Configuration configuration() {
 
     record.plugins["updater"] = Json{
         {"endpoints", Json::array({deployment().update_endpoint})},
-        {"pubkey", deployment().update_pubkey},
+        {"pubkey", NORVALIS_UPDATE_PUBKEY_TEXT},
     };
 
     record.build.frontend_dist = "../.output/public";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "config/configuration.hpp"
@@ -104,6 +105,17 @@ TEST(Configuration, UpdaterSettingsComeFromTheDeployment) {
     const std::string pubkey = updater.at("pubkey");
     EXPECT_EQ(pubkey.size(), 152u);
     EXPECT_FALSE(updater.contains("installMode"));
+
+    // The tests' signing key is public: a release must never trust it.
+    std::ifstream fixture(NORVALIS_FIXTURES_DIR "/update-signing-key.txt");
+    ASSERT_TRUE(fixture.is_open());
+    bool seen = false;
+    for (std::string line; std::getline(fixture, line);)
+        if (line.rfind("PUB=", 0) == 0) {
+            seen = true;
+            EXPECT_NE(pubkey, line.substr(4));
+        }
+    EXPECT_TRUE(seen);
 }
 
 TEST(ParseUrl, AcceptsAbsoluteAddressesAndRefusesBrokenOnes) {
