@@ -37,7 +37,6 @@ struct WindowEvent {
     std::function<void()> prevent_close;
 };
 
-
 // Tray icon and its menu. Menu items and menus are plain records made by the
 // host (making one can fail); the host builds the icon from its settings and
 // keeps it, with its menu and handlers, until the process ends.
