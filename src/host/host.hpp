@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,66 @@ struct WindowEvent {
     std::function<void()> prevent_close;
 };
 
+// Tray icon and its menu. Menu items and menus are plain records made by the
+// host (making one can fail); the host builds the icon from its settings and
+// keeps it, with its menu and handlers, until the process ends.
+struct MenuItem {
+    std::string id;
+    std::string text;
+    bool enabled = true;
+    std::optional<std::string> accelerator;
+};
+
+struct Menu {
+    std::vector<MenuItem> items;
+};
+
+struct MenuEvent {
+    std::string id; // the chosen item's id
+};
+
+enum class TrayIconEventKind { Click, DoubleClick, Enter, Move, Leave };
+enum class MouseButton { Left, Right, Middle };
+enum class MouseButtonState { Pressed, Released };
+
+struct TrayRect {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+struct TrayIconEvent {
+    std::string id; // the tray icon's id
+    TrayIconEventKind kind = TrayIconEventKind::Move;
+    // Meaningful for clicks (and for the double click's button).
+    MouseButton button = MouseButton::Left;
+    MouseButtonState state = MouseButtonState::Released;
+    double x = 0, y = 0; // cursor position on the screen
+    TrayRect rect;       // the icon's rectangle on the screen
+};
+
+class App;
+
+class TrayIcon {
+public:
+    virtual ~TrayIcon() = default;
+    virtual std::string id() const = 0;
+    virtual App& app() = 0;
+};
+
+using MenuEventHandler = std::function<void(App&, const MenuEvent&)>;
+using TrayIconEventHandler = std::function<void(TrayIcon&, const TrayIconEvent&)>;
+
+struct TrayIconSettings {
+    std::string id;
+    std::optional<std::string> tooltip;
+    std::optional<config::Icon> icon;
+    std::optional<Menu> menu;
+    // The host opens the menu on a right-button release; on a left-button
+    // release only while this is on.
+    bool menu_on_left_click = true;
+    MenuEventHandler on_menu_event;
+    TrayIconEventHandler on_tray_icon_event;
+};
+
 class App {
 public:
     virtual ~App() = default;
@@ -62,6 +123,14 @@ public:
         const auto& icon = context().default_window_icon;
         return icon ? &*icon : nullptr;
     }
+
+    // Tray support; a host without a tray refuses.
+    virtual Result<MenuItem> create_menu_item(std::string /*id*/, std::string /*text*/, bool /*enabled*/,
+                                              std::optional<std::string> /*accelerator*/) {
+        return make_error("this host has no menus");
+    }
+    virtual Result<Menu> create_menu(std::vector<MenuItem> /*items*/) { return make_error("this host has no menus"); }
+    virtual Result<void> build_tray_icon(TrayIconSettings /*settings*/) { return make_error("this host has no tray"); }
 };
 
 // A page's call of a native command, after admission. resolve and reject may

@@ -13,6 +13,7 @@
 #include "assets/resolve_asset.hpp"
 #include "core/fatal.hpp"
 #include "host/gtk/gtk_bridge.hpp"
+#include "host/gtk/gtk_tray.hpp"
 #include "host/restart.hpp"
 #include "host/host.hpp"
 
@@ -74,6 +75,14 @@ public:
             finish();
     }
     const config::ApplicationContext& context() const override { return m_context; }
+    Result<MenuItem> create_menu_item(std::string id, std::string text, bool enabled,
+                                      std::optional<std::string> accelerator) override {
+        return gtk::make_menu_item(*this, std::move(id), std::move(text), enabled, std::move(accelerator));
+    }
+    Result<Menu> create_menu(std::vector<MenuItem> items) override { return gtk::make_menu(std::move(items)); }
+    Result<void> build_tray_icon(TrayIconSettings settings) override {
+        return gtk::build_tray_icon(*this, std::move(settings));
+    }
     // The page first receives what was already sent to it (an update's last
     // progress messages); a page that does not take them holds nothing up
     // for long. The clean-up then runs on the main thread.
@@ -309,11 +318,13 @@ private:
 } // namespace
 
 void build_and_run(Builder builder, config::ApplicationContext context) {
-    if (!gtk_init_check(nullptr, nullptr))
-        fatal("error while running Norvalis Hub application: the display cannot be opened");
     // Lives until the process ends; the process never returns from here.
     auto* app = new GtkApp(std::move(builder), std::move(context));
+    // The services come first: a second launch hands over and ends inside the
+    // single-instance guard, and must not need a display for that.
     app->initialize_services();
+    if (!gtk_init_check(nullptr, nullptr))
+        fatal("error while running Norvalis Hub application: the display cannot be opened");
     g_idle_add_full(G_PRIORITY_HIGH, [](gpointer data) -> gboolean {
         static_cast<GtkApp*>(data)->first_turn();
         return G_SOURCE_REMOVE;
