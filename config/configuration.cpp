@@ -124,10 +124,14 @@ std::optional<Url> parse_url(const std::string& text) {
     return url;
 }
 
+#ifndef NORVALIS_UPDATE_ENDPOINT_TEXT
+#define NORVALIS_UPDATE_ENDPOINT_TEXT NORVALIS_DEPLOYMENT_UPDATE_ENDPOINT
+#endif
+
 const Deployment& deployment() {
     static const Deployment settings{
         NORVALIS_DEPLOYMENT_WEB_DOMAIN,
-        NORVALIS_DEPLOYMENT_UPDATE_ENDPOINT,
+        NORVALIS_UPDATE_ENDPOINT_TEXT,
         NORVALIS_DEPLOYMENT_UPDATE_PUBKEY,
     };
     return settings;

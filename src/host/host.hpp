@@ -4,6 +4,8 @@
 // interfaces only, so that tests drive them with fakes and the GTK/WebKit
 // layer (host/gtk) stays thin.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +44,20 @@ public:
     // Asks the event loop to end with the code (the exit sequence runs).
     virtual void request_exit(int code) = 0;
     virtual const config::ApplicationContext& context() const = 0;
+    // Runs the host's clean-up (every service's on_exit), then last_step,
+    // then ends the process with the code at once: the event loop's exit
+    // sequence does not run. Callable from any thread. A host without
+    // clean-up of its own keeps this default.
+    [[noreturn]] virtual void exit_after_cleanup(int code, std::function<void()> last_step) {
+        if (last_step)
+            last_step();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+
+    // Asks the event loop to end, and once every service has been told of the
+    // exit, starts the program again with its own arguments; exit code 0.
+    virtual void request_restart() { request_exit(0); }
     const config::Icon* default_window_icon() const {
         const auto& icon = context().default_window_icon;
         return icon ? &*icon : nullptr;
@@ -61,6 +77,10 @@ struct Invocation {
     std::function<void(std::string)> reject;
     // Sends a message over a channel that the page passed as an argument.
     std::function<void(std::uint32_t channel_id, config::Json message)> send_channel;
+    // Request headers that the page added.
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The access-list entries that admitted the call, in stored order.
+    std::vector<config::GrantEntry> grants;
 };
 using CommandHandler = std::function<void(App&, Invocation)>;
 

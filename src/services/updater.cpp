@@ -1,8 +1,361 @@
+#include "services/updater.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "config/deployment_settings.hpp"
 #include "services/services.hpp"
+#include "update/download.hpp"
+#include "update/install.hpp"
+#include "update/minisign.hpp"
+#include "update/resources.hpp"
+#include "update/trust_store.hpp"
+#include "update/worker.hpp"
+
+#ifndef NORVALIS_DEPLOYMENT_UPDATE_MAX_PACKAGE_BYTES
+#define NORVALIS_DEPLOYMENT_UPDATE_MAX_PACKAGE_BYTES 536870912
+#endif
 
 namespace nrv::services {
+namespace {
 
-// Inert for now: registers under its name and starts cleanly.
-host::Service updater_service() { return {"updater", nullptr, nullptr, {}}; }
+using update::Json;
+
+struct Settings {
+    std::vector<std::string> endpoints;
+    std::string pubkey;
+    update::InstallMode mode = update::InstallMode::Passive;
+    std::vector<std::string> installer_arguments;
+};
+
+struct State {
+    UpdaterDeps deps;
+    Settings settings;
+    SemVer current_version;
+    std::string product_name;
+    std::vector<std::string> arguments;
+    update::ResourceTables resources;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+Result<Settings> read_settings(const config::Configuration& configuration) {
+    Settings settings;
+    auto found = configuration.plugins.find("updater");
+    if (found == configuration.plugins.end())
+        return settings;
+    const Json& json = found->second;
+    if (!json.is_object())
+        return make_error("invalid type for the updater settings, expected a map");
+    if (auto endpoints = json.find("endpoints"); endpoints != json.end() && !endpoints->is_null()) {
+        if (!endpoints->is_array())
+            return make_error("invalid type for `endpoints`, expected a sequence");
+        for (const auto& endpoint : *endpoints) {
+            if (!endpoint.is_string())
+                return make_error("invalid type for an endpoint, expected a string");
+            settings.endpoints.push_back(endpoint.get<std::string>());
+        }
+    }
+    if (auto pubkey = json.find("pubkey"); pubkey != json.end() && pubkey->is_string())
+        settings.pubkey = pubkey->get<std::string>();
+    if (auto windows = json.find("windows"); windows != json.end() && windows->is_object()) {
+        std::optional<std::string> mode;
+        if (auto value = windows->find("installMode"); value != windows->end() && value->is_string())
+            mode = value->get<std::string>();
+        auto parsed = update::parse_install_mode(mode);
+        if (!parsed)
+            return make_error(parsed.error());
+        settings.mode = parsed.value();
+        if (auto args = windows->find("installerArgs"); args != windows->end() && args->is_array())
+            for (const auto& arg : *args)
+                if (arg.is_string())
+                    settings.installer_arguments.push_back(arg.get<std::string>());
+    }
+    for (const auto& endpoint : settings.endpoints) {
+        auto scheme = update::url_scheme(endpoint);
+        if (!scheme)
+            return make_error(scheme.error());
+        if (scheme.value() != "https")
+            return make_error("The configured updater endpoint must use a secure protocol like `https`.");
+    }
+    return settings;
+}
+
+Error invalid_argument(const std::string& command, const char* name, const std::string& reason) {
+    return make_error("invalid args `" + std::string(name) + "` for command `" + command + "`: " + reason);
+}
+
+const Json* argument(const host::Invocation& call, const char* name) {
+    if (!call.arguments.is_object())
+        return nullptr;
+    auto found = call.arguments.find(name);
+    return found == call.arguments.end() || found->is_null() ? nullptr : &*found;
+}
+
+Result<std::optional<update::Headers>> read_headers(const host::Invocation& call) {
+    const Json* value = argument(call, "headers");
+    if (!value)
+        return std::optional<update::Headers>{};
+    update::Headers headers;
+    bool ok = value->is_array();
+    for (const auto& pair : ok ? *value : Json::array()) {
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+            ok = false;
+            break;
+        }
+        headers.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
+    }
+    if (!ok)
+        return invalid_argument(call.command, "headers", "expected a list of [name, value] text pairs");
+    return std::optional<update::Headers>{std::move(headers)};
+}
+
+Result<std::optional<std::chrono::milliseconds>> read_timeout(const host::Invocation& call) {
+    const Json* value = argument(call, "timeout");
+    if (!value)
+        return std::optional<std::chrono::milliseconds>{};
+    if (!value->is_number_unsigned() && !(value->is_number_integer() && value->get<std::int64_t>() >= 0))
+        return invalid_argument(call.command, "timeout", "expected a number of milliseconds");
+    return std::optional<std::chrono::milliseconds>{std::chrono::milliseconds(value->get<std::uint64_t>())};
+}
+
+Result<std::optional<std::string>> read_text(const host::Invocation& call, const char* name) {
+    const Json* value = argument(call, name);
+    if (!value)
+        return std::optional<std::string>{};
+    if (!value->is_string())
+        return invalid_argument(call.command, name, "expected a string");
+    return std::optional<std::string>{value->get<std::string>()};
+}
+
+Result<std::uint32_t> read_rid(const host::Invocation& call, const char* name) {
+    const Json* value = argument(call, name);
+    if (!value)
+        return invalid_argument(call.command, name, "command " + call.command + " missing required key " + name);
+    bool whole = value->is_number_unsigned() || (value->is_number_integer() && value->get<std::int64_t>() >= 0);
+    if (!whole || value->get<std::uint64_t>() > UINT32_MAX)
+        return invalid_argument(call.command, name, "expected a resource id");
+    return static_cast<std::uint32_t>(value->get<std::uint64_t>());
+}
+
+// A channel travels as "__CHANNEL__:" and its id.
+Result<std::uint32_t> read_channel(const host::Invocation& call) {
+    const Json* value = argument(call, "onEvent");
+    if (!value)
+        return invalid_argument(call.command, "onEvent", "command " + call.command + " missing required key onEvent");
+    const std::string prefix = "__CHANNEL__:";
+    std::string text = value->is_string() ? value->get<std::string>() : "";
+    std::string digits = text.starts_with(prefix) ? text.substr(prefix.size()) : "";
+    std::uint64_t id = 0;
+    bool ok = !digits.empty() && digits.size() <= 10;
+    for (char c : digits)
+        ok = ok && c >= '0' && c <= '9', id = id * 10 + static_cast<std::uint64_t>(c - '0');
+    if (!ok || id > UINT32_MAX)
+        return invalid_argument(call.command, "onEvent", "invalid channel value");
+    return static_cast<std::uint32_t>(id);
+}
+
+// Downloads and verifies the pending update's package.
+Result<Bytes> fetch_verified(State& state, const host::Invocation& call, const update::PendingUpdate& update) {
+    auto headers = read_headers(call);
+    if (!headers)
+        return make_error(headers.error());
+    auto timeout = read_timeout(call);
+    if (!timeout)
+        return make_error(timeout.error());
+    auto channel = read_channel(call);
+    if (!channel)
+        return make_error(channel.error());
+    auto emit = [&call, id = channel.value()](Json message) {
+        if (!call.send_channel)
+            return;
+        try {
+            call.send_channel(id, std::move(message));
+        } catch (...) {
+            // A message that cannot be delivered is dropped.
+        }
+    };
+    auto client = state.deps.make_client();
+    update::DownloadOptions options{headers.value(), timeout.value(), state.deps.max_package_bytes};
+    auto bytes = update::download_package(*client, update, options, emit);
+    if (!bytes)
+        return make_error(bytes.error());
+    if (auto verified = update::verify_package(state.settings.pubkey, update.signature, bytes.value()); !verified)
+        return make_error(verified.error());
+    return std::move(bytes).value();
+}
+
+// Puts the installer in place, then clean-up, launch and exit 0. Returns
+// only on failure.
+Error install(State& state, host::App& app, const update::PendingUpdate& update, const Bytes& bytes) {
+    update::InstallRequest request{update.product_name,
+                                   update.version.to_string(),
+                                   state.settings.mode,
+                                   state.settings.installer_arguments,
+                                   update.arguments,
+                                   state.deps.temp_root(),
+                                   state.deps.environment("SYSTEMROOT")};
+    auto launch = update::prepare_installer(bytes, request);
+    if (!launch)
+        return make_error(launch.error());
+    app.exit_after_cleanup(0, [&state, launch = launch.value()] {
+        state.deps.open(launch.program, launch.parameters());
+    });
+    return make_error("the installer could not be started"); // a host whose exit returned
+}
+
+void check(State& state, host::App&, host::Invocation call) {
+    update::CheckOptions options;
+    auto headers = read_headers(call);
+    auto timeout = read_timeout(call);
+    auto proxy = read_text(call, "proxy");
+    auto target = read_text(call, "target");
+    for (const std::string* failure : {headers ? nullptr : &headers.error(), timeout ? nullptr : &timeout.error(),
+                                       proxy ? nullptr : &proxy.error(), target ? nullptr : &target.error()})
+        if (failure)
+            return call.reject(*failure);
+    options.headers = headers.value().value_or(update::Headers{});
+    options.timeout = timeout.value();
+    options.proxy = proxy.value();
+    options.target = target.value();
+    if (const Json* downgrades = argument(call, "allowDowngrades")) {
+        if (!downgrades->is_boolean())
+            return call.reject(invalid_argument(call.command, "allowDowngrades", "expected a boolean").message);
+        options.allow_downgrades = downgrades->get<bool>();
+    }
+    update::CheckEnvironment environment{state.settings.endpoints, state.current_version,
+                                         state.deps.target,        state.product_name,
+                                         state.arguments,          state.deps.current_exe().has_value()};
+    auto client = state.deps.make_client();
+    auto found = update::check_for_update(*client, environment, options);
+    if (!found)
+        return call.reject(found.error());
+    if (!found.value())
+        return call.resolve(nullptr);
+    auto pending = std::make_shared<const update::PendingUpdate>(std::move(*found.value()));
+    std::uint32_t rid = state.resources.add(call.webview_label, pending);
+    call.resolve(update::update_metadata(rid, *pending));
+}
+
+void download_and_install(State& state, host::App& app, host::Invocation call) {
+    auto rid = read_rid(call, "rid");
+    if (!rid)
+        return call.reject(rid.error());
+    auto pending = state.resources.get<update::PendingUpdate>(call.webview_label, rid.value());
+    if (!pending)
+        return call.reject(update::invalid_rid_text(rid.value()));
+    auto bytes = fetch_verified(state, call, *pending);
+    if (!bytes)
+        return call.reject(bytes.error());
+    call.reject(install(state, app, *pending, bytes.value()).message);
+}
+
+void download(State& state, host::App&, host::Invocation call) {
+    auto rid = read_rid(call, "rid");
+    if (!rid)
+        return call.reject(rid.error());
+    auto pending = state.resources.get<update::PendingUpdate>(call.webview_label, rid.value());
+    if (!pending)
+        return call.reject(update::invalid_rid_text(rid.value()));
+    auto bytes = fetch_verified(state, call, *pending);
+    if (!bytes)
+        return call.reject(bytes.error());
+    auto stored = std::make_shared<const Bytes>(std::move(bytes).value());
+    call.resolve(state.resources.add(call.webview_label, stored));
+}
+
+void install_command(State& state, host::App& app, host::Invocation call) {
+    auto update_rid = read_rid(call, "updateRid");
+    if (!update_rid)
+        return call.reject(update_rid.error());
+    auto bytes_rid = read_rid(call, "bytesRid");
+    if (!bytes_rid)
+        return call.reject(bytes_rid.error());
+    auto pending = state.resources.get<update::PendingUpdate>(call.webview_label, update_rid.value());
+    if (!pending)
+        return call.reject(update::invalid_rid_text(update_rid.value()));
+    auto bytes = state.resources.get<Bytes>(call.webview_label, bytes_rid.value());
+    if (!bytes)
+        return call.reject(update::invalid_rid_text(bytes_rid.value()));
+    call.reject(install(state, app, *pending, *bytes).message);
+}
+
+// Every command answers from the worker pool, so the window never waits.
+host::CommandHandler on_worker(std::shared_ptr<State> state, void (*command)(State&, host::App&, host::Invocation)) {
+    return [state, command](host::App& app, host::Invocation call) {
+        update::run_on_worker([state, command, app = &app, call = std::move(call)]() mutable {
+            command(*state, *app, std::move(call));
+        });
+    };
+}
+
+std::vector<std::string> read_cmdline() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    while (start < all.size()) {
+        std::size_t end = all.find('\0', start);
+        if (end == std::string::npos)
+            end = all.size();
+        arguments.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
+}
+
+} // namespace
+
+UpdaterDeps default_updater_deps() {
+    UpdaterDeps deps;
+    deps.make_client = [] { return update::make_curl_client({update::extra_ca_file()}); };
+    deps.program_arguments = read_cmdline;
+    deps.current_exe = []() -> std::optional<std::filesystem::path> {
+        std::error_code error;
+        auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error)
+            return std::nullopt;
+        return path;
+    };
+    deps.temp_root = [] {
+        std::error_code error;
+        auto path = std::filesystem::temp_directory_path(error);
+        return error ? std::filesystem::path("/tmp") : path;
+    };
+    deps.environment = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    deps.open = update::shell_open;
+    deps.max_package_bytes = NORVALIS_DEPLOYMENT_UPDATE_MAX_PACKAGE_BYTES;
+    return deps;
+}
+
+host::Service updater_service(UpdaterDeps deps) {
+    auto state = std::make_shared<State>();
+    state->deps = std::move(deps);
+    host::Service service;
+    service.name = "updater";
+    service.initialize = [state](host::App& app) -> Result<void> {
+        auto settings = read_settings(app.context().configuration);
+        if (!settings)
+            return make_error(settings.error());
+        state->settings = std::move(settings).value();
+        state->current_version = app.context().package_info.version;
+        state->product_name = app.context().package_info.name;
+        state->arguments = state->deps.program_arguments();
+        return {};
+    };
+    service.commands = {
+        {"check", on_worker(state, check)},
+        {"download_and_install", on_worker(state, download_and_install)},
+        {"download", on_worker(state, download)},
+        {"install", on_worker(state, install_command)},
+    };
+    return service;
+}
+
+host::Service updater_service() { return updater_service(default_updater_deps()); }
 
 } // namespace nrv::services

@@ -11,6 +11,8 @@
 
 #include "assets/resolve_asset.hpp"
 #include "core/fatal.hpp"
+#include "host/gtk/gtk_bridge.hpp"
+#include "host/restart.hpp"
 #include "host/host.hpp"
 
 namespace nrv::host {
@@ -53,7 +55,8 @@ private:
 class GtkApp final : public App {
 public:
     GtkApp(Builder builder, config::ApplicationContext context)
-        : m_builder(std::move(builder)), m_context(std::move(context)) {}
+        : m_builder(std::move(builder)), m_context(std::move(context)),
+          m_bridge(gtk::make_bridge_transport(*this, m_context.runtime_authority, m_builder.services)) {}
     GtkApp(const GtkApp&) = delete;
     GtkApp& operator=(const GtkApp&) = delete;
 
@@ -70,6 +73,20 @@ public:
             finish();
     }
     const config::ApplicationContext& context() const override { return m_context; }
+    [[noreturn]] void exit_after_cleanup(int code, std::function<void()> last_step) override {
+        for (auto& service : m_builder.services)
+            if (service.on_exit)
+                service.on_exit(*this);
+        if (last_step)
+            last_step();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+
+    void request_restart() override {
+        m_restart_requested = true;
+        request_exit(0);
+    }
 
     void initialize_services() {
         for (auto& service : m_builder.services) {
@@ -95,6 +112,12 @@ public:
         for (auto& service : m_builder.services)
             if (service.on_exit)
                 service.on_exit(*this);
+        // The services have let go (the single-instance guard too), so the
+        // new process starts as the running instance.
+        if (m_restart_requested) {
+            start_own_executable();
+            m_exit_code = 0;
+        }
         std::fflush(stdout);
         std::exit(m_exit_code);
     }
@@ -191,7 +214,9 @@ private:
             g_object_unref(pixbuf);
         }
 
+        WebKitUserContentManager* content = webkit_user_content_manager_new();
         WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_web_context,
+                                                           "user-content-manager", content,
 #ifdef NORVALIS_AUTOMATION
                                                            "is-controlled-by-automation", TRUE,
 #endif
@@ -201,6 +226,9 @@ private:
         if (config.user_agent)
             webkit_settings_set_user_agent(settings, config.user_agent->c_str());
         gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+        // One web view per window: it carries the window's label.
+        gtk::attach_bridge(m_bridge, content, view, config.label, config.label);
+        g_object_unref(content);
 
         auto handle = std::make_unique<GtkWindowHandle>(config.label, window, view);
         g_signal_connect(widget, "delete-event", G_CALLBACK(&GtkApp::on_delete_event), this);
@@ -260,8 +288,10 @@ private:
     config::ApplicationContext m_context;
     WebKitWebContext* m_web_context = nullptr;
     std::map<std::string, std::unique_ptr<GtkWindowHandle>> m_windows;
+    gtk::BridgeTransport* m_bridge;
     int m_exit_code = 0;
     bool m_exit_requested = false;
+    bool m_restart_requested = false;
 };
 
 } // namespace

@@ -1,0 +1,76 @@
+#pragma once
+// The native side of the bridge: a call is checked (invoke key, page origin,
+// access list) and handed to the service of its area. Independent of the
+// toolkit; the transport only carries calls in and answers out.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bridge/message.hpp"
+#include "config/authority.hpp"
+#include "host/host.hpp"
+
+namespace nrv::bridge {
+
+struct Sender {
+    std::string window_label;
+    std::string webview_label;
+};
+
+struct Answer {
+    bool success = false;
+    Json value; // the success value, or the failure value (a text for refusals)
+};
+using Responder = std::function<void(Answer)>;
+// Delivers one message of a channel; the transport numbers them.
+using ChannelSender = std::function<void(std::uint32_t channel_id, Json message)>;
+
+struct CallOrigin {
+    bool local = false;
+    std::string url; // the page address of a remote call
+};
+
+// Channel messages too large for their answer script, until the page fetches them.
+struct ParkedMessages {
+    std::mutex lock;
+    std::map<std::string, Json> messages;
+};
+
+struct Bridge {
+    std::string invoke_key;
+    const config::RuntimeAuthority* authority = nullptr;
+    std::mutex authority_lock;
+    // Services by area ("updater", "notification", ...).
+    std::map<std::string, const host::Service*> services;
+    ParkedMessages parked;
+    // Where the line about a dropped call goes.
+    std::function<void(const std::string&)> error_line;
+};
+
+// Local: exactly the local origin's scheme and host. Everything else,
+// http and https included whatever their host, is remote.
+CallOrigin classify(std::string_view page_url);
+
+// The key's admitting grant entries in stored order, or nothing.
+std::optional<std::vector<config::GrantEntry>> resolve_grant(const config::RuntimeAuthority& authority,
+                                                             std::string_view key, std::string_view window_label,
+                                                             std::string_view webview_label, const CallOrigin& origin);
+
+// Answers through respond exactly once, or never for a dropped call. Runs on
+// the main thread; a command may answer later from any thread.
+void admit_call(Bridge& bridge, host::App& app, Call call, const Sender& sender, Responder respond,
+                ChannelSender channel);
+
+// What the page's channel callback receives for message number index: the
+// message itself, or a ticket to fetch it when it is too large.
+Json channel_delivery(ParkedMessages& parked, std::uint32_t index, Json message,
+                      std::size_t inline_limit);
+
+// Builds the bridge record over the registered services.
+void register_services(Bridge& bridge, const std::vector<host::Service>& services);
+
+} // namespace nrv::bridge

@@ -1,0 +1,22 @@
+#pragma once
+// Names that the page side of the bridge and the web client share. The web
+// client must use bridge_global to find the bridge object.
+#include <string_view>
+
+namespace nrv::bridge {
+
+// The bridge object on every page's window: invoke, transformCallback,
+// unregisterCallback, runCallback, metadata, Channel.
+inline constexpr std::string_view bridge_global = "__NORVALIS_BRIDGE__";
+// Read-only flag, true on every page the shell shows.
+inline constexpr std::string_view shell_flag = "__NORVALIS_SHELL__";
+// The web view's native message channel that carries calls.
+inline constexpr std::string_view message_handler = "norvalisBridge";
+// Fetches a channel message that was too large to travel in its script.
+inline constexpr std::string_view channel_fetch_key = "plugin:__channel|fetch";
+// A channel travels inside arguments as this prefix and its callback id.
+inline constexpr std::string_view channel_prefix = "__CHANNEL__:";
+// Channel messages larger than this (serialised) are parked for fetching.
+inline constexpr std::size_t channel_inline_limit = 64 * 1024;
+
+} // namespace nrv::bridge

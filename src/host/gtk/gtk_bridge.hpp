@@ -1,0 +1,25 @@
+#pragma once
+// The bridge's transport on WebKitGTK: a script message handler with reply
+// carries calls in; answers and channel messages go back as calls of the
+// bridge object's runCallback, always on the main thread.
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <vector>
+
+#include "host/host.hpp"
+
+namespace nrv::host::gtk {
+
+struct BridgeTransport;
+
+// Made once per run, before any window exists; draws the run's invoke key.
+BridgeTransport* make_bridge_transport(App& app, const config::RuntimeAuthority& authority,
+                                       const std::vector<Service>& services);
+
+// Gives one web view the page script and the message handler. Call before
+// the view loads its first page.
+void attach_bridge(BridgeTransport* transport, WebKitUserContentManager* manager, WebKitWebView* view,
+                   const std::string& window_label, const std::string& webview_label);
+
+} // namespace nrv::host::gtk

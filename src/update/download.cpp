@@ -1,0 +1,68 @@
+#include "update/download.hpp"
+
+#include <charconv>
+
+namespace nrv::update {
+
+std::optional<std::uint64_t> parse_content_length(std::string_view text) {
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+Result<std::vector<std::uint8_t>> download_package(HttpClient& client, const PendingUpdate& update,
+                                                   const DownloadOptions& options,
+                                                   const std::function<void(Json)>& emit) {
+    Headers headers = options.headers.value_or(update.headers);
+    for (const auto& [name, value] : headers)
+        if (auto valid = validate_header(name, value); !valid)
+            return make_error(valid.error());
+    if (!find_header(headers, "Accept"))
+        headers.emplace_back("Accept", "application/octet-stream");
+    HttpRequest request{update.download_url, headers, options.timeout, update.proxy};
+
+    const std::string too_large =
+        "The update package is larger than the allowed " + std::to_string(options.max_bytes) + " bytes";
+    std::vector<std::uint8_t> buffer;
+    std::optional<std::uint64_t> length;
+    bool started = false;
+    StreamHandlers handlers{
+        [&](int status, const Headers& response_headers) -> Result<void> {
+            if (status < 200 || status > 299)
+                return make_error("Download request failed with status: " + status_text(status));
+            if (auto text = find_header(response_headers, "Content-Length"))
+                length = parse_content_length(*text);
+            if (length && *length > options.max_bytes)
+                return make_error(too_large);
+            if (length)
+                buffer.reserve(static_cast<std::size_t>(*length));
+            return {};
+        },
+        [&](std::string_view chunk) -> Result<void> {
+            if (chunk.size() > options.max_bytes - buffer.size())
+                return make_error(too_large);
+            if (!started) {
+                started = true;
+                emit(Json{{"event", "Started"}, {"data", {{"contentLength", length ? Json(*length) : Json(nullptr)}}}});
+            }
+            emit(Json{{"event", "Progress"}, {"data", {{"chunkLength", chunk.size()}}}});
+            buffer.insert(buffer.end(), chunk.begin(), chunk.end());
+            return {};
+        },
+    };
+    if (auto result = client.stream(request, handlers); !result)
+        return make_error(result.error());
+    emit(Json{{"event", "Finished"}});
+    return buffer;
+}
+
+} // namespace nrv::update

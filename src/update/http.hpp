@@ -1,0 +1,68 @@
+#pragma once
+// The HTTP client the updater talks through. The service uses libcurl; the
+// unit tests script answers with a fake.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/result.hpp"
+
+namespace nrv::update {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+    std::string url;
+    Headers headers;
+    std::optional<std::chrono::milliseconds> timeout;
+    std::optional<std::string> proxy;
+};
+
+// Callbacks of one streamed GET. on_head runs once, before the first chunk
+// (or after the transfer for an empty body); an error from either callback
+// stops the transfer and becomes the result of stream().
+struct StreamHandlers {
+    std::function<Result<void>(int status, const Headers& headers)> on_head;
+    std::function<Result<void>(std::string_view chunk)> on_chunk;
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    // A transport failure comes back as the client's own text.
+    virtual Result<void> stream(const HttpRequest& request, StreamHandlers& handlers) = 0;
+};
+
+struct HttpResponse {
+    int status = 0;
+    Headers headers;
+    std::string body;
+};
+
+// A whole GET into memory (the manifest).
+Result<HttpResponse> fetch(HttpClient& client, const HttpRequest& request);
+
+// The first header of that name, compared without regard to case.
+std::optional<std::string> find_header(const Headers& headers, std::string_view name);
+
+// "404 Not Found": the code and its standard reason phrase.
+std::string status_text(int status);
+
+// Header names are tokens; values hold no control characters but tab.
+Result<void> validate_header(const std::string& name, const std::string& value);
+
+// The product token sent as User-Agent with every updater request.
+inline constexpr const char* user_agent = "norvalis-updater/1.0.0";
+
+struct CurlOptions {
+    // Extra roots to trust; set only by test builds (see trust_store.hpp).
+    std::optional<std::string> ca_file;
+};
+std::unique_ptr<HttpClient> make_curl_client(CurlOptions options);
+
+} // namespace nrv::update

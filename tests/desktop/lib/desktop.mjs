@@ -1,0 +1,182 @@
+// Shared helpers for tests of the real executable: a virtual display, temp
+// homes, X11 window queries and a small WebDriver client for WebKitWebDriver.
+import { spawn, execFileSync } from 'node:child_process'
+import { mkdtempSync, existsSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { join, dirname } from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { createServer } from 'node:net'
+
+export const repoRoot = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..')
+export const buildDir = process.env.NORVALIS_BUILD_DIR || join(repoRoot, 'build')
+export const binary = (name = 'norvalis-hub') => join(buildDir, name)
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
+
+export async function waitFor(check, { timeout = 20000, interval = 100, what = 'condition' } = {}) {
+  const end = Date.now() + timeout
+  let last
+  while (Date.now() < end) {
+    try {
+      last = await check()
+      if (last) return last
+    } catch (error) {
+      last = error
+    }
+    await sleep(interval)
+  }
+  throw new Error(`timed out waiting for ${what}: ${last instanceof Error ? last.message : JSON.stringify(last)}`)
+}
+
+let ownXvfb
+// Uses the display the test script started, or starts one for a local run.
+export async function ensureDisplay() {
+  if (process.env.DISPLAY) return process.env.DISPLAY
+  for (let n = 150; n < 200; n++) {
+    if (existsSync(`/tmp/.X11-unix/X${n}`) || existsSync(`/tmp/.X${n}-lock`)) continue
+    ownXvfb = spawn('Xvfb', [`:${n}`, '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], { stdio: 'ignore' })
+    process.env.DISPLAY = `:${n}`
+    await waitFor(() => { execFileSync('xdpyinfo', { stdio: 'ignore' }); return true }, { what: 'Xvfb' })
+    process.on('exit', () => ownXvfb.kill())
+    return process.env.DISPLAY
+  }
+  throw new Error('no free display number')
+}
+
+// A fresh set of XDG folders, so that each run starts with empty browser storage.
+export function tempHome() {
+  const root = mkdtempSync(join(tmpdir(), 'nrv-home-'))
+  return {
+    root,
+    env: {
+      XDG_DATA_HOME: join(root, 'data'),
+      XDG_CACHE_HOME: join(root, 'cache'),
+      XDG_CONFIG_HOME: join(root, 'config'),
+      XDG_RUNTIME_DIR: join(root, 'run'),
+    },
+  }
+}
+
+export function prepareHome(home) {
+  for (const folder of Object.values(home.env)) execFileSync('mkdir', ['-p', '-m', '700', folder])
+  return home
+}
+
+// Visible top-level windows of the program: [{id, name, width, height}].
+export function visibleWindows(windowClass = 'norvalis-hub') {
+  let ids = []
+  try {
+    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--class', windowClass], { encoding: 'utf8' })
+      .split('\n').filter(Boolean)
+  } catch {
+    return [] // xdotool exits 1 when nothing matches
+  }
+  return ids.map((id) => {
+    const info = execFileSync('xwininfo', ['-id', id], { encoding: 'utf8' })
+    const name = /xwininfo: Window id: \S+ "(.*)"/.exec(info)?.[1] ?? ''
+    return {
+      id,
+      name,
+      width: Number(/Width: (\d+)/.exec(info)[1]),
+      height: Number(/Height: (\d+)/.exec(info)[1]),
+      info,
+    }
+  })
+}
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer()
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address()
+      server.close(() => resolve(port))
+    })
+    server.on('error', reject)
+  })
+}
+
+// Runs a program to its end: {code, signal, stdout, stderr}.
+export function runToEnd(file, args = [], { env = {}, timeout = 30000 } = {}) {
+  return new Promise((resolve) => {
+    const child = spawn(file, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] })
+    let stdout = ''
+    let stderr = ''
+    child.stdout.on('data', (chunk) => { stdout += chunk })
+    child.stderr.on('data', (chunk) => { stderr += chunk })
+    const timer = setTimeout(() => child.kill('SIGKILL'), timeout)
+    child.on('exit', (code, signal) => {
+      clearTimeout(timer)
+      resolve({ code, signal, stdout, stderr })
+    })
+  })
+}
+
+// WebKitWebDriver, started once per test file.
+export async function startDriver() {
+  const port = await freePort()
+  const process_ = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore' })
+  const base = `http://127.0.0.1:${port}`
+  await waitFor(async () => (await fetch(`${base}/status`)).ok, { what: 'WebKitWebDriver' })
+  return {
+    base,
+    stop: () => process_.kill(),
+    // Starts the executable under automation with its own environment.
+    async launch(executable, env = {}) {
+      // WebKitWebDriver starts the browser with its own environment, so the
+      // per-run variables go through env(1).
+      const args = Object.entries(env).map(([key, value]) => `${key}=${value}`)
+      const reply = await request(base, 'POST', '/session', {
+        capabilities: {
+          alwaysMatch: {
+            'webkitgtk:browserOptions': { binary: '/usr/bin/env', args: [...args, executable] },
+          },
+        },
+      })
+      return new Session(base, reply.sessionId)
+    },
+  }
+}
+
+async function request(base, method, path, body) {
+  const response = await fetch(`${base}${path}`, {
+    method,
+    headers: body ? { 'Content-Type': 'application/json' } : {},
+    body: body ? JSON.stringify(body) : undefined,
+  })
+  const payload = await response.json()
+  if (!response.ok) throw new Error(`${method} ${path}: ${JSON.stringify(payload.value)}`)
+  return payload.value
+}
+
+export class Session {
+  constructor(base, id) {
+    this.base = base
+    this.id = id
+  }
+
+  call(method, path, body) {
+    return request(this.base, method, `/session/${this.id}${path}`, body)
+  }
+
+  title() { return this.call('GET', '/title') }
+  url() { return this.call('GET', '/url') }
+  navigate(url) { return this.call('POST', '/url', { url }) }
+  execute(script, args = []) { return this.call('POST', '/execute/sync', { script, args }) }
+  executeAsync(script, args = []) { return this.call('POST', '/execute/async', { script, args }) }
+  rect() { return this.call('GET', '/window/rect') }
+  setRect(rect) { return this.call('POST', '/window/rect', rect) }
+  async screenshot() { return Buffer.from(await this.call('GET', '/screenshot'), 'base64') }
+
+  // Resolves once the script returns a truthy value in the page.
+  waitForScript(script, options = {}) {
+    return waitFor(() => this.execute(script), { what: script, ...options })
+  }
+
+  async close() {
+    try {
+      await request(this.base, 'DELETE', `/session/${this.id}`)
+    } catch {
+      // The window may already be gone with the process.
+    }
+  }
+}

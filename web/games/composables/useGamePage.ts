@@ -1,0 +1,97 @@
+// The data of every game tab page: the public game record, the account check,
+// the player's record of the game and the game-wide achievement counts, read
+// strictly one after another. Core helpers (useRoute, useApi, useAuthStore,
+// configs, showError, $fetch) come from the framework's auto-imports; those
+// called after an await run inside the app's context, which an await loses.
+import { ref, watch } from 'vue'
+import type { AchievementStats, GameRecord, UserGameRecord } from '../types/game'
+
+export const ZERO_ACHIEVEMENT_STATS: Readonly<AchievementStats> = Object.freeze({
+  total_players: 0,
+  platinum_count: 0,
+  perfect_count: 0,
+  friends_with_platinum: 0,
+})
+
+const hasError = (reply: unknown): reply is { error: unknown } => {
+  if (!reply || typeof reply !== 'object' || !('error' in reply)) return false
+  const error = (reply as { error: unknown }).error
+  return error !== undefined && error !== null && error !== '' && error !== false
+}
+
+export function useGamePage() {
+  const route = useRoute()
+  const nuxtApp = useNuxtApp()
+  const inApp = <T>(fn: () => T): T => nuxtApp.runWithContext(fn) as T
+  const gameData = ref<GameRecord>({})
+  const gameUserData = ref<UserGameRecord>({})
+  const achievementsStats = ref<AchievementStats | Record<string, never>>({})
+  const loading = ref(true)
+  // Handed on to the frame unchanged; nothing here fills it.
+  const subscriptionInfo = ref('')
+
+  // A newer load takes over: an older one neither writes nor sends more.
+  let generation = 0
+
+  async function load(id: string) {
+    const mine = ++generation
+    const current = () => mine === generation
+    const serverUrl = inApp(() => configs().serverUrl)
+
+    loading.value = true
+    try {
+      const game = await $fetch<GameRecord>(`${serverUrl}/api/game/public/${id}`)
+      if (!current()) return
+      gameData.value = game ?? {}
+      loading.value = false
+    } catch (error) {
+      if (!current()) return
+      console.error(error)
+      inApp(() => showError({ statusCode: 404, message: 'Игра не найдена' }))
+    }
+
+    try {
+      const account = await inApp(() => useApi('user/'))
+      if (account?.error?.value) console.error('Ошибка загрузки пользователя:', account.error.value)
+    } catch (error) {
+      console.error('Ошибка загрузки пользователя:', error)
+    }
+    if (!current()) return
+
+    const token = inApp(() => useAuthStore().accessToken)
+    if (token) {
+      try {
+        const reply = await $fetch<UserGameRecord>(`${serverUrl}/api/game/account/user-game/${id}/`, {
+          headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+        })
+        if (!current()) return
+        if (hasError(reply)) console.error('Ошибка при загрузке данных игры:', reply.error)
+        else gameUserData.value = reply ?? {}
+      } catch (error) {
+        if (!current()) return
+        console.error('Ошибка при запросе данных игры:', error)
+      }
+    }
+
+    try {
+      const stats = await $fetch<AchievementStats>(`${serverUrl}/api/game/public/${id}/achievements/stats/`)
+      if (!current()) return
+      achievementsStats.value = stats ?? { ...ZERO_ACHIEVEMENT_STATS }
+    } catch (error) {
+      if (!current()) return
+      console.error('Ошибка при загрузке статистики достижений:', error)
+      achievementsStats.value = { ...ZERO_ACHIEVEMENT_STATS }
+    }
+  }
+
+  watch(
+    () => route.params.id,
+    (id) => {
+      const value = Array.isArray(id) ? id[0] : id
+      if (value !== undefined && value !== null && value !== '') void load(String(value))
+    },
+    { immediate: true },
+  )
+
+  return { gameData, gameUserData, achievementsStats, loading, subscriptionInfo }
+}

@@ -1,0 +1,77 @@
+// Readers of the chat service's social rows: id matching and the forms the
+// friends store keeps.
+import type { BlockedUser, BlockedUserRow, ChatId, Friend } from '../types/chat'
+
+export const present = (value: unknown): boolean => value !== undefined && value !== null
+
+function firstPresent(...values: unknown[]): unknown {
+  return values.find(present)
+}
+
+// Ids from the service are numbers or texts: 42 and "42" are the same user,
+// a missing id is nobody.
+export function sameUser(a: unknown, b: unknown): boolean {
+  return present(a) && present(b) && String(a) === String(b)
+}
+
+// Stored lists come back from browser storage, so take nothing for granted.
+export function rows<T>(value: unknown): T[] {
+  return Array.isArray(value) ? value.filter(row => row !== null && typeof row === 'object') : []
+}
+
+// Stops at the first present candidate: one that is not a number gives 0.
+function levelOf(...candidates: unknown[]): number {
+  const level = Number(firstPresent(...candidates) ?? 0)
+  return Number.isFinite(level) ? Math.max(0, Math.floor(level)) : 0
+}
+
+function friendSinceLabel(value: unknown): string {
+  if (!present(value) || value === '') return ''
+  const date = new Date(value as string | number)
+  if (Number.isNaN(date.getTime())) return ''
+  return `В друзьях с ${date.toLocaleDateString('ru-RU', { day: '2-digit', month: '2-digit', year: 'numeric' })}`
+}
+
+export function normalizeFriend(row: Friend): Friend {
+  return {
+    ...row,
+    norvalis_level: levelOf(row.norvalis_level, row.friend_norvalis_level, row.user_configs?.norvalis_level),
+    friend_avatar_url: (firstPresent(row.friend_avatar_url, row.friend_avatar) as string | undefined) ?? null,
+    friend_since_label: friendSinceLabel(present(row.created_at) ? row.created_at : row.createdAt),
+  }
+}
+
+export function normalizeBlockedUser(row: BlockedUserRow): BlockedUser {
+  const direction = present(row.direction)
+    ? String(row.direction)
+    : present(row.blocked_user_id) || present(row.to_user) ? 'outgoing' : 'incoming'
+  const level = levelOf(
+    row.norvalis_level,
+    row.blocked_user_norvalis_level,
+    row.to_user_info?.norvalis_level,
+    row.from_user_info?.norvalis_level,
+    row.user_configs?.norvalis_level,
+  )
+  return {
+    id: (row.id ?? null) as ChatId | null,
+    userId: (firstPresent(
+      row.user_id,
+      row.blocked_user_id,
+      direction === 'outgoing' ? row.to_user : row.from_user,
+      row.from_user,
+      row.to_user,
+    ) ?? null) as ChatId | null,
+    nickname: String(firstPresent(
+      row.nickname, row.blocked_user_nickname, row.to_user_info?.nickname, row.from_user_info?.nickname,
+    ) ?? ''),
+    avatar: (firstPresent(
+      row.avatar, row.blocked_user_avatar, row.to_user_info?.avatar_url, row.from_user_info?.avatar_url,
+    ) ?? null) as string | null,
+    direction,
+    blockedByMe: direction !== 'incoming',
+    createdAt: (row.created_at ?? null) as string | null,
+    updatedAt: (row.updated_at ?? null) as string | null,
+    norvalisLevel: level,
+    norvalis_level: level,
+  }
+}

@@ -1,0 +1,94 @@
+// The signed-in user's chat threads and their unread total. Loaded once per
+// sign-in by the left bar and on every visit of the conversations list; the
+// conversation view merges single threads into it. Not kept across page loads.
+import { defineStore } from 'pinia'
+import type { ChatId, ChatThread } from '../types/chat'
+import { getThreads } from '../composables/chatApi'
+import { readUnreadCount, sameThread } from '../lib/threadRecords'
+
+export interface ChatState {
+  threads: ChatThread[]
+  loading: boolean
+  error: string | null
+  initialized: boolean
+  lastFetchedAt: number | null
+}
+
+const initialState = (): ChatState => ({
+  threads: [],
+  loading: false,
+  error: null,
+  initialized: false,
+  lastFetchedAt: null,
+})
+
+const useChatStore = defineStore('chat', {
+  state: initialState,
+
+  getters: {
+    totalUnread: (state): number => Array.isArray(state.threads)
+      ? state.threads.reduce((sum, thread) => sum + readUnreadCount(thread?.unread_count), 0)
+      : 0,
+  },
+
+  actions: {
+    setThreads(list: unknown): void {
+      this.threads = Array.isArray(list) ? [...list] : []
+      this.initialized = true
+      this.error = null
+    },
+
+    upsertThread(thread: Partial<ChatThread> | null | undefined): void {
+      if (!thread || typeof thread !== 'object') return
+      const threads = Array.isArray(this.threads) ? this.threads : []
+      const at = threads.findIndex(entry => sameThread(entry?.id, thread.id))
+      this.threads = at < 0
+        ? [thread as ChatThread, ...threads]
+        : threads.map((entry, i) => (i === at ? { ...entry, ...thread } as ChatThread : entry))
+    },
+
+    updateThreadUnread(threadId: ChatId, count: unknown): void {
+      if (!Array.isArray(this.threads)) return
+      const at = this.threads.findIndex(entry => sameThread(entry?.id, threadId))
+      if (at < 0) return
+      const unread = readUnreadCount(count)
+      if (this.threads[at].unread_count === unread) return
+      this.threads = this.threads.map((entry, i) => (i === at ? { ...entry, unread_count: unread } : entry))
+    },
+
+    async fetchThreads(force = false): Promise<void> {
+      // Once a list is held only a forced call asks again; never two at once.
+      if (this.loading || (this.initialized && !force)) return
+      this.loading = true
+      this.error = null
+      try {
+        const result = await getThreads()
+        if (result.ok) {
+          this.setThreads(Array.isArray(result.data) ? result.data : [])
+          this.lastFetchedAt = Date.now()
+          this.initialized = true
+        }
+        else {
+          const error = (result.data as { error?: unknown } | null)?.error
+          this.error = typeof error === 'string' && error !== '' ? error : 'Не удалось загрузить беседы'
+          this.initialized = false
+        }
+      }
+      catch (failure) {
+        console.error('ChatStore fetchThreads error:', failure)
+        this.error = (failure instanceof Error && failure.message) || 'Ошибка при загрузке бесед'
+        this.initialized = false
+      }
+      finally {
+        this.loading = false
+      }
+    },
+
+    reset(): void {
+      this.$reset()
+    },
+  },
+})
+
+// Exported apart from its definition so auto-import scanning sees only the store.
+export { useChatStore }

@@ -1,0 +1,254 @@
+// The client's copy of the signed-in user's social graph and the one place
+// that decides the relationship with another user. Loads keep a failure text
+// in `error`; write actions answer with a SocialActionResult. Neither throws.
+import { defineStore } from 'pinia'
+import type {
+  BlockedUser, BlockedUserRow, ChatApiResult, ChatId, Friend, FriendRequest, RelationshipStatus,
+  SocialActionResult,
+} from '../types/chat'
+import { normalizeBlockedUser, normalizeFriend, present, rows, sameUser } from '../lib/socialRecords'
+import {
+  acceptFriendRequest, blockUserById, getBlockedUsers, getFriendRequests, getFriends, rejectFriendRequest,
+  removeFriendship, sendFriendRequest, unblockUserById,
+} from '../api/socialGraph'
+
+export interface FriendsState {
+  friends: Friend[]
+  incomingRequests: FriendRequest[]
+  outgoingRequests: FriendRequest[]
+  blockedUsers: BlockedUser[]
+  loading: boolean
+  error: string | null
+  lastFetch: number | null
+}
+
+type UserId = ChatId | null | undefined
+
+const initialState = (): FriendsState => ({
+  friends: [],
+  incomingRequests: [],
+  outgoingRequests: [],
+  blockedUsers: [],
+  loading: false,
+  error: null,
+  lastFetch: null,
+})
+
+// A friend row is keyed by its friendship record, or by its own id without one.
+function friendshipKey(row: Friend): unknown {
+  return present(row.friendship_id) && row.friendship_id !== '' ? row.friendship_id : row.id
+}
+
+function serviceError(result: ChatApiResult): string | undefined {
+  const error = (result.data as { error?: unknown } | null)?.error
+  return typeof error === 'string' ? error : undefined
+}
+
+function failed<T = unknown>(result: ChatApiResult): SocialActionResult<T> {
+  const error = serviceError(result)
+  return error === undefined ? { success: false } : { success: false, error }
+}
+
+function fault<T = unknown>(consoleText: string, failure: unknown): SocialActionResult<T> {
+  console.error(consoleText, failure)
+  return { success: false, error: failure instanceof Error ? failure.message : String(failure) }
+}
+
+// Bumped by clearState: a load that started before a sign-out must not bring
+// the previous account's lists back (into memory and into localStorage).
+const generations = new WeakMap<object, number>()
+const generationOf = (store: object): number => generations.get(store) ?? 0
+
+// One shape for the three loads: they share `loading` and `error`, and a
+// failed load keeps the lists it had.
+async function runLoad(
+  store: Pick<FriendsState, 'loading' | 'error' | 'lastFetch'>,
+  request: () => Promise<ChatApiResult>,
+  apply: (data: unknown) => void,
+  ownText: string,
+): Promise<void> {
+  const generation = generationOf(store)
+  store.loading = true
+  store.error = null
+  try {
+    const result = await request()
+    if (generationOf(store) !== generation) return
+    if (result.ok) {
+      apply(result.data)
+      store.lastFetch = Date.now()
+    }
+    else {
+      store.error = serviceError(result) || ownText
+    }
+  }
+  catch (failure) {
+    if (generationOf(store) !== generation) return
+    console.error(`${ownText}:`, failure)
+    store.error = (failure instanceof Error && failure.message) || ownText
+  }
+  finally {
+    if (generationOf(store) === generation) store.loading = false
+  }
+}
+
+// Browser storage may refuse; the store then goes on from memory.
+const localStorageAdapter = {
+  getItem: (key: string) => window.localStorage.getItem(key),
+  setItem: (key: string, value: string) => window.localStorage.setItem(key, value),
+}
+
+const useFriendsStore = defineStore('friends', {
+  state: initialState,
+
+  getters: {
+    incomingRequestsCount: (state): number => rows(state.incomingRequests).length,
+
+    isFriend: state => (userId: UserId): boolean =>
+      rows<Friend>(state.friends).some(f => sameUser(f.friend_id, userId)),
+
+    hasSentRequest: state => (userId: UserId): boolean =>
+      rows<FriendRequest>(state.outgoingRequests).some(r => sameUser(r.to_user, userId)),
+
+    hasReceivedRequest: state => (userId: UserId): boolean =>
+      rows<FriendRequest>(state.incomingRequests).some(r => sameUser(r.from_user, userId)),
+
+    isBlocked: state => (userId: UserId): boolean =>
+      rows<BlockedUser>(state.blockedUsers).some(b => sameUser(b.userId, userId) && b.blockedByMe === true),
+
+    // The first rule that holds decides: a friendship outranks any request or
+    // block, a sent request a received one, the user's own block the other's.
+    getRelationshipStatus(): (userId: UserId) => RelationshipStatus {
+      return (userId) => {
+        if (!present(userId)) return 'NONE'
+        if (this.isFriend(userId)) return 'FRIEND'
+        if (this.hasSentRequest(userId)) return 'PENDING_SENT'
+        if (this.hasReceivedRequest(userId)) return 'PENDING_RECEIVED'
+        if (this.isBlocked(userId)) return 'BLOCKED_BY_ME'
+        const blocks = rows<BlockedUser>(this.blockedUsers)
+        if (blocks.some(b => sameUser(b.userId, userId) && b.blockedByMe === false)) return 'BLOCKED_BY_THEM'
+        return 'NONE'
+      }
+    },
+  },
+
+  actions: {
+    fetchFriends(): Promise<void> {
+      return runLoad(this, getFriends, (data) => {
+        this.friends = rows<Friend>(data).map(normalizeFriend)
+      }, 'Ошибка загрузки друзей')
+    },
+
+    fetchFriendRequests(): Promise<void> {
+      return runLoad(this, getFriendRequests, (data) => {
+        const reply = (data ?? {}) as { incoming?: unknown, outgoing?: unknown }
+        this.incomingRequests = rows<FriendRequest>(reply.incoming)
+        this.outgoingRequests = rows<FriendRequest>(reply.outgoing)
+      }, 'Ошибка загрузки заявок')
+    },
+
+    fetchBlockedUsers(): Promise<void> {
+      return runLoad(this, getBlockedUsers, (data) => {
+        this.blockedUsers = rows<BlockedUserRow>(data).map(normalizeBlockedUser)
+      }, 'Ошибка загрузки заблокированных')
+    },
+
+    async fetchAll(): Promise<void> {
+      await Promise.all([this.fetchFriends(), this.fetchFriendRequests(), this.fetchBlockedUsers()])
+    },
+
+    async sendRequest(toUserId: ChatId, message = ''): Promise<SocialActionResult<FriendRequest>> {
+      try {
+        const result = await sendFriendRequest(toUserId, message ?? '')
+        if (!result.ok) return failed(result)
+        const request = result.data as FriendRequest
+        if (request && typeof request === 'object') {
+          const list = rows<FriendRequest>(this.outgoingRequests)
+          const at = list.findIndex(r => r.id === request.id)
+          this.outgoingRequests = at >= 0 ? list.map((r, i) => (i === at ? request : r)) : [...list, request]
+        }
+        return { success: true, data: request }
+      }
+      catch (failure) {
+        return fault('Ошибка отправки заявки:', failure)
+      }
+    },
+
+    async acceptRequest(requestId: ChatId): Promise<SocialActionResult> {
+      try {
+        const result = await acceptFriendRequest(requestId)
+        if (!result.ok) return failed(result)
+        this.incomingRequests = rows<FriendRequest>(this.incomingRequests).filter(r => r.id !== requestId)
+        await this.fetchFriends()
+        return { success: true }
+      }
+      catch (failure) {
+        return fault('Ошибка принятия заявки:', failure)
+      }
+    },
+
+    async rejectRequest(requestId: ChatId): Promise<SocialActionResult> {
+      try {
+        const result = await rejectFriendRequest(requestId)
+        if (!result.ok) return failed(result)
+        this.incomingRequests = rows<FriendRequest>(this.incomingRequests).filter(r => r.id !== requestId)
+        return { success: true }
+      }
+      catch (failure) {
+        return fault('Ошибка отклонения заявки:', failure)
+      }
+    },
+
+    async removeFriend(friendshipId: ChatId): Promise<SocialActionResult> {
+      try {
+        const result = await removeFriendship(friendshipId)
+        if (!result.ok) return failed(result)
+        this.friends = rows<Friend>(this.friends).filter(f => friendshipKey(f) !== friendshipId)
+        return { success: true }
+      }
+      catch (failure) {
+        return fault('Ошибка удаления друга:', failure)
+      }
+    },
+
+    async blockUser(userId: ChatId): Promise<SocialActionResult> {
+      try {
+        const result = await blockUserById(userId)
+        if (!result.ok) return failed(result)
+        this.friends = rows<Friend>(this.friends).filter(f => !sameUser(f.friend_id, userId))
+        await this.fetchBlockedUsers()
+        return { success: true }
+      }
+      catch (failure) {
+        return fault('Ошибка блокировки пользователя:', failure)
+      }
+    },
+
+    async unblockUser(userId: ChatId): Promise<SocialActionResult> {
+      try {
+        const result = await unblockUserById(userId)
+        if (!result.ok) return failed(result)
+        // Only the user's own block goes; a block by the other side stays.
+        this.blockedUsers = rows<BlockedUser>(this.blockedUsers)
+          .filter(b => !(sameUser(b.userId, userId) && b.blockedByMe))
+        return { success: true }
+      }
+      catch (failure) {
+        return fault('Ошибка разблокировки:', failure)
+      }
+    },
+
+    clearState(): void {
+      generations.set(this, generationOf(this) + 1)
+      this.$reset()
+    },
+  },
+
+  persist: {
+    key: 'friends-store',
+    storage: localStorageAdapter,
+    pick: ['friends', 'incomingRequests', 'outgoingRequests', 'lastFetch'],
+  },
+})
+
+// Exported apart from its definition so auto-import scanning sees only the store.
+export { useFriendsStore }
