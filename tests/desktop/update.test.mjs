@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os'
 import { join, dirname } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import {
-  installerZip, makeCertificates, sendInChunks, signPackage, startReleaseServer,
+  installerZip, makeCertificates, manifest, sendInChunks, signPackage, startReleaseServer,
 } from './fixtures/release-server.mjs'
 
 const repoRoot = join(dirname(fileURLToPath(import.meta.url)), '..', '..')
@@ -37,21 +37,6 @@ function run(file, args, env = {}) {
 }
 
 const drive = (endpoint, args = []) => run(join(buildDir, 'norvalis-update-driver'), [endpoint, '--', ...args])
-
-function manifest(base, signature, version = '1.0.0') {
-  return (request, response) => {
-    response.writeHead(200, { 'Content-Type': 'application/json' })
-    response.end(JSON.stringify({
-      version: `v${version}`,
-      notes: 'Новая версия',
-      pub_date: '2026-01-02T03:04:05Z',
-      platforms: {
-        'linux-x86_64': { url: `${base}/other.tar.gz`, signature: 'x' },
-        'windows-x86_64': { url: `${base}/package.zip`, signature },
-      },
-    }))
-  }
-}
 
 before(() => {
   tls = makeCertificates(join(buildDir, 'test-ca', 'ca.pem'), join(work, 'certs'))

@@ -1,5 +1,7 @@
 #include "host/gtk/gtk_bridge.hpp"
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +15,8 @@ namespace nrv::host::gtk {
 struct BridgeTransport {
     bridge::Bridge bridge;
     App* app = nullptr;
+    // Answers and channel messages posted that have not reached their page yet.
+    std::atomic<int> in_flight{0};
 };
 
 namespace {
@@ -44,7 +48,8 @@ struct ViewRef {
     WebKitWebView* view;
 };
 
-void run_callback(WebKitWebView* view, std::uint32_t id, const bridge::Json& value) {
+// Counted from posting until the page has run it (or failed to).
+void run_callback(BridgeTransport* transport, WebKitWebView* view, std::uint32_t id, const bridge::Json& value) {
     static const std::string body =
         "window[" + bridge::Json(std::string(bridge::bridge_global)).dump() + "].runCallback(id, JSON.parse(payload));";
     const std::string payload = value.dump(-1, ' ', false, bridge::Json::error_handler_t::replace);
@@ -54,7 +59,7 @@ void run_callback(WebKitWebView* view, std::uint32_t id, const bridge::Json& val
     g_variant_builder_add(&arguments, "{sv}", "payload", g_variant_new_string(payload.c_str()));
     webkit_web_view_call_async_javascript_function(
         view, body.c_str(), -1, g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer) {
+        [](GObject* source, GAsyncResult* result, gpointer transport) {
             // A page that went away, or replaced its bridge, simply misses the answer.
             GError* error = nullptr;
             JSCValue* value =
@@ -63,8 +68,9 @@ void run_callback(WebKitWebView* view, std::uint32_t id, const bridge::Json& val
                 g_object_unref(value);
             if (error)
                 g_error_free(error);
+            static_cast<BridgeTransport*>(transport)->in_flight--;
         },
-        nullptr);
+        transport);
 }
 
 // Numbers one call's channel messages and ends its channels when it answers.
@@ -102,31 +108,35 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 
     auto view = std::make_shared<ViewRef>(link->view);
     auto channels = std::make_shared<CallChannels>();
-    auto parked = &link->transport->bridge.parked;
+    auto* transport = link->transport;
+    auto parked = &transport->bridge.parked;
     const auto named_channels = bridge::channels_in(call.body);
     const std::uint32_t callback = call.callback, error = call.error;
 
-    bridge::ChannelSender send = [view, channels, parked](std::uint32_t channel, bridge::Json message) {
+    bridge::ChannelSender send = [transport, view, channels, parked](std::uint32_t channel, bridge::Json message) {
         std::lock_guard guard(channels->lock);
         if (channels->ended)
             return;
         const std::uint32_t index = channels->next_index[channel]++;
-        post_to_main([view, channel, index, parked, message = std::move(message)]() mutable {
-            run_callback(view->view,
-                         channel, bridge::channel_delivery(*parked, index, std::move(message), bridge::channel_inline_limit));
+        transport->in_flight++;
+        post_to_main([transport, view, channel, index, parked, message = std::move(message)]() mutable {
+            run_callback(transport, view->view, channel,
+                         bridge::channel_delivery(*parked, index, std::move(message), bridge::channel_inline_limit));
         });
     };
-    bridge::Responder respond = [view, channels, named_channels, callback, error](bridge::Answer answer) {
+    bridge::Responder respond = [transport, view, channels, named_channels, callback, error](bridge::Answer answer) {
         std::lock_guard guard(channels->lock);
         channels->ended = true;
         for (std::uint32_t channel : named_channels) {
             const std::uint32_t index = channels->next_index[channel];
-            post_to_main([view, channel, index] {
-                run_callback(view->view, channel, bridge::Json{{"end", true}, {"index", index}});
+            transport->in_flight++;
+            post_to_main([transport, view, channel, index] {
+                run_callback(transport, view->view, channel, bridge::Json{{"end", true}, {"index", index}});
             });
         }
-        post_to_main([view, answer = std::move(answer), callback, error] {
-            run_callback(view->view, answer.success ? callback : error, answer.value);
+        transport->in_flight++;
+        post_to_main([transport, view, answer = std::move(answer), callback, error] {
+            run_callback(transport, view->view, answer.success ? callback : error, answer.value);
         });
     };
     bridge::admit_call(link->transport->bridge, *link->transport->app, std::move(call),
@@ -144,6 +154,27 @@ BridgeTransport* make_bridge_transport(App& app, const config::RuntimeAuthority&
     transport->bridge.authority = &authority;
     bridge::register_services(transport->bridge, services);
     return transport;
+}
+
+void after_deliveries(BridgeTransport* transport, std::chrono::milliseconds limit, std::function<void()> done) {
+    struct Wait {
+        BridgeTransport* transport;
+        std::chrono::steady_clock::time_point deadline;
+        std::function<void()> done;
+    };
+    auto* wait = new Wait{transport, std::chrono::steady_clock::now() + limit, std::move(done)};
+    post_to_main([wait] {
+        g_timeout_add_full(
+            G_PRIORITY_DEFAULT, 5,
+            [](gpointer data) -> gboolean {
+                auto* wait = static_cast<Wait*>(data);
+                if (wait->transport->in_flight > 0 && std::chrono::steady_clock::now() < wait->deadline)
+                    return G_SOURCE_CONTINUE;
+                wait->done();
+                return G_SOURCE_REMOVE;
+            },
+            wait, [](gpointer data) { delete static_cast<Wait*>(data); });
+    });
 }
 
 void attach_bridge(BridgeTransport* transport, WebKitUserContentManager* manager, WebKitWebView* view,

@@ -4,6 +4,8 @@
 // bridge object's runCallback, always on the main thread.
 #include <webkit2/webkit2.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,10 @@ struct BridgeTransport;
 // Made once per run, before any window exists; draws the run's invoke key.
 BridgeTransport* make_bridge_transport(App& app, const config::RuntimeAuthority& authority,
                                        const std::vector<Service>& services);
+
+// Runs done on the main thread once no answer or channel message is still on
+// its way to a page, or once limit has passed. Callable from any thread.
+void after_deliveries(BridgeTransport* transport, std::chrono::milliseconds limit, std::function<void()> done);
 
 // Gives one web view the page script and the message handler. Call before
 // the view loads its first page.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "assets/resolve_asset.hpp"
 #include "core/fatal.hpp"
@@ -73,14 +74,25 @@ public:
             finish();
     }
     const config::ApplicationContext& context() const override { return m_context; }
+    // The page first receives what was already sent to it (an update's last
+    // progress messages); a page that does not take them holds nothing up
+    // for long. The clean-up then runs on the main thread.
     [[noreturn]] void exit_after_cleanup(int code, std::function<void()> last_step) override {
-        for (auto& service : m_builder.services)
-            if (service.on_exit)
-                service.on_exit(*this);
-        if (last_step)
-            last_step();
-        std::fflush(nullptr);
-        std::_Exit(code);
+        const bool on_main = g_main_context_is_owner(g_main_context_default());
+        gtk::after_deliveries(m_bridge, std::chrono::seconds(3), [this, code, last_step = std::move(last_step)] {
+            for (auto& service : m_builder.services)
+                if (service.on_exit)
+                    service.on_exit(*this);
+            if (last_step)
+                last_step();
+            std::fflush(nullptr);
+            std::_Exit(code);
+        });
+        if (on_main)
+            for (;;)
+                g_main_context_iteration(nullptr, TRUE);
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
     }
 
     void request_restart() override {
