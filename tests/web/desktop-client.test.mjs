@@ -98,10 +98,18 @@ test('"Позже" hides the offer; an update without notes shows the heading on
 test('in a plain browser: no bridge, no banner, no registration, yet the socket opens', async () => {
   await world.fixture.control('reset', {})
   const page = await world.page()
+  const scripts = []
+  page.on('response', (r) => { if (r.url().endsWith('.js')) scripts.push(r.text().catch(() => '')) })
   await seedSession(page, tokens().regular)
   await open(page, world.web.url, '/404')
   await until(() => world.fixture.state.sockets.size === 1, 'the socket')
   await page.waitForTimeout(300)
+  // The bridge's toast, updater and process pieces are loaded on first use only.
+  const loaded = await Promise.all(scripts)
+  assert.ok(loaded.length > 0)
+  for (const key of ['plugin:updater|check', 'plugin:process|restart', 'plugin:notification|is_permission_granted']) {
+    assert.ok(!loaded.some(text => text.includes(key)), key)
+  }
   assert.equal(await page.evaluate(() => typeof window.__NORVALIS_BRIDGE__), 'undefined')
   assert.equal(await page.locator('[data-testid="desktop-updater-banner"]').count(), 0)
   assert.equal(requests('POST', '/api/notifications/devices/register/').length, 0)
