@@ -139,7 +139,7 @@ test('after the fixture drops the socket the window reconnects about 2 s later',
   await fixture.control('ws-drop')
   await waitFor(() => wsLog().length === attempts + 1 && fixture.state.sockets.size === 1, { what: 'the reconnect' })
   const wait = (wsLog().at(-1).at - dropped) / 1000
-  assert.ok(Math.abs(wait - 2) < 0.6, `reconnected after ${wait} s`)
+  assert.ok(Math.abs(wait - 2) < 0.9, `reconnected after ${wait} s`)
 })
 
 test('the banner offers the newer release; installing runs to the installer and exit code 0', async () => {

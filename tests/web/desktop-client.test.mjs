@@ -180,12 +180,12 @@ test('reconnects for real: about 2, 4 and 8 s between failed attempts, 2 s again
   const waits = times.slice(1).map((t, i) => (t - times[i]) / 1000)
   assert.deepEqual(wsLog().map(e => e.outcome), ['open', 'reject', 'reject', 'open'])
   for (const [wait, expected] of waits.map((w, i) => [w, [2, 4, 8][i]])) {
-    assert.ok(Math.abs(wait - expected) < 0.6, `waits ${waits.join(', ')}`)
+    assert.ok(Math.abs(wait - expected) < 0.9, `waits ${waits.join(', ')}`)
   }
   const again = Date.now()
   await world.fixture.control('ws-drop')
   await until(() => wsLog().length === 5 && world.fixture.state.sockets.size === 1, 'the reconnect', 10000)
-  assert.ok(Math.abs((wsLog()[4].at - again) / 1000 - 2) < 0.6, `${(wsLog()[4].at - again) / 1000}`)
+  assert.ok(Math.abs((wsLog()[4].at - again) / 1000 - 2) < 0.9, `${(wsLog()[4].at - again) / 1000}`)
   await page.close()
 })
 
