@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 ./scripts/build.sh -DNORVALIS_TESTS=ON -DNORVALIS_TEST_BUILDS=ON
+# The window build whose web client talks to the fixture backend on loopback.
+./scripts/build-window-fixture.sh
 node tests/web/budget.mjs
 
 # One virtual display for every test that opens a window.

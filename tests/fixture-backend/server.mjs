@@ -9,6 +9,7 @@ import { WebSocketServer } from 'ws'
 import { accountRoutes } from './routes/account.mjs'
 import { ssoRoutes } from './routes/sso.mjs'
 import { accountOfToken } from './auth.mjs'
+import { notificationsRoutes, notificationItemRoute, resetNotifications, admitSocket } from './routes/notifications.mjs'
 
 // Pages of the client call from these origins: the desktop window's own and loopback.
 const allowedOrigin = (origin) => origin === 'norvalis://hub.localhost'
@@ -54,6 +55,7 @@ function controlRoutes(state) {
       state.failures.length = 0
       state.buildId = null
       state.codes.clear()
+      resetNotifications(state)
       return [200, { ok: true }]
     },
     'GET /__control/requests': () => [200, state.requests],
@@ -72,7 +74,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
   const state = createState()
   const server = createServer()
   let origin = ''
-  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin) }
+  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state) }
 
   server.on('request', async (req, res) => {
     const url = new URL(req.url, 'http://fixture')
@@ -104,7 +106,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
       if (failure.status === 0) { req.socket.destroy(); return }
       return send(res, failure.status, failure.body ?? { detail: 'fixture failure' }, cors)
     }
-    const handler = routes[`${req.method} ${path}`]
+    const handler = routes[`${req.method} ${path}`] ?? notificationItemRoute(state, req.method, path)
     if (!handler) return send(res, 404, { detail: 'Not found.' }, cors)
     const [status, reply, headers] = await handler({ req, url, body, state })
     send(res, status, reply, { ...cors, ...headers })
@@ -116,10 +118,16 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
     const url = new URL(req.url, 'http://fixture')
     if (url.pathname !== '/ws/notifications/') return socket.destroy()
     state.requests.push({ method: 'WS', path: url.pathname, query: url.search, headers: { ...req.headers } })
+    const token = url.searchParams.get('token')
+    const entry = admitSocket(state, token, !!accountOfToken(state, `Bearer ${token}`))
+    if (entry.outcome === 'reject') return socket.destroy()
     wss.handleUpgrade(req, socket, head, (ws) => {
-      if (!accountOfToken(state, `Bearer ${url.searchParams.get('token')}`)) return ws.close(4401, 'unauthorized')
+      ws.on('close', (code, reason) => {
+        state.sockets.delete(ws)
+        Object.assign(entry, { closedAt: Date.now(), code, reason: reason.toString() })
+      })
+      if (entry.outcome === 'refuse') return ws.close(4401, 'unauthorized')
       state.sockets.add(ws)
-      ws.on('close', () => state.sockets.delete(ws))
     })
   })
 

@@ -27,4 +27,23 @@
       return value ?? null
     },
   }
+  // A channel travels in arguments as its id; an answer function calls
+  // onmessage to stream messages to the page.
+  function Channel(onmessage) {
+    this.id = nextId++
+    this.onmessage = typeof onmessage === 'function' ? onmessage : () => {}
+  }
+  Channel.prototype.toJSON = function () { return `__CHANNEL__:${this.id}` }
+  window.__NORVALIS_BRIDGE__.Channel = Channel
+  // The shell's notification constructor: forwards to notify and returns at
+  // once; the permission it reports is the one Windows gives ("denied").
+  function ShellNotification(title, options) {
+    const sent = { ...(options ?? {}), title: String(title) }
+    window.__NORVALIS_BRIDGE__.invoke('plugin:notification|notify', { options: sent }).catch(() => {})
+    this.title = sent.title
+    this.body = sent.body ?? ''
+  }
+  ShellNotification.permission = 'denied'
+  ShellNotification.requestPermission = () => Promise.resolve('denied')
+  Object.defineProperty(window, 'Notification', { value: ShellNotification, writable: true, configurable: true })
 })()

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The window build of the desktop client's tests (build/window-fixture): the
+# built web client (.output/public) with its backend address pointed at the
+# fixture backend on a fixed loopback port, in the automation build whose
+# update endpoint is on loopback. The default build stays as it is.
+# Extra arguments go to CMake's configure step.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=build/window-fixture
+fixture_port=${NORVALIS_FIXTURE_PORT:-47622}
+update_port=${NORVALIS_FIXTURE_UPDATE_PORT:-47623}
+deployment=${NORVALIS_DEPLOYMENT:-config/deployment.json}
+
+echo "==> Web client for the window fixture (backend http://127.0.0.1:$fixture_port)"
+rm -rf "$out/public"
+mkdir -p "$out"
+cp -a .output/public "$out/public"
+# Only the settings block of the HTML shell copies names the backend.
+node - "$out/public" "$deployment" "http://127.0.0.1:$fixture_port" <<'JS'
+const { readFileSync, writeFileSync, readdirSync, statSync } = require('node:fs')
+const { join } = require('node:path')
+const [dir, deployment, apiBase] = process.argv.slice(2)
+const web = JSON.parse(readFileSync(deployment, 'utf8')).web
+const values = { apiBase, cdnUrl: `${apiBase}/`, fakeUrl: `${apiBase}/` }
+let changed = 0
+const walk = (d) => {
+  for (const name of readdirSync(d)) {
+    const path = join(d, name)
+    if (statSync(path).isDirectory()) walk(path)
+    else if (name.endsWith('.html')) {
+      let text = readFileSync(path, 'utf8')
+      const before = text
+      for (const [key, value] of Object.entries(values)) {
+        text = text.split(`${key}:${JSON.stringify(web[key])}`).join(`${key}:${JSON.stringify(value)}`)
+      }
+      if (text !== before) { writeFileSync(path, text); changed += 1 }
+    }
+  }
+}
+walk(dir)
+if (changed === 0) { console.error('no HTML shell copy names the backend'); process.exit(1) }
+JS
+printf '{"fixturePort":%s,"updatePort":%s}\n' "$fixture_port" "$update_port" > "$out/ports.json"
+
+echo "==> Window build for the fixture"
+cmake -S . -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVALIS_TEST_BUILDS=ON \
+  -DNORVALIS_WEB_DIST="$PWD/$out/public" -DNORVALIS_TEST_UPDATE_PORT="$update_port" "$@" > /dev/null
+ninja -C "$out/build" norvalis-hub-update-window

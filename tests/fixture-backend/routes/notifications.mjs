@@ -1,0 +1,86 @@
+// Notifications API (inbox, read marks, device registration) and the test
+// controls of the notifications socket: refuse or reject connections, close
+// them with a code, drop them, and a log of every connection with its times.
+import { accountOfToken } from '../auth.mjs'
+
+export function resetNotifications(state) {
+  state.notifications = {
+    inbox: Array.from({ length: 3 }, (_, i) => ({
+      id: i + 1, title: `Уведомление ${i + 1}`, body: '', type_code: 'friend_request_new', type_title: '', data: {},
+      is_read: i > 0, created_at: `2026-01-0${i + 1}T10:00:00Z`,
+    })),
+    devices: [],
+  }
+  // Socket controls: rejectNext drops that many handshakes before they open;
+  // refusedTokens are answered with 4401; log holds one entry per attempt.
+  state.ws = { rejectNext: 0, refusedTokens: new Set(), log: [] }
+}
+
+const unauthorized = [401, { detail: 'Учетные данные не были предоставлены.' }]
+
+export function notificationsRoutes(state) {
+  resetNotifications(state)
+  const who = req => accountOfToken(state, req.headers.authorization)
+  const page = (url) => {
+    const unread = url.searchParams.get('unread') === '1'
+    const number = Number(url.searchParams.get('page') ?? 1)
+    const size = Number(url.searchParams.get('page_size') ?? 20)
+    const items = state.notifications.inbox.filter(n => !unread || !n.is_read)
+    return { count: items.length, results: items.slice((number - 1) * size, number * size), page: number, page_size: size }
+  }
+  return {
+    'GET /api/notifications/inbox/': ({ req, url }) => (who(req) ? [200, page(url)] : unauthorized),
+    'POST /api/notifications/inbox/read-all/': ({ req }) => {
+      if (!who(req)) return unauthorized
+      const unread = state.notifications.inbox.filter(n => !n.is_read)
+      for (const n of unread) n.is_read = true
+      return [200, { updated: unread.length }]
+    },
+    'POST /api/notifications/devices/register/': ({ req, body }) => {
+      const account = who(req)
+      if (!account) return unauthorized
+      state.notifications.devices.push({ account, ...body })
+      return [200, { ok: true }]
+    },
+    'POST /__control/inbox': ({ body }) => { state.notifications.inbox = body ?? []; return [200, { ok: true }] },
+    'POST /__control/ws-reject': ({ body }) => { state.ws.rejectNext = Number(body?.times ?? 1); return [200, { ok: true }] },
+    'POST /__control/ws-refuse': ({ body }) => { state.ws.refusedTokens.add(body?.token); return [200, { ok: true }] },
+    'POST /__control/ws-close': ({ body }) => {
+      for (const ws of state.sockets) ws.close(body?.code ?? 1000, body?.reason ?? '')
+      return [200, { closed: state.sockets.size }]
+    },
+    'POST /__control/ws-drop': () => {
+      const dropped = state.sockets.size
+      for (const ws of state.sockets) ws.terminate()
+      return [200, { dropped }]
+    },
+    'GET /__control/ws-log': () => [200, { open: state.sockets.size, log: state.ws.log }],
+  }
+}
+
+// Item routes with the id in the path.
+export function notificationItemRoute(state, method, path) {
+  const m = /^\/api\/notifications\/inbox\/([^/]+)\/read\/$/.exec(path)
+  if (method !== 'POST' || !m) return null
+  return ({ req }) => {
+    if (!accountOfToken(state, req.headers.authorization)) return unauthorized
+    const item = state.notifications.inbox.find(n => String(n.id) === decodeURIComponent(m[1]))
+    if (!item) return [404, { detail: 'Not found.' }]
+    item.is_read = true
+    return [200, { ok: true }]
+  }
+}
+
+// Decides about one socket upgrade before it opens: 'reject' (the handshake
+// is cut, the client sees an abnormal close), 'refuse' (4401) or 'open'.
+export function admitSocket(state, token, tokenKnown) {
+  const entry = { at: Date.now(), token, outcome: 'open', closedAt: null, code: null, reason: null }
+  state.ws.log.push(entry)
+  if (state.ws.rejectNext > 0) {
+    state.ws.rejectNext -= 1
+    entry.outcome = 'reject'
+  } else if (!tokenKnown || state.ws.refusedTokens.has(token)) {
+    entry.outcome = 'refuse'
+  }
+  return entry
+}

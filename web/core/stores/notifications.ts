@@ -1,0 +1,150 @@
+// The unread counter and the loaded inbox pages. Not persisted: every page
+// load starts from the defaults.
+import { defineStore } from 'pinia'
+import { useAuthStore } from './auth'
+import { getApiUrl } from '../utils/configs'
+import { buildAuthHeaders } from '../utils/authHeaders'
+
+export interface InboxNotification {
+  id: number | string
+  title: string
+  body: string
+  type_code: string
+  type_title: string
+  data: Record<string, unknown>
+  is_read: boolean
+  created_at: string
+}
+
+interface InboxReply {
+  count?: unknown
+  results?: unknown
+  page?: unknown
+  page_size?: unknown
+}
+
+export interface FetchInboxOptions {
+  page?: number
+  pageSize?: number
+  unreadOnly?: boolean
+  append?: boolean
+}
+
+export function notificationsApiUrl(): string {
+  return `${getApiUrl()}/api/notifications/`
+}
+
+function request<T>(token: string, path: string, options: { method?: 'GET' | 'POST', query?: Record<string, number> } = {}) {
+  return $fetch<T>(`${notificationsApiUrl()}${path}`, {
+    method: options.method ?? 'GET',
+    query: options.query,
+    headers: buildAuthHeaders(token),
+    credentials: 'include',
+    retry: 0,
+  })
+}
+
+const asNumber = (value: unknown): number => {
+  const n = typeof value === 'number' ? value : typeof value === 'string' && value.trim() !== '' ? Number(value) : NaN
+  return Number.isFinite(n) ? n : 0
+}
+
+const defaults = () => ({
+  unreadCount: 0,
+  inbox: [] as InboxNotification[],
+  inboxTotal: 0,
+  inboxPage: 1,
+  inboxPageSize: 20,
+  loadingInbox: false,
+  loadingUnread: false,
+  initialized: false,
+  error: null as string | null,
+  lastFetchedAt: null as number | null,
+})
+
+export const useNotificationsStore = defineStore('notifications', {
+  state: defaults,
+  actions: {
+    async fetchUnreadCount(): Promise<number> {
+      const token = useAuthStore().accessToken
+      if (!token) {
+        this.unreadCount = 0
+        return 0
+      }
+      this.loadingUnread = true
+      try {
+        const reply = await request<InboxReply>(token, 'inbox/', { query: { unread: 1, page: 1, page_size: 1 } })
+        this.unreadCount = asNumber(reply?.count)
+      } catch (error) {
+        console.error('Failed to fetch notifications unread count:', error)
+        this.error = 'Не удалось загрузить количество уведомлений'
+      } finally {
+        this.loadingUnread = false
+      }
+      return this.unreadCount
+    },
+
+    async fetchInbox({ page = 1, pageSize = 20, unreadOnly = false, append = false }: FetchInboxOptions = {}): Promise<InboxNotification[]> {
+      const token = useAuthStore().accessToken
+      if (!token) {
+        this.inbox = []
+        return this.inbox
+      }
+      this.error = null
+      this.loadingInbox = true
+      try {
+        const query: Record<string, number> = { page, page_size: pageSize }
+        if (unreadOnly) query.unread = 1
+        const reply = await request<InboxReply>(token, 'inbox/', { query })
+        const results = Array.isArray(reply?.results) ? reply.results as InboxNotification[] : []
+        this.inbox = append ? [...this.inbox, ...results] : results
+        this.inboxTotal = reply?.count === undefined || reply?.count === null ? this.inbox.length : asNumber(reply.count)
+        this.inboxPage = reply?.page === undefined || reply?.page === null ? page : asNumber(reply.page)
+        this.inboxPageSize = reply?.page_size === undefined || reply?.page_size === null ? pageSize : asNumber(reply.page_size)
+        this.initialized = true
+        this.lastFetchedAt = Date.now()
+      } catch (error) {
+        console.error('Failed to fetch notifications inbox:', error)
+        this.error = 'Не удалось загрузить уведомления'
+      } finally {
+        this.loadingInbox = false
+      }
+      return this.inbox
+    },
+
+    async markAsRead(id: number | string): Promise<boolean> {
+      const token = useAuthStore().accessToken
+      if (!token || id === '' || id === null || id === undefined) return false
+      try {
+        await request(token, `inbox/${encodeURIComponent(String(id))}/read/`, { method: 'POST' })
+      } catch (error) {
+        console.error('Failed to mark notification as read:', error)
+        return false
+      }
+      const item = this.inbox.find(n => String(n.id) === String(id))
+      if (item && !item.is_read) {
+        item.is_read = true
+        if (this.unreadCount > 0) this.unreadCount -= 1
+      }
+      return true
+    },
+
+    async markAllAsRead(): Promise<number> {
+      const token = useAuthStore().accessToken
+      if (!token) return 0
+      try {
+        const reply = await request<{ updated?: unknown }>(token, 'inbox/read-all/', { method: 'POST' })
+        this.unreadCount = 0
+        for (const item of this.inbox) item.is_read = true
+        return asNumber(reply?.updated)
+      } catch (error) {
+        console.error('Failed to mark all notifications as read:', error)
+        return 0
+      }
+    },
+
+    reset() {
+      this.$patch(defaults())
+    },
+  },
+})

@@ -1,0 +1,23 @@
+// Inside the desktop shell this installation is one of the user's
+// notification devices, keyed by its installation id.
+import type { DesktopShell } from '../composables/useDesktopShell'
+import { notificationsApiUrl } from '../stores/notifications'
+import { buildAuthHeaders } from './authHeaders'
+
+export const DESKTOP_DEVICE_LABEL = 'Норвалис Десктоп'
+
+export async function registerDesktopDevice(auth: { accessToken: string | null }, shell: DesktopShell): Promise<void> {
+  const token = auth.accessToken
+  if (!shell.isDesktopShell || !token) return
+  try {
+    await $fetch(`${notificationsApiUrl()}devices/register/`, {
+      method: 'POST',
+      headers: buildAuthHeaders(token),
+      credentials: 'include',
+      body: { provider: 'websocket', token: shell.getInstallationId(), platform: shell.platformLabel(), device_label: DESKTOP_DEVICE_LABEL },
+      retry: 0,
+    })
+  } catch (error) {
+    console.error('Desktop device registration failed:', error)
+  }
+}
