@@ -43,6 +43,9 @@ BENCHMARK(decode_all)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the figures end up in logs, not on a terminal.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             m_rates[run.run_name.function_name] = run.counters.at("bytes_per_second");
