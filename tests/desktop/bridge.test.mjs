@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createInterface } from 'node:readline';
-import { startDriver } from './lib/bridge-webdriver.mjs';
+import { openWindow } from './lib/desktop.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = join(root, 'build/norvalis-hub-automation');
@@ -120,14 +120,14 @@ before(async () => {
   });
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   serverPort = server.address().port;
-  driver = await startDriver({ binary, env });
+  driver = await openWindow(binary, { env });
   await driver.setTimeouts({ script: 10000 });
   const href = await driver.execute('return location.href');
   assert.match(href, /^norvalis:\/\/hub\.localhost\//);
 });
 
 after(async () => {
-  await driver?.quit();
+  await driver?.close();
   for (const { pid } of shellProcesses()) process.kill(pid, 'SIGTERM');
   server?.close();
   listener?.kill();

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
-import { openSession } from './lib/tray-webdriver.mjs';
+import { openWindow } from './lib/desktop.mjs';
 
 const run = promisify(execFile);
 const root = path.resolve(import.meta.dirname, '../..');
@@ -262,10 +262,10 @@ describe('tray, close-to-tray and second launch', { skip, concurrency: false }, 
 
   test('the page keeps its state while the window is hidden', async (t) => {
     const prof = profile();
-    const session = await openSession(automation, prof.env);
+    const session = await openWindow(automation, { env: prof.env });
     let pid;
     t.after(async () => {
-      await session.end();
+      await session.close();
       if (pid) {
         try {
           process.kill(pid, 'SIGKILL');

@@ -3,12 +3,15 @@
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { writeFileSync, mkdirSync } from 'node:fs'
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { startWindow, repoRoot } from './lib/web-webdriver.mjs'
+import { binary, ensureDisplay, openWindow, prepareHome, repoRoot, tempHome } from './lib/desktop.mjs'
 
 let win
-before(async () => { win = await startWindow() })
+before(async () => {
+  await ensureDisplay()
+  win = await openWindow(binary('norvalis-hub-automation'), { extraEnv: prepareHome(tempHome()).env })
+})
 after(async () => { await win?.close() })
 
 const ORIGIN = 'norvalis://hub.localhost'
@@ -43,26 +46,30 @@ test('deep addresses are answered with the root shell and routed by the client',
   }
 })
 
-// The desktop build names the service's real API, which tests cannot reach,
-// so the code exchange itself is covered in Chromium (tests/web/session.test.mjs).
-// Here: the provider's page opens inside the window's web view and sends the
-// window back to the local origin, where the callback page takes over.
-test('sign-on: the provider page opens in the window and returns to the local origin', async () => {
+// The sign-in inside the window: the window build of
+// scripts/build-window-fixture.sh names the fixture backend on loopback, so
+// the whole road runs here (the default build names the service's real API,
+// which tests never contact).
+test('sign-in: the provider page opens in the window, returns to the local origin and lands on the dashboard', async () => {
+  const fixtureBuild = join(repoRoot, 'build/window-fixture')
+  const executable = join(fixtureBuild, 'build/norvalis-hub-update-window')
+  assert.ok(existsSync(executable), `${executable} is missing: run scripts/build-window-fixture.sh`)
+  const ports = JSON.parse(readFileSync(join(fixtureBuild, 'ports.json'), 'utf8'))
   const { startFixture } = await import('../fixture-backend/server.mjs')
-  const fixture = await startFixture()
+  const fixture = await startFixture({ port: ports.fixturePort })
+  const window = await openWindow(executable, { extraEnv: prepareHome(tempHome()).env })
   try {
-    const login = await fetch(`${fixture.url}/api/auth/sso/login/`, { headers: { Origin: ORIGIN } })
-    const { authorize_url: authorizeUrl } = await login.json()
-    await win.navigate(authorizeUrl)
-    await win.waitForScript(`return document.querySelector('#sign-in-regular') !== null`)
-    await win.execute(`document.querySelector('#sign-in-regular').click()`)
-    await win.waitForScript(`return location.href.startsWith('${ORIGIN}/auth/callback?')`)
-    const query = new URLSearchParams((await win.url()).split('?')[1])
-    assert.ok(query.get('code') && query.get('state'))
-    // The exchange goes to the configured API; without it the page says so and offers the way back.
-    const text = await win.waitForScript(`return document.querySelector('[data-testid="callback-error"]')?.innerText`, { timeout: 30000 })
-    assert.equal(text, 'Не удалось завершить вход')
+    await window.navigate(`${ORIGIN}/account/auth`)
+    await window.waitForScript(`return document.querySelector('[data-testid="sign-in"]') !== null`)
+    await window.execute(`document.querySelector('[data-testid="sign-in"]').click()`)
+    await window.waitForScript(`return document.querySelector('#sign-in-regular') !== null`)
+    await window.execute(`document.querySelector('#sign-in-regular').click()`)
+    await window.waitForScript(`return location.href === '${ORIGIN}/user/dashboard'`, { timeout: 30000 })
+    const stored = await window.execute(`return JSON.parse(localStorage.getItem('auth') || '{}')`)
+    assert.ok(stored.accessToken, 'the token is kept in localStorage "auth"')
+    assert.ok(fixture.state.requests.some((r) => r.method === 'POST' && r.path.endsWith('/api/auth/sso/callback/')))
   } finally {
+    await window.close()
     await fixture.close()
   }
 })

@@ -44,9 +44,13 @@ test('the window shows the web client and cannot be made smaller than 960 × 600
   const home = prepareHome(tempHome())
   const session = await driver.launch(binary('norvalis-hub-automation'), home.env)
   try {
-    const title = await session.waitForScript(clientMounted)
-    assert.ok(title.length > 0)
-    assert.equal(await session.title(), title, "WebDriver reads the title of the real window's page")
+    await session.waitForScript(clientMounted)
+    // The entry redirects once the client boots: compare once the title has settled.
+    const title = await waitFor(async () => {
+      const fromDriver = await session.title()
+      return fromDriver.length > 0 && fromDriver === (await session.execute('return document.title')) && fromDriver
+    }, { what: "WebDriver reading the title of the real window's page" })
+    assert.match(title, /Норвалис$/)
     const url = await session.url()
     assert.match(url, /^norvalis:\/\/hub\.localhost\//)
     assert.equal(await session.execute('return window.isSecureContext'), true)

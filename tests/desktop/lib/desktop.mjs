@@ -111,30 +111,49 @@ export function runToEnd(file, args = [], { env = {}, timeout = 30000 } = {}) {
   })
 }
 
-// WebKitWebDriver, started once per test file.
-export async function startDriver() {
+// WebKitWebDriver, started once per test file. `env` is the driver's own
+// environment, which the program it starts inherits; `output` collects what
+// the driver and that program write.
+export async function startDriver({ env } = {}) {
   const port = await freePort()
-  const process_ = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore' })
+  const child = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: env ?? process.env,
+    stdio: ['ignore', 'pipe', 'pipe'],
+  })
+  const output = { stdout: '', stderr: '' }
+  child.stdout.on('data', (chunk) => { output.stdout += chunk })
+  child.stderr.on('data', (chunk) => { output.stderr += chunk })
   const base = `http://127.0.0.1:${port}`
   await waitFor(async () => (await fetch(`${base}/status`)).ok, { what: 'WebKitWebDriver' })
   return {
     base,
-    stop: () => process_.kill(),
-    // Starts the executable under automation with its own environment.
-    async launch(executable, env = {}) {
-      // WebKitWebDriver starts the browser with its own environment, so the
-      // per-run variables go through env(1).
-      const args = Object.entries(env).map(([key, value]) => `${key}=${value}`)
+    output,
+    stop: () => child.kill(),
+    // Starts the executable under automation; `extraEnv` goes through env(1),
+    // so one driver can start runs with different folders.
+    async launch(executable, extraEnv = {}) {
+      const args = Object.entries(extraEnv).map(([key, value]) => `${key}=${value}`)
+      const options = args.length > 0 ? { binary: '/usr/bin/env', args: [...args, executable] } : { binary: executable, args: [] }
       const reply = await request(base, 'POST', '/session', {
-        capabilities: {
-          alwaysMatch: {
-            'webkitgtk:browserOptions': { binary: '/usr/bin/env', args: [...args, executable] },
-          },
-        },
+        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': options } },
       })
-      return new Session(base, reply.sessionId)
+      const session = new Session(base, reply.sessionId)
+      session.output = output
+      return session
     },
   }
+}
+
+// One driver with one window; closing the session ends the driver too.
+export async function openWindow(executable, { env, extraEnv } = {}) {
+  const driver = await startDriver({ env })
+  const session = await driver.launch(executable, extraEnv)
+  const close = session.close.bind(session)
+  session.close = async () => {
+    await close()
+    driver.stop()
+  }
+  return session
 }
 
 async function request(base, method, path, body) {
@@ -162,6 +181,7 @@ export class Session {
   url() { return this.call('GET', '/url') }
   navigate(url) { return this.call('POST', '/url', { url }) }
   execute(script, args = []) { return this.call('POST', '/execute/sync', { script, args }) }
+  setTimeouts(timeouts) { return this.call('POST', '/timeouts', timeouts) }
   executeAsync(script, args = []) { return this.call('POST', '/execute/async', { script, args }) }
   rect() { return this.call('GET', '/window/rect') }
   setRect(rect) { return this.call('POST', '/window/rect', rect) }
