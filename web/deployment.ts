@@ -12,6 +12,7 @@ export interface WebSettings {
   ssoProfileUrl: string
   vapidPublicKey: string
   androidCertFingerprint: string
+  supportEmail: string
 }
 
 export interface Deployment {
@@ -30,6 +31,7 @@ const webDefaults: WebSettings = {
   ssoProfileUrl: '',
   vapidPublicKey: '',
   androidCertFingerprint: '',
+  supportEmail: 'support@norvalis.ru',
 }
 
 export function loadDeployment(): Deployment {

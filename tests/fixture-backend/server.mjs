@@ -10,6 +10,8 @@ import { accountRoutes } from './routes/account.mjs'
 import { ssoRoutes } from './routes/sso.mjs'
 import { accountOfToken } from './auth.mjs'
 import { notificationsRoutes, notificationItemRoute, resetNotifications, admitSocket } from './routes/notifications.mjs'
+import { searchRoutes, resetSearch } from './routes/search.mjs'
+import { supportRoutes, supportTicketRoute, resetSupport } from './routes/support.mjs'
 
 // Pages of the client call from these origins: the desktop window's own and loopback.
 const allowedOrigin = (origin) => origin === 'norvalis://hub.localhost'
@@ -56,6 +58,8 @@ function controlRoutes(state) {
       state.buildId = null
       state.codes.clear()
       resetNotifications(state)
+      resetSearch(state)
+      resetSupport(state)
       return [200, { ok: true }]
     },
     'GET /__control/requests': () => [200, state.requests],
@@ -74,7 +78,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
   const state = createState()
   const server = createServer()
   let origin = ''
-  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state) }
+  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state) }
 
   server.on('request', async (req, res) => {
     const url = new URL(req.url, 'http://fixture')
@@ -107,6 +111,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
       return send(res, failure.status, failure.body ?? { detail: 'fixture failure' }, cors)
     }
     const handler = routes[`${req.method} ${path}`] ?? notificationItemRoute(state, req.method, path)
+      ?? supportTicketRoute(state, req.method, path)
     if (!handler) return send(res, 404, { detail: 'Not found.' }, cors)
     const [status, reply, headers] = await handler({ req, url, body, state })
     send(res, status, reply, { ...cors, ...headers })

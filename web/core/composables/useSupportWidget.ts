@@ -1,0 +1,125 @@
+// What the support widget holds for the life of its layout, and the reads and
+// writes behind its views. A read is applied only while it is still the one the
+// dialog asks for, so a late or failed read never shows one ticket under
+// another, and a reply goes only to the ticket that is selected and shown.
+import { reactive, ref, watch } from 'vue'
+import { useAuthStore } from '../stores/auth'
+import { useSupportStore } from '../stores/support'
+import { useSupportApi } from './useSupportApi'
+import type { SupportTicket, TicketId } from '../utils/support'
+
+export const CREATE_FAILURE_TEXT = 'Не удалось отправить обращение'
+
+const sameId = (a: TicketId | null | undefined, b: TicketId | null | undefined) =>
+  a !== null && a !== undefined && b !== null && b !== undefined && String(a) === String(b)
+
+function failureDetail(error: unknown): string | null {
+  const detail = (error as { data?: { detail?: unknown } })?.data?.detail
+  return typeof detail === 'string' && detail !== '' ? detail : null
+}
+
+export function useSupportWidget(api = useSupportApi()) {
+  const store = useSupportStore()
+  const auth = useAuthStore()
+
+  const tickets = ref<SupportTicket[]>([])
+  const ticket = ref<SupportTicket | null>(null)
+  const ticketFailed = ref(false)
+  const loading = ref(false)
+  const sending = ref(false)
+  const formError = ref('')
+  const reply = ref('')
+  const form = reactive({ category: 'bug', subject: '', message: '' })
+  const scrollRequests = ref(0) // bumped when a read ticket is on screen
+
+  // Every read takes a number; only the latest one may fill the view or end the spinner.
+  let latestRead = 0
+
+  async function readList() {
+    const read = ++latestRead
+    loading.value = true
+    let items: SupportTicket[] = []
+    try {
+      const answer = await api.listTickets()
+      items = Array.isArray(answer?.items) ? answer.items : []
+    } catch (error) {
+      console.error('Support tickets read failed:', error)
+    }
+    if (read !== latestRead) return
+    loading.value = false
+    if (store.view === 'list') tickets.value = items
+  }
+
+  async function readTicket(id: TicketId) {
+    const read = ++latestRead
+    loading.value = true
+    ticketFailed.value = false
+    // Another ticket's record is never left on screen while this one loads.
+    if (!sameId(ticket.value?.id, id)) ticket.value = null
+    const wanted = () => read === latestRead && store.view === 'detail' && sameId(store.selectedTicketId, id)
+    try {
+      const answer = await api.getTicket(id)
+      if (read === latestRead) loading.value = false
+      if (!wanted()) return
+      ticket.value = answer
+      scrollRequests.value += 1
+    } catch (error) {
+      console.error('Support ticket read failed:', error)
+      if (read === latestRead) loading.value = false
+      if (!wanted()) return
+      ticket.value = null
+      ticketFailed.value = true
+    }
+  }
+
+  function applyLoadingRule() {
+    if (!store.isOpen || !auth.isAuthenticated) return
+    if (store.view === 'list') return void readList()
+    if (store.view === 'detail') {
+      if (store.selectedTicketId !== null && store.selectedTicketId !== '') void readTicket(store.selectedTicketId)
+      return
+    }
+    if (store.view === 'create' && store.prefill) {
+      form.category = store.prefill.category || 'bug'
+      form.subject = store.prefill.subject ?? ''
+      form.message = store.prefill.message ?? ''
+    }
+  }
+
+  watch(() => [store.isOpen, store.view, store.selectedTicketId], applyLoadingRule, { immediate: true })
+
+  async function submitTicket() {
+    if (sending.value) return
+    formError.value = ''
+    sending.value = true
+    try {
+      const created = await api.createTicket({ category: form.category, subject: form.subject, message: form.message })
+      Object.assign(form, { category: 'bug', subject: '', message: '' })
+      store.prefill = null
+      store.showDetail(created.id)
+    } catch (error) {
+      formError.value = failureDetail(error) ?? CREATE_FAILURE_TEXT
+    } finally {
+      sending.value = false
+    }
+  }
+
+  // Sent only to the ticket that is both selected and on screen.
+  async function submitReply() {
+    const content = reply.value.trim()
+    const shown = ticket.value
+    if (!content || !shown || sending.value || store.view !== 'detail' || !sameId(shown.id, store.selectedTicketId)) return
+    sending.value = true
+    try {
+      await api.sendMessage(shown.id, content)
+      reply.value = ''
+      if (store.view === 'detail' && sameId(store.selectedTicketId, shown.id)) void readTicket(shown.id)
+    } catch (error) {
+      console.error('Support reply failed:', error)
+    } finally {
+      sending.value = false
+    }
+  }
+
+  return { store, tickets, ticket, ticketFailed, loading, sending, formError, reply, form, scrollRequests, submitTicket, submitReply }
+}

@@ -1,0 +1,51 @@
+// The game API's search of games and achievements by name, as the left bar's
+// search box asks it.
+import { configs } from './configs'
+import { safeReturnPath } from './return-url'
+
+export interface SearchHit {
+  type: string
+  id: number | string
+  url: string
+  image?: string | null
+  title: string
+  game_title?: string
+}
+
+export const SEARCH_MIN_LENGTH = 2
+export const SEARCH_DEBOUNCE_MS = 300
+export const SEARCH_BLUR_CLOSE_MS = 150
+export const SEARCH_FAILURE_TEXT = 'Не удалось выполнить поиск'
+export const NO_IMAGE = '/img/no_image.png'
+
+// A direct request: a failure is thrown, and a 401 leaves the session alone.
+export async function fetchSearchHits(query: string, token: string | null, signal: AbortSignal): Promise<SearchHit[]> {
+  const headers: Record<string, string> = {}
+  if (token) headers.Authorization = `Bearer ${token}`
+  const reply = await $fetch<{ results?: unknown }>(`${configs().serverUrl}/api/game/search/`, {
+    query: { query },
+    headers,
+    signal,
+    retry: 0,
+  })
+  return Array.isArray(reply?.results) ? reply.results as SearchHit[] : []
+}
+
+export function hitKind(hit: Pick<SearchHit, 'type' | 'game_title'>): string {
+  return hit.type === 'achievement' ? `Достижение • ${hit.game_title ?? ''}` : 'Игра'
+}
+
+// The backend names the page a hit opens; anything but a path of this client
+// ("https://…", "//host", "/\host") is not followed.
+export function hitPath(hit: Pick<SearchHit, 'url'>): string | null {
+  return typeof hit.url === 'string' ? safeReturnPath(hit.url) : null
+}
+
+// A picture address made absolute on the API origin, with the standard fallback.
+export function hitPicture(image: unknown): string {
+  if (typeof image !== 'string' || image === '') return NO_IMAGE
+  if (image.startsWith('https://')) return image
+  if (image.startsWith('http://')) return `https://${image.slice('http://'.length)}`
+  const origin = configs().serverUrl.replace(/\/+$/, '')
+  return `${origin}/${image.replace(/^\/+/, '')}`
+}
