@@ -11,6 +11,7 @@ export interface WebSettings {
   infoUrl: string
   ssoProfileUrl: string
   vapidPublicKey: string
+  hiddenAchievementImageUrl: string
   androidCertFingerprint: string
 }
 
@@ -29,6 +30,7 @@ const webDefaults: WebSettings = {
   infoUrl: 'https://norvalis.ru',
   ssoProfileUrl: '',
   vapidPublicKey: '',
+  hiddenAchievementImageUrl: 'https://storage.norvalis.ru/static/hide-achievement.png',
   androidCertFingerprint: '',
 }
 
