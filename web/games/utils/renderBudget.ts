@@ -1,20 +1,25 @@
-// Long lists are drawn a slice at a time, so that no single task builds
-// thousands of cards at once. Groups keep their full counts; only the cards
-// drawn so far are cut.
+// Long lists are drawn a block at a time, so that no single task builds
+// thousands of cards at once. The groups are laid out as one run of rows
+// (a heading, then its cards) cut into blocks of a fixed size; a block that is
+// already drawn is left alone while later ones are added.
+import type { AchievementRecord } from '../types/achievements'
 import type { AchievementGroup } from './achievementFilters'
 
-export interface VisibleGroup extends AchievementGroup {
-  /** Every shown achievement of the group, drawn or not. */
-  count: number
+export type ListRow =
+  | { kind: 'heading', key: string, group: string, title: string, count: number }
+  | { kind: 'card', key: string, group: string, achievement: AchievementRecord }
+
+export function listRows(groups: AchievementGroup[]): ListRow[] {
+  const rows: ListRow[] = []
+  for (const g of groups) {
+    rows.push({ kind: 'heading', key: `g:${g.key}`, group: g.key, title: g.title, count: g.achievements.length })
+    for (const a of g.achievements) rows.push({ kind: 'card', key: `a:${a.id}`, group: g.key, achievement: a })
+  }
+  return rows
 }
 
-export function visibleGroups(groups: AchievementGroup[], limit: number): VisibleGroup[] {
-  let left = Math.max(0, limit)
-  const out: VisibleGroup[] = []
-  for (const g of groups) {
-    const drawn = g.achievements.length <= left ? g.achievements : g.achievements.slice(0, left)
-    left -= drawn.length
-    out.push({ ...g, achievements: drawn, count: g.achievements.length })
-  }
-  return out
+export function rowBlocks(rows: ListRow[], size: number): ListRow[][] {
+  const blocks: ListRow[][] = []
+  for (let i = 0; i < rows.length; i += size) blocks.push(rows.slice(i, i + size))
+  return blocks
 }
