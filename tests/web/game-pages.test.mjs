@@ -111,6 +111,8 @@ for (const [label, width, expanded, collapsed] of [['desktop', 1280, '465px', '7
     assert.equal(await topMargin(page), collapsed)
     assert.equal(await page.locator('[data-testid=game-meta]').count(), 0)
     assert.equal(await page.locator('[data-testid=game-genres-bar]').count(), 0)
+    // The feed fills no footer: the header has no footer place.
+    assert.equal(await page.locator('.game-header-footer').count(), 0)
     await page.locator('.main-content').evaluate((el) => { el.scrollTop = 0 })
     await page.waitForTimeout(150)
     assert.equal(await header.getAttribute('data-collapse-stage'), '2')
@@ -271,6 +273,12 @@ test('achievements: a visitor has no unlocks: the first platform, "--/" buttons,
   assert.ok(!(await page.locator('[data-testid=status-column] [data-filter=unachieved]').isDisabled()))
   assert.equal(await page.locator('[data-testid=achievement-status]').count(), 0)
   assert.equal(await page.locator('[data-testid=platform-progress]').count(), 0)
+  // A platform button of another slug moves to that platform's address.
+  await page.locator('.platform-button').nth(1).click()
+  await waitForPath(page, '/games/7/achivements/xbox')
+  await page.locator('[data-testid=achievements-counter]').waitFor()
+  assert.equal(await text(page, '[data-testid=achievements-subtitle]'), 'Все достижения: Xbox')
+  assert.equal(await page.evaluate(() => sessionStorage.getItem('last-platform-7')), '2')
   await page.close()
 })
 
@@ -408,6 +416,9 @@ test('achievements: the collapsed header keeps the filter panel, compact, and dr
   await page.locator('.main-content').evaluate((el) => { el.scrollTop = 1 })
   await page.waitForFunction(() => document.querySelector('[data-testid=game-header]').dataset.collapseStage === '2')
   assert.ok(await page.locator('[data-testid=filter-panel]').isVisible())
+  // The empty footer the list fills is a place of the header, hidden while collapsed.
+  assert.equal(await page.locator('.game-header-footer').count(), 1)
+  assert.ok(!(await page.locator('.game-header-footer').isVisible()))
   assert.equal(await page.locator('[data-testid=filter-panel]').getAttribute('data-collapse-stage'), '2')
   assert.match(await page.locator('[data-testid=filter-panel]').getAttribute('class'), /compact/)
   assert.ok(!(await page.locator('[data-testid=platform-box]').isVisible()))
