@@ -150,6 +150,24 @@ test('a header read that fails: the game record alone, no year, facts or genres;
   await page.close()
 })
 
+for (const [path, picture] of [['/games/7', /\/media\/games\/7\/wide\.jpg$/], ['/games/8', null]]) {
+  test(`${path}: the background is ${picture ? 'the wide picture' : 'the animated gradient'}`, async () => {
+    const page = await world.page()
+    await open(page, world.web.url, path)
+    if (picture) {
+      assert.match(await page.locator('.game-header-picture').getAttribute('src'), picture)
+      assert.equal(await page.locator('[data-testid=game-header-gradient]').count(), 0)
+    } else {
+      assert.equal(await page.locator('.game-header-picture').count(), 0)
+      assert.equal(await page.locator('[data-testid=game-header-gradient]').count(), 1)
+      // An empty genre list draws no bar.
+      assert.equal(await page.locator('[data-testid=game-genres-bar]').count(), 0)
+    }
+    assert.equal(await page.locator('video').count(), 0)
+    await page.close()
+  })
+}
+
 test('the bug button hands the support dialog its prefill', async () => {
   const page = await world.page()
   // Stands in for the support store of the dialog, which the client resolves by name.
@@ -457,8 +475,7 @@ test('2,000 achievements render and filter without a long task over 200 ms', asy
   const longest = top.dur / 1000
   const inside = events.filter(e => e.ph === 'X' && e.pid === top.pid && e.tid === top.tid && e !== top && e.ts >= top.ts
     && e.ts + e.dur <= top.ts + top.dur && e.dur > 5000).map(e => `${e.name}${e.args?.data?.type ? `(${e.args.data.type})` : ""} ${(e.dur / 1000).toFixed(0)} ms`)
-  if (process.env.DEBUG_TRACE) console.log(inside.join(', '))
-  console.log(`==> 2,000 achievements: ${tasks.length} main-thread tasks, the longest ${longest.toFixed(1)} ms`)
+  console.log(`==> 2,000 achievements: ${tasks.length} main-thread tasks, the longest ${longest.toFixed(1)} ms${inside.length ? ` (${inside.join(', ')})` : ''}`)
   assert.ok(tasks.length > 0)
   assert.ok(longest < 200, `longest task ${longest} ms`)
   await page.close()
