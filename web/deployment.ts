@@ -11,6 +11,7 @@ export interface WebSettings {
   infoUrl: string
   ssoProfileUrl: string
   vapidPublicKey: string
+  hiddenAchievementImageUrl: string
   androidCertFingerprint: string
   supportEmail: string
 }
@@ -30,6 +31,7 @@ const webDefaults: WebSettings = {
   infoUrl: 'https://norvalis.ru',
   ssoProfileUrl: '',
   vapidPublicKey: '',
+  hiddenAchievementImageUrl: 'https://storage.norvalis.ru/static/hide-achievement.png',
   androidCertFingerprint: '',
   supportEmail: 'support@norvalis.ru',
 }

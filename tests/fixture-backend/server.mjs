@@ -12,6 +12,7 @@ import { accountOfToken } from './auth.mjs'
 import { notificationsRoutes, notificationItemRoute, resetNotifications, admitSocket } from './routes/notifications.mjs'
 import { searchRoutes, resetSearch } from './routes/search.mjs'
 import { supportRoutes, supportTicketRoute, resetSupport } from './routes/support.mjs'
+import { gameRoute } from './routes/games.mjs'
 
 // Pages of the client call from these origins: the desktop window's own and loopback.
 const allowedOrigin = (origin) => origin === 'norvalis://hub.localhost'
@@ -111,7 +112,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
       return send(res, failure.status, failure.body ?? { detail: 'fixture failure' }, cors)
     }
     const handler = routes[`${req.method} ${path}`] ?? notificationItemRoute(state, req.method, path)
-      ?? supportTicketRoute(state, req.method, path)
+      ?? supportTicketRoute(state, req.method, path) ?? gameRoute(state, req.method, path)
     if (!handler) return send(res, 404, { detail: 'Not found.' }, cors)
     const [status, reply, headers] = await handler({ req, url, body, state })
     send(res, status, reply, { ...cors, ...headers })

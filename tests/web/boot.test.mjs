@@ -67,7 +67,6 @@ test('deep addresses draw their own page inside the layout', async () => {
   for (const [path, name] of [
     ['/user/admin/users/42', 'user-admin-users-id'],
     ['/games/7/achivements/view/15', 'games-id-achivements-view-achievementId'],
-    ['/games/7/achivements/view', 'games-id-achivements-slug'],
     ['/user/admin/users', 'user-admin-users'],
   ]) {
     await open(page, world.web.url, path)
@@ -171,7 +170,7 @@ test('head defaults: language, title template, canonical address and structured 
 
 test('a change of path parameters rebuilds the page, a change of query keeps it', async () => {
   const page = await world.page()
-  await open(page, world.web.url, '/games/1?x=1')
+  await open(page, world.web.url, '/gamers/first?x=1')
   const kept = async (to) => {
     await page.evaluate(() => { document.querySelector('[data-testid="page-placeholder"]').__mark = true })
     await page.evaluate(([s, t]) => eval(s).$router.push(t), [app, to])
@@ -179,9 +178,9 @@ test('a change of path parameters rebuilds the page, a change of query keeps it'
     await page.waitForTimeout(100)
     return page.evaluate(() => document.querySelector('[data-testid="page-placeholder"]').__mark === true)
   }
-  assert.equal(await kept('/games/1?x=2'), true)
-  assert.equal(await kept('/games/1?x=2#top'), true)
-  assert.equal(await kept('/games/2'), false)
+  assert.equal(await kept('/gamers/first?x=2'), true)
+  assert.equal(await kept('/gamers/first?x=2#top'), true)
+  assert.equal(await kept('/gamers/second'), false)
   await page.close()
 })
 

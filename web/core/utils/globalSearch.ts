@@ -2,6 +2,7 @@
 // search box asks it.
 import { configs } from './configs'
 import { safeReturnPath } from './return-url'
+import { buildImageUrl } from './image'
 
 export interface SearchHit {
   type: string
@@ -43,9 +44,5 @@ export function hitPath(hit: Pick<SearchHit, 'url'>): string | null {
 
 // A picture address made absolute on the API origin, with the standard fallback.
 export function hitPicture(image: unknown): string {
-  if (typeof image !== 'string' || image === '') return NO_IMAGE
-  if (image.startsWith('https://')) return image
-  if (image.startsWith('http://')) return `https://${image.slice('http://'.length)}`
-  const origin = configs().serverUrl.replace(/\/+$/, '')
-  return `${origin}/${image.replace(/^\/+/, '')}`
+  return buildImageUrl(image, NO_IMAGE)
 }

@@ -267,7 +267,7 @@ describe('achievements list: the request and the router it uses by default', () 
     vi.stubGlobal('navigateTo', navigateTo)
     const list = useAchievementsList({ gameId: ref(7), routeGameId: '7', segments: [] })
     await settle()
-    expect($fetch).toHaveBeenCalledWith('https://api.test/api/game/public/7/achievements/', { headers })
+    expect($fetch).toHaveBeenCalledWith('https://api.test/api/game/public/7/achievements/', { headers, retry: 0 })
     expect(navigateTo).toHaveBeenCalledWith(`/games/7/achivements/${token ? 'xbox' : 'steam'}`, { replace: true })
     list.showHidden.value = true
     expect(store.flags.get(7)).toBe(true)

@@ -53,7 +53,9 @@ function appContext(): InApp {
 function defaultFetchList(inApp: InApp) {
   return (gameId: number | string): Promise<unknown> => {
     const { token, serverUrl } = inApp(() => ({ token: useAuthStore().accessToken, serverUrl: configs().serverUrl }))
+    // Once: a failed list is not asked again.
     return $fetch(`${serverUrl}/api/game/public/${gameId}/achievements/`, {
+      retry: 0,
       headers: token ? { Authorization: `Bearer ${token}` } : {},
     })
   }

@@ -30,7 +30,8 @@ export function useGamePage() {
   // Handed on to the frame unchanged; nothing here fills it.
   const subscriptionInfo = ref('')
 
-  // A newer load takes over: an older one neither writes nor sends more.
+  // Every read is made once: the request helper would otherwise repeat a
+  // failed one. A newer load takes over: an older one neither writes nor sends more.
   let generation = 0
 
   async function load(id: string) {
@@ -40,7 +41,7 @@ export function useGamePage() {
 
     loading.value = true
     try {
-      const game = await $fetch<GameRecord>(`${serverUrl}/api/game/public/${id}`)
+      const game = await $fetch<GameRecord>(`${serverUrl}/api/game/public/${id}`, { retry: 0 })
       if (!current()) return
       gameData.value = game ?? {}
       loading.value = false
@@ -62,6 +63,7 @@ export function useGamePage() {
     if (token) {
       try {
         const reply = await $fetch<UserGameRecord>(`${serverUrl}/api/game/account/user-game/${id}/`, {
+          retry: 0,
           headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
         })
         if (!current()) return
@@ -74,7 +76,7 @@ export function useGamePage() {
     }
 
     try {
-      const stats = await $fetch<AchievementStats>(`${serverUrl}/api/game/public/${id}/achievements/stats/`)
+      const stats = await $fetch<AchievementStats>(`${serverUrl}/api/game/public/${id}/achievements/stats/`, { retry: 0 })
       if (!current()) return
       achievementsStats.value = stats ?? { ...ZERO_ACHIEVEMENT_STATS }
     } catch (error) {

@@ -68,3 +68,18 @@ export function achievementCardStatus(a: AchievementRecord, ownRecord: boolean):
 export function achievementPageAddress(gameId: string | number, achievementId: number | string): string {
   return `/games/${gameId}/achivements/view/${achievementId}`
 }
+
+export interface AchievementCardView {
+  title: string
+  description: string
+  picture: string
+}
+
+/** The texts and picture of one card; the rest is read from the record as is. */
+export function achievementCardView(a: AchievementRecord, masked: boolean, hiddenPictureUrl: string): AchievementCardView {
+  return {
+    title: achievementCardTitle(a, masked),
+    description: achievementCardDescription(a, masked),
+    picture: achievementCardPicture(a, masked, hiddenPictureUrl),
+  }
+}
