@@ -1,0 +1,19 @@
+// Picture addresses: backend references made absolute, and the client's own
+// static pictures.
+import { configs } from './configs'
+
+export const noImageUrl = '/img/no_image.png'
+export const logoNoBackUrl = '/img/logo-noback.png'
+
+/**
+ * A picture reference from the backend as a loadable address: "http://" becomes
+ * "https://", "https://" stays, anything else is a path on the API origin.
+ * Unusable input gives the fallback unchanged (callers pass null to draw a
+ * letter or an icon instead).
+ */
+export function buildImageUrl<F = string>(path: unknown, fallback: F | string = noImageUrl): string | F {
+  if (typeof path !== 'string' || path === '') return fallback as F
+  if (path.startsWith('http://')) return `https://${path.slice('http://'.length)}`
+  if (path.startsWith('https://')) return path
+  return `${configs().serverUrl}${path.startsWith('/') ? '' : '/'}${path}`
+}
