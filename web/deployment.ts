@@ -11,6 +11,8 @@ export interface WebSettings {
   infoUrl: string
   ssoProfileUrl: string
   vapidPublicKey: string
+  analyticsCounterId: string
+  analyticsTagUrl: string
   androidCertFingerprint: string
 }
 
@@ -29,6 +31,8 @@ const webDefaults: WebSettings = {
   infoUrl: 'https://norvalis.ru',
   ssoProfileUrl: '',
   vapidPublicKey: '',
+  analyticsCounterId: '',
+  analyticsTagUrl: 'https://mc.yandex.ru/metrika/tag.js',
   androidCertFingerprint: '',
 }
 
