@@ -78,6 +78,8 @@ function controlRoutes(state) {
       return [200, { sent: state.sockets.size }]
     },
     'GET /__control/tokens': () => [200, state.tokens],
+    // Stand-in for the analytics counter's tag script: counts its runs in the page.
+    'GET /__analytics/tag.js': () => [200, 'window.__analyticsTagRuns = (window.__analyticsTagRuns || 0) + 1', { 'Content-Type': 'text/javascript' }],
   }
 }
 

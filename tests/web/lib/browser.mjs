@@ -13,7 +13,12 @@ export const shellEmulation = join(import.meta.dirname, 'shell-emulation.js')
 
 export async function startWorld() {
   const fixture = await startFixture()
-  const web = await startStaticServer({ apiBase: fixture.url, fixtureState: fixture.state })
+  // The analytics counter's tag script comes from the fixture, never from outside.
+  const web = await startStaticServer({
+    apiBase: fixture.url,
+    fixtureState: fixture.state,
+    settings: { analyticsCounterId: '10000001', analyticsTagUrl: `${fixture.url}/__analytics/tag.js` },
+  })
   // Playwright starts the browser with a fresh temporary profile of its own.
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args })
   const consoleLines = []

@@ -2,7 +2,7 @@
 // The support widget's own store replaces this file.
 import { defineStore } from 'pinia'
 
-export const useSupportStore = defineStore('support', {
+const useSupportStore = defineStore('support', {
   state: () => ({ isOpen: false }),
   actions: {
     open(_prefill?: unknown) {
@@ -10,3 +10,6 @@ export const useSupportStore = defineStore('support', {
     },
   },
 })
+
+// Exported apart from its definition so auto-import scanning sees only the store.
+export { useSupportStore }
