@@ -12,6 +12,8 @@ export interface WebSettings {
   ssoProfileUrl: string
   vapidPublicKey: string
   hiddenAchievementImageUrl: string
+  analyticsCounterId: string
+  analyticsTagUrl: string
   androidCertFingerprint: string
   supportEmail: string
 }
@@ -32,6 +34,8 @@ const webDefaults: WebSettings = {
   ssoProfileUrl: '',
   vapidPublicKey: '',
   hiddenAchievementImageUrl: 'https://storage.norvalis.ru/static/hide-achievement.png',
+  analyticsCounterId: '',
+  analyticsTagUrl: 'https://mc.yandex.ru/metrika/tag.js',
   androidCertFingerprint: '',
   supportEmail: 'support@norvalis.ru',
 }

@@ -1,12 +1,14 @@
 // The fixture backend of the web client's tests: a small stand-in for the
-// service's API on loopback. REST under /api/, the notifications socket under
+// service's API on loopback. REST under /api/ (account, notifications, the
+// chat service's friend requests and threads), the notifications socket under
 // /ws/notifications/, the sign-on provider's page under /__sso/, and control
 // endpoints under /__control/ with which a test sets delays, failures, pushed
-// frames and the build id. Run it alone with `npm run fixture` (a local demo).
+// frames, account records, chat lists and the build id. Run it alone with `npm run fixture` (a local demo).
 import { createServer } from 'node:http'
 import { randomUUID } from 'node:crypto'
 import { WebSocketServer } from 'ws'
 import { accountRoutes } from './routes/account.mjs'
+import { chatRoutes, resetChat } from './routes/chat.mjs'
 import { ssoRoutes } from './routes/sso.mjs'
 import { accountOfToken } from './auth.mjs'
 import { notificationsRoutes, notificationItemRoute, resetNotifications, admitSocket } from './routes/notifications.mjs'
@@ -18,6 +20,11 @@ import { gameRoute } from './routes/games.mjs'
 const allowedOrigin = (origin) => origin === 'norvalis://hub.localhost'
   || /^http:\/\/(127\.0\.0\.1|localhost)(:\d+)?$/.test(origin ?? '')
 
+const defaultUsers = () => ({
+  regular: { id: 1, user_id: 1, nickname: 'player', name: 'Игрок', is_staff: false, nightmode: false, is_public: true, subscription_info: null, user_configs: {} },
+  staff: { id: 2, user_id: 2, nickname: 'moderator', name: 'Модератор', is_staff: true, nightmode: false, is_public: true, subscription_info: null, user_configs: {} },
+})
+
 export function createState() {
   return {
     requests: [], // {method, path, query, headers, body}
@@ -25,10 +32,7 @@ export function createState() {
     failures: [], // {method?, path, status, body, times}
     buildId: null, // overrides /_nuxt/builds/latest.json of the static server when set
     tokens: { regular: `regular-${randomUUID()}`, staff: `staff-${randomUUID()}` },
-    users: {
-      regular: { id: 1, user_id: 1, nickname: 'player', name: 'Игрок', is_staff: false, nightmode: false, is_public: true, subscription_info: null, user_configs: {} },
-      staff: { id: 2, user_id: 2, nickname: 'moderator', name: 'Модератор', is_staff: true, nightmode: false, is_public: true, subscription_info: null, user_configs: {} },
-    },
+    users: defaultUsers(),
     codes: new Map(), // code -> {state, account}
     sockets: new Set(),
   }
@@ -61,6 +65,13 @@ function controlRoutes(state) {
       resetNotifications(state)
       resetSearch(state)
       resetSupport(state)
+      resetChat(state)
+      state.users = defaultUsers()
+      return [200, { ok: true }]
+    },
+    // Replaces members of one account's record: {account: "regular", user: {...}}.
+    'POST /__control/user': ({ body }) => {
+      Object.assign(state.users[body?.account ?? 'regular'], body?.user ?? {})
       return [200, { ok: true }]
     },
     'GET /__control/requests': () => [200, state.requests],
@@ -72,6 +83,8 @@ function controlRoutes(state) {
       return [200, { sent: state.sockets.size }]
     },
     'GET /__control/tokens': () => [200, state.tokens],
+    // Stand-in for the analytics counter's tag script: counts its runs in the page.
+    'GET /__analytics/tag.js': () => [200, 'window.__analyticsTagRuns = (window.__analyticsTagRuns || 0) + 1', { 'Content-Type': 'text/javascript' }],
   }
 }
 
@@ -79,7 +92,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
   const state = createState()
   const server = createServer()
   let origin = ''
-  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state) }
+  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state), ...chatRoutes(state) }
 
   server.on('request', async (req, res) => {
     const url = new URL(req.url, 'http://fixture')

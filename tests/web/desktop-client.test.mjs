@@ -147,7 +147,9 @@ test('live frames: a notification becomes a toast and the count is read again; a
   await open(page, world.web.url, '/404')
   await until(() => world.fixture.state.sockets.size === 1, 'the socket')
   const notifies = () => page.evaluate(() => window.__shellEmulation.calls.filter(c => c.cmd === 'plugin:notification|notify').map(c => c.payload))
-  const unreadReads = () => requests('GET', '/api/notifications/inbox/').filter(r => r.query.includes('unread=1')).length
+  // The left bar reads the count once on its own at the start.
+  const unreadReads = () => requests('GET', '/api/notifications/inbox/').filter(r => r.query.includes('unread=1')).length - base
+  const base = requests('GET', '/api/notifications/inbox/').filter(r => r.query.includes('unread=1')).length
 
   await world.fixture.control('push', { type: 'notification' })
   await until(() => unreadReads() === 1, 'the unread count')

@@ -193,7 +193,8 @@ test('the guard checks once per navigation, also where parent and child both nam
     await open(page, world.web.url, path)
     await page.locator('[data-layout="default"]').waitFor({ state: 'attached' })
     await page.waitForLoadState('networkidle')
-    assert.equal(requests('/api/account/user/').length, 1, path)
+    // The guard once, and the layout's own check once.
+    assert.equal(requests('/api/account/user/').length, 2, path)
     assert.equal(await page.locator('[data-testid="page-placeholder"]').count(), placeholder ? 1 : 0, path)
     if (!placeholder) assert.equal(await page.title(), 'Норвалис | Норвалис')
     await page.close()

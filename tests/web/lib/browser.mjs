@@ -13,7 +13,12 @@ export const shellEmulation = join(import.meta.dirname, 'shell-emulation.js')
 
 export async function startWorld() {
   const fixture = await startFixture()
-  const web = await startStaticServer({ apiBase: fixture.url, fixtureState: fixture.state })
+  // The analytics counter's tag script comes from the fixture, never from outside.
+  const web = await startStaticServer({
+    apiBase: fixture.url,
+    fixtureState: fixture.state,
+    settings: { analyticsCounterId: '10000001', analyticsTagUrl: `${fixture.url}/__analytics/tag.js` },
+  })
   // Playwright starts the browser with a fresh temporary profile of its own.
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args })
   const consoleLines = []
@@ -23,9 +28,10 @@ export async function startWorld() {
     browser,
     consoleLines,
     // A page in a context of its own (empty storage); `shell` adds the
-    // desktop shell's bridge object. Closing the page closes its context.
-    async page({ shell = false } = {}) {
-      const context = await browser.newContext({ viewport: { width: 1280, height: 800 } })
+    // desktop shell's bridge object, `context` further options of the browser
+    // context (viewport, user agent). Closing the page closes its context.
+    async page({ shell = false, context: contextOptions = {} } = {}) {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ...contextOptions })
       context.on('console', msg => consoleLines.push({ type: msg.type(), text: msg.text(), url: msg.page()?.url() }))
       const page = await context.newPage()
       page.on('close', () => { context.close().catch(() => {}) })

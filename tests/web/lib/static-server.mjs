@@ -34,7 +34,8 @@ export async function resolvePath(pathname) {
   return null
 }
 
-export async function startStaticServer({ apiBase, fixtureState } = {}) {
+// `settings` replaces further members of the shell's settings block.
+export async function startStaticServer({ apiBase, fixtureState, settings = {} } = {}) {
   const shellSettings = JSON.parse(await readFile(deploymentFile, 'utf8')).web
   const server = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://static')
@@ -48,8 +49,8 @@ export async function startStaticServer({ apiBase, fixtureState } = {}) {
     if (file.endsWith('.html') && apiBase) {
       // Only the settings block names the backend; point it at the fixture.
       let text = bytes.toString('utf8')
-      for (const key of ['apiBase', 'cdnUrl', 'fakeUrl']) {
-        const value = key === 'apiBase' ? apiBase : `${apiBase}/`
+      const values = { apiBase, cdnUrl: `${apiBase}/`, fakeUrl: `${apiBase}/`, ...settings }
+      for (const [key, value] of Object.entries(values)) {
         text = text.replace(`${key}:${JSON.stringify(shellSettings[key])}`, `${key}:${JSON.stringify(value)}`)
       }
       bytes = Buffer.from(text)

@@ -4,7 +4,6 @@ import { effectScope } from 'vue'
 import { useGlobalSearch } from './useGlobalSearch'
 import { useAuthStore } from '../stores/auth'
 import { hitKind, hitPath, hitPicture } from '../utils/globalSearch'
-import { configs } from '../utils/configs'
 
 // Each call of the fake $fetch waits until the test settles it; an abort
 // rejects it the way ofetch does.
@@ -24,8 +23,6 @@ beforeEach(() => {
   errors.mockClear()
   vi.stubGlobal('$fetch', fetchMock)
   vi.stubGlobal('useRuntimeConfig', () => ({ public: { apiBase: 'https://api.test' } }))
-  // Auto-imported in the app; the shared picture helper expects it as a global.
-  vi.stubGlobal('configs', configs)
   vi.spyOn(console, 'error').mockImplementation(errors)
 })
 afterEach(() => { vi.useRealTimers() })

@@ -51,12 +51,3 @@ export interface AccountUser {
   profile?: { avatar_url?: string, avatar?: string }
   [member: string]: unknown
 }
-
-export type SubscriptionTier = 'gold' | 'silver' | 'regular'
-
-export function subscriptionTier(info: SubscriptionInfo | null | undefined | '' | false): SubscriptionTier {
-  const id = info ? info.id : undefined
-  if (id === 1 || id === 2 || id === 5 || id === 6) return 'gold'
-  if (id === 3 || id === 4) return 'silver'
-  return 'regular'
-}

@@ -2,7 +2,7 @@
 // search box asks it.
 import { configs } from './configs'
 import { safeReturnPath } from './return-url'
-import { buildImageUrl } from './image'
+import { buildImageUrl } from './imageUrl'
 
 export interface SearchHit {
   type: string

@@ -1,12 +1,17 @@
-// Picture addresses delivered by the backend, made loadable.
+// Picture addresses: backend references made absolute, and the client's own
+// static pictures.
+import { configs } from './configs'
 
-export const NO_IMAGE_URL = '/img/no_image.png'
+export const noImageUrl = '/img/no_image.png'
+export const logoNoBackUrl = '/img/logo-noback.png'
 
 /**
- * A path on the backend gets the API origin in front; "http://" becomes
- * "https://"; anything that is not usable text gives the fallback unchanged.
+ * A picture reference from the backend as a loadable address: "http://" becomes
+ * "https://", "https://" stays, anything else is a path on the API origin.
+ * Unusable input gives the fallback unchanged (callers pass null to draw a
+ * letter or an icon instead).
  */
-export function buildImageUrl<F = string>(path: unknown, fallback: F | string = NO_IMAGE_URL): string | F {
+export function buildImageUrl<F = string>(path: unknown, fallback: F | string = noImageUrl): string | F {
   if (typeof path !== 'string' || path === '') return fallback as F
   if (path.startsWith('http://')) return `https://${path.slice('http://'.length)}`
   if (path.startsWith('https://')) return path
