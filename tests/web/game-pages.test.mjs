@@ -58,9 +58,13 @@ test('the four reads go one after another, the header beside them; a visitor sen
   const signed = await signedInPage()
   await open(signed, world.web.url, '/games/7')
   const reads = gameReads()
-  assert.deepEqual(reads.filter(p => !p.endsWith('/header/')), [
-    '/api/game/public/7', '/api/account/user/', '/api/game/account/user-game/7/', '/api/game/public/7/achievements/stats/',
+  // The layout checks the session with a user/ read of its own; the page's
+  // own account read stands between the game read and the player record.
+  assert.deepEqual(reads.filter(p => !p.endsWith('/header/') && p !== '/api/account/user/'), [
+    '/api/game/public/7', '/api/game/account/user-game/7/', '/api/game/public/7/achievements/stats/',
   ])
+  const gameRead = reads.indexOf('/api/game/public/7')
+  assert.ok(reads.slice(gameRead + 1, reads.indexOf('/api/game/account/user-game/7/')).includes('/api/account/user/'))
   assert.ok(reads.indexOf('/api/game/public/7/header/') > 0)
   const header = world.fixture.state.requests.find(r => r.path.endsWith('/header/'))
   assert.equal(header.headers.authorization, `Bearer ${world.fixture.state.tokens.regular}`)

@@ -14,7 +14,8 @@ const box = page => page.getByTestId('global-search-input')
 const panel = page => page.getByTestId('global-search-panel')
 const hitTitles = page => page.locator('.global-search__title').allInnerTexts()
 
-async function visitor(path = '/welcome') {
+// /404 carries the left bar, and with it the search box, for visitors too.
+async function visitor(path = '/404') {
   await world.fixture.control('reset', {})
   const page = await world.page()
   await open(page, world.web.url, path)
@@ -81,10 +82,12 @@ test('a newer request cancels the older one, whose late reply never replaces the
 
 test('choosing a hit opens its page, empties the box and closes the panel', async () => {
   const page = await visitor()
+  // A game the fixture knows, so that its page (with the left bar) opens.
+  await world.fixture.control('search-hits', { results: [{ type: 'game', id: 7, url: '/games/7', image: '', title: 'Северный предел' }] })
   await box(page).click()
-  await box(page).pressSequentially('half')
-  await page.getByText('Half-Life').click()
-  await waitForPath(page, '/games/1')
+  await box(page).pressSequentially('сев')
+  await page.getByText('Северный предел').first().click()
+  await waitForPath(page, '/games/7')
   assert.equal(await box(page).inputValue(), '')
   await panel(page).waitFor({ state: 'detached' })
   await page.close()
@@ -100,7 +103,7 @@ test('a hit whose url is not a path of the client does not take the page away', 
     await page.getByText('Приманка').click()
     await panel(page).waitFor({ state: 'detached' })
     await sleep(300)
-    assert.equal(page.url(), `${world.web.url}/welcome`, url)
+    assert.equal(page.url(), `${world.web.url}/404`, url)
     assert.equal(await box(page).inputValue(), '')
     await page.close()
   }
