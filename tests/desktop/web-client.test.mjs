@@ -41,7 +41,9 @@ test('an address without a page shows the not-found page without layout; the scr
 test('deep addresses are answered with the root shell and routed by the client', async () => {
   for (const [path, name] of [['/games/7/achivements/view/15', 'games-id-achivements-view-achievementId'], ['/games/7/achivements/view', 'games-id-achivements-slug']]) {
     await win.navigate(ORIGIN + path)
-    const route = await win.waitForScript(`return document.querySelector('[data-testid="page-placeholder"]')?.dataset.route`)
+    // The router's own record: these routes are real pages now, not placeholders.
+    const route = await win.waitForScript(`return location.pathname === ${JSON.stringify(path)}
+      && document.querySelector('#__nuxt').__vue_app__?.config.globalProperties.$router.currentRoute.value.name`)
     assert.equal(route, name, path)
   }
 })
