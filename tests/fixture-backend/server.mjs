@@ -15,6 +15,7 @@ import { notificationsRoutes, notificationItemRoute, resetNotifications, admitSo
 import { searchRoutes, resetSearch } from './routes/search.mjs'
 import { supportRoutes, supportTicketRoute, resetSupport } from './routes/support.mjs'
 import { gameRoute } from './routes/games.mjs'
+import { discussionRoute, resetDiscussion } from './routes/discussion.mjs'
 
 // Pages of the client call from these origins: the desktop window's own and loopback.
 const allowedOrigin = (origin) => origin === 'norvalis://hub.localhost'
@@ -66,6 +67,7 @@ function controlRoutes(state) {
       resetSearch(state)
       resetSupport(state)
       resetChat(state)
+      resetDiscussion(state)
       state.users = defaultUsers()
       return [200, { ok: true }]
     },
@@ -125,7 +127,8 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
       return send(res, failure.status, failure.body ?? { detail: 'fixture failure' }, cors)
     }
     const handler = routes[`${req.method} ${path}`] ?? notificationItemRoute(state, req.method, path)
-      ?? supportTicketRoute(state, req.method, path) ?? gameRoute(state, req.method, path)
+      ?? supportTicketRoute(state, req.method, path) ?? discussionRoute(state, req.method, path)
+      ?? gameRoute(state, req.method, path)
     if (!handler) return send(res, 404, { detail: 'Not found.' }, cors)
     const [status, reply, headers] = await handler({ req, url, body, state })
     send(res, status, reply, { ...cors, ...headers })
