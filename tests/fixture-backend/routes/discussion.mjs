@@ -1,6 +1,7 @@
 // The achievement page's reads and its discussion: comments, type votes,
 // replies and deletion, kept in the fixture's state until the next reset.
-import { achievementDetail, initialComments, ACHIEVEMENT_ID } from '../../fixtures/games/achievement.mjs'
+import { achievementDetail, initialComments, summaryComments, ACHIEVEMENT_ID } from '../../fixtures/games/achievement.mjs'
+import { achievementsList } from '../../fixtures/games/index.mjs'
 import { accountOfToken } from '../auth.mjs'
 
 export function resetDiscussion(state) {
@@ -35,6 +36,17 @@ function tallyOf(comment, type) {
   return t
 }
 
+// Comments of an achievement of game 7's list, from its discussion summary.
+function listComments(id) {
+  for (const block of achievementsList(true)) {
+    for (const record of block.game_platform_infos) {
+      const a = record.achievements.find(x => x.id === id)
+      if (a) return summaryComments(id, a.comment_summary)
+    }
+  }
+  return []
+}
+
 /** A handler for the achievement and discussion paths, else null. */
 export function discussionRoute(state, method, path) {
   if (!state.discussion) resetDiscussion(state)
@@ -50,9 +62,13 @@ export function discussionRoute(state, method, path) {
   if (m) {
     const known = Number(m[1]) === ACHIEVEMENT_ID
     if (method === 'GET') {
-      return ({ req }) => {
+      return ({ req, url }) => {
         const account = accountOfToken(state, req.headers.authorization)
-        return [200, known ? d.comments.map(c => present(c, account)) : []]
+        let list = known ? d.comments.map(c => present(c, account)) : listComments(Number(m[1]))
+        const type = url.searchParams.get('comment_type')
+        if (type) list = list.filter(c => c.comment_types.some(t => t.comment_type === type && t.votes_count > 0))
+        const limit = Number(url.searchParams.get('limit'))
+        return [200, limit > 0 ? list.slice(0, limit) : list]
       }
     }
     if (method === 'POST') {

@@ -16,5 +16,7 @@ export function authorizedFetch<T = unknown>(path: string, { method = 'GET', bod
     body: body as Record<string, unknown> | undefined,
     query,
     headers: buildAuthHeaders(useAuthStore().accessToken),
+    // One request per action: a failure is reported, not silently sent again.
+    retry: 0,
   })
 }
