@@ -16,6 +16,7 @@ import { searchRoutes, resetSearch } from './routes/search.mjs'
 import { supportRoutes, supportTicketRoute, resetSupport } from './routes/support.mjs'
 import { gameRoute } from './routes/games.mjs'
 import { discussionRoute, resetDiscussion } from './routes/discussion.mjs'
+import { gameDetailsRoutes, resetGameDetails } from './routes/gameDetails.mjs'
 
 // Pages of the client call from these origins: the desktop window's own and loopback.
 const allowedOrigin = (origin) => origin === 'norvalis://hub.localhost'
@@ -68,6 +69,7 @@ function controlRoutes(state) {
       resetSupport(state)
       resetChat(state)
       resetDiscussion(state)
+      resetGameDetails(state)
       state.users = defaultUsers()
       return [200, { ok: true }]
     },
@@ -94,7 +96,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
   const state = createState()
   const server = createServer()
   let origin = ''
-  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state), ...chatRoutes(state) }
+  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state), ...chatRoutes(state), ...gameDetailsRoutes(state) }
 
   server.on('request', async (req, res) => {
     const url = new URL(req.url, 'http://fixture')

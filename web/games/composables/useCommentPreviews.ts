@@ -1,7 +1,7 @@
 // Previews of an achievement's discussion on the cards of the achievements
 // list: one panel per comment type and "all", each read once (at most five
 // comments) when first opened, and kept until the page empties the map.
-import type { InjectionKey } from 'vue'
+import { reactive, type InjectionKey } from 'vue'
 import type { CommentSummary, CommentType } from '../types/achievements'
 import type { AchievementComment } from '../utils/discussion'
 import { buildAuthHeaders } from '../../core/utils/authHeaders'
