@@ -15,6 +15,8 @@ import { notificationsRoutes, notificationItemRoute, resetNotifications, admitSo
 import { searchRoutes, resetSearch } from './routes/search.mjs'
 import { supportRoutes, supportTicketRoute, resetSupport } from './routes/support.mjs'
 import { gameRoute } from './routes/games.mjs'
+import { discussionRoute, resetDiscussion } from './routes/discussion.mjs'
+import { gameDetailsRoutes, resetGameDetails } from './routes/gameDetails.mjs'
 
 // Pages of the client call from these origins: the desktop window's own and loopback.
 const allowedOrigin = (origin) => origin === 'norvalis://hub.localhost'
@@ -66,6 +68,8 @@ function controlRoutes(state) {
       resetSearch(state)
       resetSupport(state)
       resetChat(state)
+      resetDiscussion(state)
+      resetGameDetails(state)
       state.users = defaultUsers()
       return [200, { ok: true }]
     },
@@ -92,7 +96,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
   const state = createState()
   const server = createServer()
   let origin = ''
-  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state), ...chatRoutes(state) }
+  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state), ...chatRoutes(state), ...gameDetailsRoutes(state) }
 
   server.on('request', async (req, res) => {
     const url = new URL(req.url, 'http://fixture')
@@ -125,7 +129,8 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
       return send(res, failure.status, failure.body ?? { detail: 'fixture failure' }, cors)
     }
     const handler = routes[`${req.method} ${path}`] ?? notificationItemRoute(state, req.method, path)
-      ?? supportTicketRoute(state, req.method, path) ?? gameRoute(state, req.method, path)
+      ?? supportTicketRoute(state, req.method, path) ?? discussionRoute(state, req.method, path)
+      ?? gameRoute(state, req.method, path)
     if (!handler) return send(res, 404, { detail: 'Not found.' }, cors)
     const [status, reply, headers] = await handler({ req, url, body, state })
     send(res, status, reply, { ...cors, ...headers })

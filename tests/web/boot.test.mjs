@@ -70,7 +70,12 @@ test('deep addresses draw their own page inside the layout', async () => {
     ['/user/admin/users', 'user-admin-users'],
   ]) {
     await open(page, world.web.url, path)
-    assert.equal(await page.locator('[data-layout="default"] [data-testid="page-placeholder"]').getAttribute('data-route'), name, path)
+    // The achievement page is built; the others are still placeholders naming their route.
+    if (name === 'games-id-achivements-view-achievementId') {
+      assert.equal(await page.locator('[data-layout="default"] [data-testid="achievement-page"]').count(), 1, path)
+    } else {
+      assert.equal(await page.locator('[data-layout="default"] [data-testid="page-placeholder"]').getAttribute('data-route'), name, path)
+    }
   }
   await page.close()
 })

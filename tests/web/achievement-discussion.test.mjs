@@ -1,0 +1,204 @@
+// The discussion of an achievement in Chromium against the fixture backend:
+// posting with a type and a link, address refusals, type votes, replies,
+// deletion, complaints, and what a visitor is told.
+import { test, before, after, beforeEach } from 'node:test'
+import assert from 'node:assert/strict'
+import { startWorld, open, seedSession } from './lib/browser.mjs'
+
+let world
+before(async () => { world = await startWorld() })
+after(async () => { await world?.close() })
+beforeEach(async () => { await world.fixture.control('reset') })
+
+const PAGE = '/games/7/achivements/view/15'
+const writes = () => world.fixture.state.requests
+  .filter(r => r.method !== 'GET' && r.path.startsWith('/api/game/'))
+  .map(r => ({ method: r.method, path: r.path, query: r.query, body: r.body }))
+const commentReads = () => world.fixture.state.requests.filter(r => r.method === 'GET' && r.path.endsWith('/comments/')).length
+
+async function openDiscussion({ signedIn = true } = {}) {
+  const page = await world.page()
+  if (signedIn) await seedSession(page, world.fixture.state.tokens.regular)
+  await open(page, world.web.url, PAGE)
+  await page.getByTestId('achievement-card').waitFor()
+  return page
+}
+
+const comment = (page, id) => page.locator(`[data-comment-id="${id}"]`)
+async function toast(page, summary, detail) {
+  const message = page.locator('.p-toast-message').filter({ hasText: summary }).filter({ hasText: detail })
+  await message.first().waitFor()
+}
+async function waitFor(check) {
+  const deadline = Date.now() + 5000
+  while (!check() && Date.now() < deadline) await new Promise(r => setTimeout(r, 25))
+  assert.ok(check())
+}
+
+test('posting "Hello" as advice sends the comment, then the type vote, reloads and shows the success toast', async () => {
+  const page = await openDiscussion()
+  await page.getByTestId('comment-text').fill('  Hello  ')
+  await page.getByTestId('type-advice').click()
+  await page.getByTestId('comment-send').click()
+  await toast(page, 'Успешно', 'Комментарий добавлен')
+  assert.deepEqual(writes(), [
+    { method: 'POST', path: '/api/game/public/achievement/15/comments/', query: '', body: { content: '  Hello  ' } },
+    { method: 'POST', path: '/api/game/public/achievement/comment/900/type-vote/', query: '', body: { comment_type: 'advice', vote_choice: 'is_type' } },
+  ])
+  await comment(page, 900).getByText('Hello').waitFor()
+  assert.equal(await page.getByTestId('comment-text').inputValue(), '')
+  await page.close()
+})
+
+for (const [name, fill, summary, detail] of [
+  ['a blank text', { text: '   ' }, 'Пусто', 'Пожалуйста, напишите комментарий'],
+  ['a link without an address', { text: 'Гайд', link: true, title: 'Гайд' }, 'Нужна ссылка', 'Добавьте URL для ссылки'],
+  ['a javascript: address', { text: 'Гайд', link: true, url: 'javascript:alert(1)', title: 'Гайд' }, 'Некорректная ссылка', 'Проверьте правильность адреса и попробуйте снова'],
+  ['a javascript:// address in mixed case', { text: 'Гайд', link: true, url: 'JaVaScRiPt://%0aalert(1)', title: 'Гайд' }, 'Некорректная ссылка', 'Проверьте правильность адреса и попробуйте снова'],
+  ['a link without a title', { text: 'Гайд', link: true, url: 'guides.example' }, 'Название обязательно', 'Добавьте название для ссылки'],
+]) {
+  test(`${name} is refused with "${summary}" and nothing is sent`, async () => {
+    const page = await openDiscussion()
+    await page.getByTestId('comment-text').fill(fill.text)
+    if (fill.link) {
+      await page.getByTestId('type-useful_link').click()
+      if (fill.url) await page.getByTestId('link-url').fill(fill.url)
+      if (fill.title) await page.getByTestId('link-title').fill(fill.title)
+    }
+    await page.getByTestId('comment-send').click()
+    await toast(page, summary, detail)
+    assert.deepEqual(writes(), [])
+    await page.close()
+  })
+}
+
+test('a link typed as "//guides.example/x" is sent with https:// and its trimmed title', async () => {
+  const page = await openDiscussion()
+  await page.getByTestId('comment-text').fill('Карта маяков')
+  await page.getByTestId('type-useful_link').click()
+  await page.getByTestId('link-url').fill('//guides.example/x')
+  await page.getByTestId('link-title').fill('  Карта  ')
+  await page.getByTestId('comment-send').click()
+  await toast(page, 'Успешно', 'Комментарий добавлен')
+  assert.deepEqual(writes()[0].body, { content: 'Карта маяков', link_url: 'https://guides.example/x', link_title: 'Карта' })
+  const link = comment(page, 900).getByTestId('comment-link').locator('a')
+  assert.equal(await link.getAttribute('href'), 'https://guides.example/x')
+  assert.equal(await link.getAttribute('rel'), 'noopener noreferrer')
+  await page.close()
+})
+
+test('stored links: a hidden javascript: address has no href, a safe one keeps it; markup in text stays text', async () => {
+  const page = await openDiscussion({ signedIn: false })
+  const dangerous = comment(page, 503).getByTestId('comment-link')
+  assert.equal((await dangerous.innerText()).trim(), 'Опасная ссылка')
+  assert.equal(await dangerous.locator('a').count(), 0)
+  assert.equal(await page.locator('a[href*="cript:" i]').count(), 0)
+  assert.equal(await comment(page, 504).getByTestId('comment-link').locator('a').getAttribute('href'), 'https://www.guides.example/lighthouses')
+  assert.equal((await comment(page, 504).getByTestId('comment-link').innerText()).trim(), 'guides.example/lighthouses')
+  assert.equal(await comment(page, 505).getByTestId('comment-text-shown').innerText(), '<img src=x onerror="window.__injected=1"> без разметки')
+  assert.equal(await page.evaluate(() => window.__injected), undefined)
+  // Author badges: the crown wins over the platinum; a finisher gets the check.
+  assert.equal(await comment(page, 503).getByTestId('author-badge').getAttribute('title'), 'Этот игрок получил все достижения')
+  assert.equal(await comment(page, 501).getByTestId('author-badge').getAttribute('title'), 'Этот игрок прошёл игру')
+  assert.equal(await comment(page, 503).getByTestId('author-name').innerText(), 'keeper')
+  await page.close()
+})
+
+test('voting "yes" twice on the dominant type sends POST, then DELETE with the type in the query', async () => {
+  const page = await openDiscussion()
+  const yes = comment(page, 501).getByTestId('vote-yes')
+  await yes.click()
+  await page.waitForFunction(() => document.querySelector('[data-comment-id="501"] [data-testid=vote-yes]').classList.contains('marked'))
+  assert.equal(await comment(page, 501).getByTestId('vote-net').innerText(), '+4')
+  await yes.click()
+  await page.waitForFunction(() => !document.querySelector('[data-comment-id="501"] [data-testid=vote-yes]').classList.contains('marked'))
+  assert.deepEqual(writes(), [
+    { method: 'POST', path: '/api/game/public/achievement/comment/501/type-vote/', query: '', body: { comment_type: 'advice', vote_choice: 'is_type' } },
+    { method: 'DELETE', path: '/api/game/public/achievement/comment/501/type-vote/', query: '?comment_type=advice', body: undefined },
+  ])
+  await page.close()
+})
+
+test('own comments alone can be deleted, after the confirmation', async () => {
+  const page = await openDiscussion()
+  assert.equal(await page.getByTestId('comment-delete').count(), 1)
+  await comment(page, 502).getByTestId('comment-delete').click()
+  const dialog = page.locator('.p-confirm-dialog')
+  await dialog.getByText('Вы уверены, что хотите удалить этот комментарий?').waitFor()
+  await dialog.getByRole('button', { name: 'No' }).click()
+  assert.deepEqual(writes(), [])
+  await comment(page, 502).getByTestId('comment-delete').click()
+  await dialog.getByRole('button', { name: 'Yes' }).click()
+  await toast(page, 'Успешно', 'Комментарий удалён')
+  assert.deepEqual(writes().map(w => `${w.method} ${w.path}`), ['DELETE /api/game/public/achievement/comment/502/'])
+  await comment(page, 502).waitFor({ state: 'detached' })
+  await page.close()
+})
+
+test('"Пожаловаться" opens the support dialog with the complaint prefilled', async () => {
+  const page = await openDiscussion()
+  await comment(page, 501).getByTestId('report').click()
+  await page.getByTestId('support-create').waitFor()
+  assert.equal(await page.getByTestId('support-subject').inputValue(), 'Жалоба на комментарий к достижению')
+  assert.equal(await page.getByTestId('support-message').inputValue(),
+    'Комментарий ID: 501\nТекст: «Маяки отмечены на карте после второй главы.»\n\nПричина:\n')
+  await page.close()
+})
+
+test('a reply is sent as typed; a failed reload after it keeps the list shown', async () => {
+  const page = await openDiscussion()
+  const before = await page.getByTestId('comment').count()
+  await world.fixture.control('fail', { method: 'GET', path: '/api/game/public/achievement/15/comments/', status: 500 })
+  const reads = commentReads()
+  await comment(page, 501).getByTestId('reply-open').click()
+  await comment(page, 501).getByTestId('reply-send').click()
+  await toast(page, 'Пусто', 'Пожалуйста, напишите ответ')
+  await comment(page, 501).getByTestId('reply-text').fill('Нашёл, спасибо')
+  await comment(page, 501).getByTestId('reply-send').click()
+  await toast(page, 'Успешно', 'Ответ добавлен')
+  await waitFor(() => commentReads() > reads)
+  assert.deepEqual(writes(), [{ method: 'POST', path: '/api/game/public/achievement/comment/501/reply/', query: '', body: { content: 'Нашёл, спасибо' } }])
+  assert.equal(await page.getByTestId('comment').count(), before)
+  assert.equal(await page.getByTestId('no-comments').count(), 0)
+  await page.close()
+})
+
+test('a failing post shows the backend detail and keeps what was typed', async () => {
+  await world.fixture.control('fail', { method: 'POST', path: '/api/game/public/achievement/15/comments/', status: 400, body: { detail: 'Слишком часто' } })
+  const page = await openDiscussion()
+  await page.getByTestId('comment-text').fill('Hello')
+  await page.getByTestId('comment-send').click()
+  await toast(page, 'Ошибка', 'Слишком часто')
+  assert.equal(await page.getByTestId('comment-text').inputValue(), 'Hello')
+  await page.close()
+})
+
+test('a visitor sees the sign-in notice; vote, classify, reply and complaint answer "Требуется авторизация"', async () => {
+  const page = await openDiscussion({ signedIn: false })
+  const notice = page.getByTestId('sign-in-notice')
+  assert.equal((await notice.innerText()).trim(), 'Для комментирования необходимо войти в систему')
+  assert.equal(await notice.locator('a').getAttribute('href'), '/account/auth')
+  assert.equal(await page.getByTestId('comment-form').count(), 0)
+  for (const [act, detail] of [
+    [() => comment(page, 501).getByTestId('vote-yes').click(), 'Войдите, чтобы голосовать за тип комментария'],
+    [() => comment(page, 505).getByTestId('classify-advice').click(), 'Войдите, чтобы выделять советы и вопросы'],
+    [async () => { await comment(page, 501).getByTestId('reply-open').click(); await comment(page, 501).getByTestId('reply-send').click() }, 'Пожалуйста, войдите в систему для ответа'],
+    [() => comment(page, 501).getByTestId('report').click(), 'Пожалуйста, войдите в систему'],
+  ]) {
+    await act()
+    await toast(page, 'Требуется авторизация', detail)
+  }
+  assert.deepEqual(writes(), [])
+  assert.equal(await page.getByTestId('support-create').count(), 0)
+  await page.close()
+})
+
+test('highlights: a tab per type with positive votes, best first', async () => {
+  const page = await openDiscussion({ signedIn: false })
+  assert.deepEqual((await page.getByTestId('highlight-tab').allInnerTexts()).map(t => t.replace(/\s+/g, ' ').trim()), ['Советы 1', 'Вопросы 1', 'Ссылки 1'])
+  await page.getByTestId('highlight-tab').nth(2).click()
+  const card = page.getByTestId('highlight-card')
+  assert.ok((await card.innerText()).includes('Ссылка #1'))
+  assert.equal(await card.locator('a').getAttribute('href'), 'https://www.guides.example/lighthouses')
+  await page.close()
+})
