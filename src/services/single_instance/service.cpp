@@ -90,10 +90,10 @@ gboolean on_listen_readable(gint fd, GIOCondition, gpointer data) {
 
 } // namespace
 
-host::Service single_instance_service(SecondInstanceCallback callback) {
+bridge::Service single_instance_service(SecondInstanceCallback callback) {
     auto state = std::make_shared<GuardState>();
     state->callback = std::move(callback);
-    host::Service service;
+    bridge::Service service;
     service.name = "single-instance";
     service.initialize = [state](host::App& app) -> Result<void> {
         const std::string& identifier = app.context().configuration.identifier;
