@@ -1,16 +1,11 @@
 // The library page's reads of the account API. A 401 from either ends the session.
-import type { AccountUser } from '../../core/utils/account'
-import { useApi } from '../../core/composables/useApi'
+import { apiRequest, type ApiResult } from '#core/api'
+import type { AccountUser } from '#core/utils/account'
 import type { UserGameRecord } from '../../games/types/game'
 
-export type LibraryReply<T> = { ok: true, data: T } | { ok: false, message: string }
+const options = { headers: { 'Content-Type': 'application/json' }, session: 'end-on-401' } as const
 
-async function read<T>(path: string): Promise<LibraryReply<T>> {
-  const { data, error } = await useApi<T>(path)
-  return error.value ? { ok: false, message: error.value.message } : { ok: true, data: data.value as T }
-}
-
-export const getAccount = (): Promise<LibraryReply<AccountUser>> => read<AccountUser>('user/')
+export const getAccount = (): Promise<ApiResult<AccountUser>> => apiRequest<AccountUser>('account', 'user/', options)
 
 /** The whole library in the backend's order; the caller checks that it is a list. */
-export const getUserGames = (): Promise<LibraryReply<UserGameRecord[] | unknown>> => read('user-games/')
+export const getUserGames = (): Promise<ApiResult<UserGameRecord[] | unknown>> => apiRequest('account', 'user-games/', options)

@@ -80,7 +80,7 @@ describe('useLibrary', () => {
 
   it('a failed account read sends no library request', async () => {
     const w = world()
-    const library = useLibrary({ cache: w.cache, preferences: w.preferences, readAccount: async () => ({ ok: false, message: 'x' }), readLibrary: w.readLibrary })
+    const library = useLibrary({ cache: w.cache, preferences: w.preferences, readAccount: async () => ({ ok: false, message: 'x' }) as never, readLibrary: w.readLibrary })
     await library.start()
     await settle()
     expect(w.readLibrary).not.toHaveBeenCalled()

@@ -2,9 +2,10 @@
 // cache or the backend, the filters and the batches of cards. The reads and
 // the stores come in as parameters so the rules run in unit tests alone.
 import { computed, ref, shallowRef, watch } from 'vue'
-import type { AccountUser } from '../../core/utils/account'
+import type { ApiResult } from '#core/api'
+import type { AccountUser } from '#core/utils/account'
 import type { UserGameRecord } from '../../games/types/game'
-import { getAccount, getUserGames, type LibraryReply } from '../api/library'
+import { getAccount, getUserGames } from '../api/library'
 import { GAME_RATINGS } from '../utils/gameRating'
 import {
   INITIAL_PROGRESS, LIBRARY_BATCH_SIZE, STATUS_OPTIONS, filterLibrary, platformOptions, sortLibrary, syncDescription,
@@ -29,8 +30,8 @@ export interface LibraryPreferences {
 export interface LibraryDeps {
   cache: LibraryCache
   preferences: LibraryPreferences
-  readAccount?: () => Promise<LibraryReply<AccountUser>>
-  readLibrary?: () => Promise<LibraryReply<unknown>>
+  readAccount?: () => Promise<ApiResult<AccountUser>>
+  readLibrary?: () => Promise<ApiResult<unknown>>
   now?: () => number
 }
 

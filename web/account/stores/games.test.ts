@@ -3,8 +3,9 @@ import { createPinia, setActivePinia } from 'pinia'
 import { createPersistedState } from 'pinia-plugin-persistedstate'
 import { createApp, nextTick } from 'vue'
 import { INITIAL_CACHE_TTL, RESET_CACHE_TTL, useGamesStore } from './games'
-import { useAuthStore } from '../../core/stores/auth'
-import { cookieStore } from '../../core/utils/persistence'
+import { useAuthStore } from '#core/stores/auth'
+import { endSession } from '#core/utils/session'
+import { cookieStore } from '#core/utils/persistence'
 
 const NOW = Date.UTC(2026, 11, 16, 12, 0, 0)
 
@@ -94,6 +95,15 @@ describe('the games store', () => {
     await nextTick()
     expect(games.library).toEqual([])
     expect(stored().library).toEqual([])
+  })
+
+  it('endSession empties it with the other account stores', async () => {
+    useAuthStore().setToken('t')
+    const games = useGamesStore()
+    games.setLibrary([game(1)], null)
+    endSession()
+    expect(games.library).toEqual([])
+    expect(games.metadata.cacheTTL).toBe(RESET_CACHE_TTL)
   })
 
   it('a browser that refuses to store it keeps the library in memory', async () => {

@@ -6,8 +6,10 @@
 import { defineStore } from 'pinia'
 import { markRaw, ref, shallowRef, watch } from 'vue'
 import type { UserGameRecord } from '../../games/types/game'
-import { useAuthStore } from '../../core/stores/auth'
-import { localStore } from '../../core/utils/persistence'
+import { useAuthStore } from '#core/stores/auth'
+import { localStore } from '#core/utils/persistence'
+import { createLibrarySerializer } from '../utils/libraryStorage'
+import { registerAccountStore } from '#core/utils/session/registry'
 
 /** The lifetime of a first copy on a device. */
 export const INITIAL_CACHE_TTL = 24 * 60 * 60 * 1000
@@ -28,7 +30,7 @@ const present = (value: unknown): value is string => typeof value === 'string' &
 // calls `$persist` after changing records in place.
 const raw = (list: UserGameRecord[]): UserGameRecord[] => markRaw(list)
 
-export const useGamesStore = defineStore('games', () => {
+const useGamesStore = defineStore('games', () => {
   const library = shallowRef<UserGameRecord[]>(raw([]))
   const metadata = ref<LibraryCacheMetadata>({ lastFetched: null, serverSyncTime: null, cacheTTL: INITIAL_CACHE_TTL })
 
@@ -66,6 +68,7 @@ export const useGamesStore = defineStore('games', () => {
   persist: {
     key: 'games',
     storage: localStore,
+    serializer: createLibrarySerializer(),
     // A stored text of another shape counts as an empty copy.
     afterHydrate: ({ store }) => {
       const list = store.library
@@ -75,3 +78,9 @@ export const useGamesStore = defineStore('games', () => {
     },
   },
 })
+
+// A sign-out empties it at once, before the token watch runs.
+registerAccountStore(useGamesStore)
+
+// Exported apart from its definition so auto-import scanning sees only the store.
+export { useGamesStore }

@@ -2,7 +2,7 @@
 // account, the six filters and the sort. Pure, so they run on a 5,000-game
 // library on every keystroke without touching the page.
 import type { UserGameConfigs, UserGameRecord } from '../../games/types/game'
-import type { AccountUser } from '../../core/utils/account'
+import type { AccountUser } from '#core/utils/account'
 import { ratingCode } from './gameRating'
 
 export const LIBRARY_BATCH_SIZE = 56
