@@ -30,7 +30,7 @@ const defaultUsers = () => ({
 
 export function createState() {
   return {
-    requests: [], // {method, path, query, headers, body}
+    requests: [], // {method, path, query, headers, body, at (ms)}
     delays: [], // {method?, path, query?, ms, times?}
     failures: [], // {method?, path, query?, status, body, times}
     buildId: null, // overrides /_nuxt/builds/latest.json of the static server when set
@@ -123,7 +123,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
     const body = await readBody(req)
     const path = url.pathname
     if (!path.startsWith('/__control/')) {
-      state.requests.push({ method: req.method, path, query: url.search, headers: { ...req.headers }, body })
+      state.requests.push({ method: req.method, path, query: url.search, headers: { ...req.headers }, body, at: Date.now() })
     }
     const delay = state.delays.find(d => matches(d, req.method, path, url.search) && (d.times ?? Infinity) > 0)
     if (delay) {
