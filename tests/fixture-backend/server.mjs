@@ -17,6 +17,7 @@ import { supportRoutes, supportTicketRoute, resetSupport } from './routes/suppor
 import { gameRoute } from './routes/games.mjs'
 import { discussionRoute, resetDiscussion } from './routes/discussion.mjs'
 import { gameDetailsRoutes, resetGameDetails } from './routes/gameDetails.mjs'
+import { libraryRoutes, resetLibrary } from './routes/library.mjs'
 import { adminRoute, adminControlRoutes, resetAdmin } from './routes/admin/index.mjs'
 
 // Pages of the client call from these origins: the desktop window's own and loopback.
@@ -73,6 +74,7 @@ function controlRoutes(state) {
       resetChat(state)
       resetDiscussion(state)
       resetGameDetails(state)
+      resetLibrary(state)
       resetAdmin(state)
       state.users = defaultUsers()
       return [200, { ok: true }]
@@ -101,7 +103,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
   resetAdmin(state)
   const server = createServer()
   let origin = ''
-  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state), ...chatRoutes(state), ...gameDetailsRoutes(state), ...adminControlRoutes(state) }
+  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state), ...chatRoutes(state), ...gameDetailsRoutes(state), ...libraryRoutes(state), ...adminControlRoutes(state) }
 
   server.on('request', async (req, res) => {
     const url = new URL(req.url, 'http://fixture')
