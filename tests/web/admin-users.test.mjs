@@ -83,12 +83,18 @@ test('search: one read a pause after the last key, trimmed, from page 1; blanks 
   const page = await usersPage()
   await page.locator('.p-paginator-page', { hasText: '3' }).click()
   await waitReads(page, 2)
-  await page.locator('[data-testid=list-search]').evaluate((box) => {
-    box.addEventListener('input', () => { window.__lastKey = Date.now() })
+  // One input event per key, in one go: a loaded machine would stretch typed
+  // keys apart by more than the pause.
+  const lastKey = await page.locator('[data-testid=list-search]').evaluate((box) => {
+    const text = '  ivan petrov '
+    for (let i = 1; i <= text.length; i += 1) {
+      box.value = text.slice(0, i)
+      box.dispatchEvent(new InputEvent('input', { bubbles: true, data: text[i - 1], inputType: 'insertText' }))
+    }
+    return Date.now()
   })
-  await page.locator('[data-testid=list-search]').pressSequentially('  ivan petrov ', { delay: 40 })
   await waitReads(page, 3)
-  const pause = reads()[2].at - await page.evaluate(() => window.__lastKey)
+  const pause = reads()[2].at - lastKey
   assert.match(lastQuery(), /^\?page=1&page_size=50&search=ivan\+petrov&_=\d+$/)
   assert.ok(pause >= 300 && pause < 900, `read ${pause} ms after the last key`)
   await new Promise(resolve => setTimeout(resolve, 500))
