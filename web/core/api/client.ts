@@ -49,11 +49,16 @@ export interface ApiFailure {
   data: unknown
   // For the console: method, path and status; never the token.
   message: string
+  // What the browser threw when no answer came.
+  cause?: unknown
 }
 
 export type ApiResult<T> = ApiSuccess<T> | ApiFailure
 
 export const SIGN_IN_PAGE = '/account/auth'
+
+// For endpoints whose peers expect the JSON Content-Type on every request, reads included.
+export const JSON_HEADERS: Readonly<Record<string, string>> = Object.freeze({ 'Content-Type': 'application/json' })
 
 // Each service's base address; built at each call from the runtime settings.
 export function serviceBase(service: Service): string {
@@ -191,6 +196,7 @@ export async function apiRequest<T = unknown>(service: Service, path: string | A
       reason: aborted ? 'aborted' : 'network',
       data: undefined,
       message: `${label}: ${aborted ? 'отменён' : 'нет ответа'}`,
+      cause: error,
     }
   }
 

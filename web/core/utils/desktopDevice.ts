@@ -1,8 +1,8 @@
 // Inside the desktop shell this installation is one of the user's
 // notification devices, keyed by its installation id.
 import type { DesktopShell } from '../composables/useDesktopShell'
-import { notificationsApiUrl } from '../stores/notifications'
-import { buildAuthHeaders } from './authHeaders'
+import { orThrow } from '../api/client'
+import { registerDevice } from '../api/notifications'
 
 export const DESKTOP_DEVICE_LABEL = 'Норвалис Десктоп'
 
@@ -10,13 +10,7 @@ export async function registerDesktopDevice(auth: { accessToken: string | null }
   const token = auth.accessToken
   if (!shell.isDesktopShell || !token) return
   try {
-    await $fetch(`${notificationsApiUrl()}devices/register/`, {
-      method: 'POST',
-      headers: buildAuthHeaders(token),
-      credentials: 'include',
-      body: { provider: 'websocket', token: shell.getInstallationId(), platform: shell.platformLabel(), device_label: DESKTOP_DEVICE_LABEL },
-      retry: 0,
-    })
+    orThrow(await registerDevice({ provider: 'websocket', token: shell.getInstallationId(), platform: shell.platformLabel(), device_label: DESKTOP_DEVICE_LABEL }))
   } catch (error) {
     console.error('Desktop device registration failed:', error)
   }
