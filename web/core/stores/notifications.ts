@@ -124,7 +124,7 @@ export const useNotificationsStore = defineStore('notifications', {
     },
 
     reset() {
-      this.$patch(defaults())
+      this.$patch(defaults() as never)
     },
   },
 })
