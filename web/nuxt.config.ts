@@ -4,7 +4,7 @@ import { copyFileSync, mkdirSync, readFileSync, writeFileSync, readdirSync } fro
 import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { loadDeployment } from './deployment'
-import { shellRoutes } from './shell-routes'
+import { parameterlessRoutes } from './page-routes.mjs'
 import { buildIconStylesheet } from './core/icons/build'
 
 const root = fileURLToPath(new URL('..', import.meta.url))
@@ -50,7 +50,7 @@ export default defineNuxtConfig({
       ...publicSettings,
       persistedState: { storage: 'cookies', debug: false, cookieOptions: {} },
       primevue: { usePrimeVue: true, options: {} },
-      device: { enabled: true, refreshOnResize: false, defaultUserAgent },
+      device: { enabled: true, refreshOnResize: false, defaultUserAgent } as Record<string, unknown>,
       'seo-utils': {
         canonicalQueryWhitelist: ['page', 'sort', 'filter', 'search', 'q', 'category', 'tag'],
         canonicalLowercase: true,
@@ -75,7 +75,8 @@ export default defineNuxtConfig({
     output: { dir: `${root}.output` },
     prerender: {
       crawlLinks: false,
-      routes: [...shellRoutes, '/200.html', '/404.html', '/robots.txt', '/sitemap.xml', '/.well-known/assetlinks.json'],
+      // A shell copy for every page file's address without a path parameter.
+      routes: [...parameterlessRoutes(), '/200.html', '/404.html', '/robots.txt', '/sitemap.xml', '/.well-known/assetlinks.json'],
     },
   },
   hooks: {
