@@ -1,6 +1,7 @@
 // The account API's requests of the core.
 import type { AccountUser } from '../utils/account'
-import { apiRequest, JSON_HEADERS, type ApiPath, type ApiResult, type Method } from './client'
+import { apiRequest, type ApiPath, type ApiResult, type Method } from './client'
+import { JSON_HEADERS } from './headers'
 
 // A request of a page: a 401 ends the session (useApi's rule).
 export const accountRequest = <T>(path: string | ApiPath, method: Method = 'GET', body?: unknown): Promise<ApiResult<T>> =>

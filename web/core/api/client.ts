@@ -57,8 +57,7 @@ export type ApiResult<T> = ApiSuccess<T> | ApiFailure
 
 export const SIGN_IN_PAGE = '/account/auth'
 
-// For endpoints whose peers expect the JSON Content-Type on every request, reads included.
-export const JSON_HEADERS: Readonly<Record<string, string>> = Object.freeze({ 'Content-Type': 'application/json' })
+export { JSON_HEADERS } from './headers'
 
 // Each service's base address; built at each call from the runtime settings.
 export function serviceBase(service: Service): string {

@@ -1,5 +1,6 @@
 // The notifications API: the inbox and this installation's device record.
-import { apiPath, apiRequest, JSON_HEADERS, type ApiResult } from './client'
+import { apiPath, apiRequest, type ApiResult } from './client'
+import { JSON_HEADERS } from './headers'
 
 export interface InboxReply {
   count?: unknown

@@ -1,5 +1,6 @@
 // The single sign-on exchange: sent without the bearer token.
-import { apiRequest, JSON_HEADERS, type ApiResult } from './client'
+import { apiRequest, type ApiResult } from './client'
+import { JSON_HEADERS } from './headers'
 
 export const requestSignIn = (ref: string | undefined): Promise<ApiResult<{ authorize_url?: unknown }>> =>
   apiRequest('sso', 'login/', { auth: false, query: ref ? { ref } : undefined })

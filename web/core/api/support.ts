@@ -1,6 +1,7 @@
 // The support API's four operations. A 401 here is an ordinary failure.
 import type { SupportTicket, TicketId, TicketListReply } from '../utils/support'
-import { apiPath, apiRequest, JSON_HEADERS, type ApiResult } from './client'
+import { apiPath, apiRequest, type ApiResult } from './client'
+import { JSON_HEADERS } from './headers'
 
 export interface NewTicket {
   category: string
