@@ -7,6 +7,6 @@ export default defineConfig({
   resolve: { alias: { '#core': fileURLToPath(new URL('./web/core', import.meta.url)) } },
   test: {
     environment: 'happy-dom',
-    include: ['web/**/*.test.ts', 'tests/web-unit/**/*.test.ts'],
+    include: ['web/**/*.test.ts'],
   },
 })

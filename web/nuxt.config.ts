@@ -4,7 +4,7 @@ import { copyFileSync, mkdirSync, readFileSync, writeFileSync, readdirSync } fro
 import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { loadDeployment } from './deployment'
-import { parameterlessRoutes } from './page-routes.mjs'
+import { parameterlessRoutes } from './pageRoutes.mjs'
 import { buildIconStylesheet } from './core/icons/build'
 
 const root = fileURLToPath(new URL('..', import.meta.url))

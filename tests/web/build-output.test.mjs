@@ -5,7 +5,7 @@ import { readFileSync, readdirSync, statSync } from 'node:fs'
 import { join, relative } from 'node:path'
 import { publicDir } from './lib/static-server.mjs'
 import { deploymentFile } from './lib/paths.mjs'
-import { parameterlessRoutes } from '../../web/page-routes.mjs'
+import { parameterlessRoutes } from '../../web/pageRoutes.mjs'
 
 const INDEX = 'index, follow, max-image-preview:large, max-snippet:-1, max-video-preview:-1'
 const NOINDEX = 'noindex, nofollow'

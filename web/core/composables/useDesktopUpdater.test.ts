@@ -1,6 +1,6 @@
 import { describe, it, expect, afterEach, vi } from 'vitest'
 import { useDesktopUpdater } from './useDesktopUpdater'
-import { DESKTOP_BRIDGE_GLOBAL } from '../utils/desktopBridge'
+import { DESKTOP_BRIDGE_GLOBAL } from '../utils/desktop/bridge'
 
 const win = window as unknown as Record<string, unknown>
 const update = { rid: 7, currentVersion: '1.0.0', version: '9.9.9', date: null, body: 'Исправления', rawJson: {} }

@@ -1,6 +1,6 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { createPinia, setActivePinia } from 'pinia'
-import { DESKTOP_BRIDGE_GLOBAL } from '../utils/desktopBridge'
+import { DESKTOP_BRIDGE_GLOBAL } from '../utils/desktop/bridge'
 import { stubBackend, type StubBackend } from '../testing'
 
 // A WebSocket the test opens, closes and feeds by hand.

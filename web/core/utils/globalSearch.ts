@@ -2,7 +2,7 @@
 // search box asks it.
 import { orThrow } from '../api/client'
 import { searchCatalogue } from '../api/search'
-import { safeReturnPath } from './return-url'
+import { safeReturnPath } from './returnUrl'
 import { buildImageUrl } from './imageUrl'
 
 export interface SearchHit {

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { chatRequest, chatUpload } from './chatRequest'
 import * as socialGraph from './socialGraph'
-import * as chatApi from '../composables/chatApi'
+import * as chatApi from './chat'
 import { signIn, stubBackend, type StubBackend } from '#core/testing'
 import { useAuthStore } from '#core/stores/auth'
 

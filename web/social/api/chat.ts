@@ -5,7 +5,7 @@ import type {
   UploadReply,
 } from '../types/chat'
 import { apiPath } from '#core/api'
-import { chatRequest, chatUpload } from '../api/chatRequest'
+import { chatRequest, chatUpload } from './chatRequest'
 
 type Reply<T> = Promise<ChatApiResult<T | ChatErrorBody>>
 

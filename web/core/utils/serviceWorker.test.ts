@@ -1,5 +1,5 @@
 import { describe, it, expect, vi, afterEach } from 'vitest'
-import { registerServiceWorker } from './service-worker'
+import { registerServiceWorker } from './serviceWorker'
 
 function fakeNavigator({ controller = {} as object | null, fail = false } = {}) {
   const installing = Object.assign(new EventTarget(), { state: 'installing' })

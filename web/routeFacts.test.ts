@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest'
-import { ROBOTS_INDEX, ROBOTS_NOINDEX, robotsFor, sitemapPaths, withoutLeftBar } from './route-facts'
-import { parameterlessRoutes } from './page-routes.mjs'
+import { ROBOTS_INDEX, ROBOTS_NOINDEX, robotsFor, sitemapPaths, withoutLeftBar } from './routeFacts'
+import { parameterlessRoutes } from './pageRoutes.mjs'
 import { mainMenu } from './core/utils/leftBarMenu'
 
 describe('the route table', () => {

@@ -1,8 +1,8 @@
 // Inside the desktop shell this installation is one of the user's
 // notification devices, keyed by its installation id.
-import type { DesktopShell } from '../composables/useDesktopShell'
-import { orThrow } from '../api/client'
-import { registerDevice } from '../api/notifications'
+import type { DesktopShell } from '../../composables/useDesktopShell'
+import { orThrow } from '../../api/client'
+import { registerDevice } from '../../api/notifications'
 
 export const DESKTOP_DEVICE_LABEL = 'Норвалис Десктоп'
 
