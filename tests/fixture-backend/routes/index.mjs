@@ -9,7 +9,8 @@ import * as search from './search.mjs'
 import * as support from './support.mjs'
 import * as chat from './chat.mjs'
 import * as gameDetails from './gameDetails.mjs'
+import * as library from './library.mjs'
 import * as discussion from './discussion.mjs'
 import * as games from './games.mjs'
 
-export const routeModules = [account, sso, notifications, search, support, chat, gameDetails, discussion, games]
+export const routeModules = [account, sso, notifications, search, support, chat, gameDetails, library, discussion, games]
