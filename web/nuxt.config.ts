@@ -22,7 +22,9 @@ export default defineNuxtConfig({
   extends: ['./core', './games', './account', './social', './public', './admin'],
   dir: { public: 'static' },
   // Areas import core through this alias, never by a relative path out of their folder.
-  alias: { '#core': fileURLToPath(new URL('./core', import.meta.url)) },
+  // Another area only through its public entry (#games is web/games/index.ts).
+  alias: Object.fromEntries(['core', 'games', 'account', 'social', 'public', 'admin']
+    .map(layer => [`#${layer}`, fileURLToPath(new URL(`./${layer}`, import.meta.url))])),
   modules: ['@pinia/nuxt', '@nuxtjs/device'],
   app: {
     baseURL: '/',
