@@ -4,9 +4,12 @@ import { fileURLToPath } from 'node:url'
 
 export default defineConfig({
   plugins: [vue()],
-  resolve: { alias: { '#core': fileURLToPath(new URL('./web/core', import.meta.url)) } },
+  resolve: {
+    alias: Object.fromEntries(['core', 'games', 'account', 'social', 'public', 'admin']
+      .map(layer => [`#${layer}`, fileURLToPath(new URL(`./web/${layer}`, import.meta.url))])),
+  },
   test: {
     environment: 'happy-dom',
-    include: ['web/**/*.test.ts', 'tests/web-unit/**/*.test.ts'],
+    include: ['web/**/*.test.ts'],
   },
 })

@@ -5,6 +5,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
+
+# The web client's layer and request rules, their own fixture test, and the
+# type check: quick, so they run before the long builds.
+echo "==> Web client lint (eslint) and type check (vue-tsc)"
+npm run lint
+node --test tests/lint/
+npm run typecheck
+
 ./scripts/build.sh -DNORVALIS_TESTS=ON -DNORVALIS_TEST_BUILDS=ON
 # The window build whose web client talks to the fixture backend on loopback.
 ./scripts/build-window-fixture.sh

@@ -4,7 +4,7 @@ import { copyFileSync, mkdirSync, readFileSync, writeFileSync, readdirSync } fro
 import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { loadDeployment } from './deployment'
-import { shellRoutes } from './shell-routes'
+import { parameterlessRoutes } from './pageRoutes.mjs'
 import { buildIconStylesheet } from './core/icons/build'
 
 const root = fileURLToPath(new URL('..', import.meta.url))
@@ -22,7 +22,9 @@ export default defineNuxtConfig({
   extends: ['./core', './games', './account', './social', './public', './admin'],
   dir: { public: 'static' },
   // Areas import core through this alias, never by a relative path out of their folder.
-  alias: { '#core': fileURLToPath(new URL('./core', import.meta.url)) },
+  // Another area only through its public entry (#games is web/games/index.ts).
+  alias: Object.fromEntries(['core', 'games', 'account', 'social', 'public', 'admin']
+    .map(layer => [`#${layer}`, fileURLToPath(new URL(`./${layer}`, import.meta.url))])),
   modules: ['@pinia/nuxt', '@nuxtjs/device'],
   app: {
     baseURL: '/',
@@ -50,7 +52,7 @@ export default defineNuxtConfig({
       ...publicSettings,
       persistedState: { storage: 'cookies', debug: false, cookieOptions: {} },
       primevue: { usePrimeVue: true, options: {} },
-      device: { enabled: true, refreshOnResize: false, defaultUserAgent },
+      device: { enabled: true, refreshOnResize: false, defaultUserAgent } as Record<string, unknown>,
       'seo-utils': {
         canonicalQueryWhitelist: ['page', 'sort', 'filter', 'search', 'q', 'category', 'tag'],
         canonicalLowercase: true,
@@ -75,7 +77,8 @@ export default defineNuxtConfig({
     output: { dir: `${root}.output` },
     prerender: {
       crawlLinks: false,
-      routes: [...shellRoutes, '/200.html', '/404.html', '/robots.txt', '/sitemap.xml', '/.well-known/assetlinks.json'],
+      // A shell copy for every page file's address without a path parameter.
+      routes: [...parameterlessRoutes(), '/200.html', '/404.html', '/robots.txt', '/sitemap.xml', '/.well-known/assetlinks.json'],
     },
   },
   hooks: {

@@ -7,18 +7,11 @@
 import { createServer } from 'node:http'
 import { randomUUID } from 'node:crypto'
 import { WebSocketServer } from 'ws'
-import { accountRoutes } from './routes/account.mjs'
-import { chatRoutes, resetChat } from './routes/chat.mjs'
-import { ssoRoutes } from './routes/sso.mjs'
 import { accountOfToken } from './auth.mjs'
-import { notificationsRoutes, notificationItemRoute, resetNotifications, admitSocket } from './routes/notifications.mjs'
-import { searchRoutes, resetSearch } from './routes/search.mjs'
-import { supportRoutes, supportTicketRoute, resetSupport } from './routes/support.mjs'
-import { gameRoute } from './routes/games.mjs'
-import { discussionRoute, resetDiscussion } from './routes/discussion.mjs'
-import { gameDetailsRoutes, resetGameDetails } from './routes/gameDetails.mjs'
-import { libraryRoutes, resetLibrary } from './routes/library.mjs'
-import { adminRoute, adminControlRoutes, resetAdmin } from './routes/admin/index.mjs'
+import { admitSocket } from './routes/notifications.mjs'
+import { routeModules } from './routes/index.mjs'
+import { resetAdmin } from './routes/admin/index.mjs'
+import { first, table } from './routes/table.mjs'
 
 // Pages of the client call from these origins: the desktop window's own and loopback.
 const allowedOrigin = (origin) => origin === 'norvalis://hub.localhost'
@@ -68,14 +61,7 @@ function controlRoutes(state) {
       state.failures.length = 0
       state.buildId = null
       state.codes.clear()
-      resetNotifications(state)
-      resetSearch(state)
-      resetSupport(state)
-      resetChat(state)
-      resetDiscussion(state)
-      resetGameDetails(state)
-      resetLibrary(state)
-      resetAdmin(state)
+      for (const module of routeModules) module.reset?.(state)
       state.users = defaultUsers()
       return [200, { ok: true }]
     },
@@ -103,7 +89,8 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
   resetAdmin(state)
   const server = createServer()
   let origin = ''
-  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state), ...chatRoutes(state), ...gameDetailsRoutes(state), ...libraryRoutes(state), ...adminControlRoutes(state) }
+  const context = { origin: () => origin }
+  const resolve = first(table(controlRoutes(state)), ...routeModules.map(module => module.routes(state, context)))
 
   server.on('request', async (req, res) => {
     const url = new URL(req.url, 'http://fixture')
@@ -138,9 +125,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
       if (failure.status === 0) { req.socket.destroy(); return }
       return send(res, failure.status, failure.body ?? { detail: 'fixture failure' }, cors)
     }
-    const handler = routes[`${req.method} ${path}`] ?? notificationItemRoute(state, req.method, path)
-      ?? supportTicketRoute(state, req.method, path) ?? discussionRoute(state, req.method, path)
-      ?? gameRoute(state, req.method, path) ?? adminRoute(state, req.method, path)
+    const handler = resolve(req.method, path)
     if (!handler) return send(res, 404, { detail: 'Not found.' }, cors)
     const [status, reply, headers] = await handler({ req, url, body, state })
     send(res, status, reply, { ...cors, ...headers })

@@ -5,6 +5,7 @@ import { readFileSync, readdirSync, statSync } from 'node:fs'
 import { join, relative } from 'node:path'
 import { publicDir } from './lib/static-server.mjs'
 import { deploymentFile } from './lib/paths.mjs'
+import { parameterlessRoutes } from '../../web/pageRoutes.mjs'
 
 const INDEX = 'index, follow, max-image-preview:large, max-snippet:-1, max-video-preview:-1'
 const NOINDEX = 'noindex, nofollow'
@@ -18,10 +19,8 @@ function walk(dir) {
   })
 }
 
-const admin = ['achievements', 'affiliates', 'chat', 'norvalis-config', 'comments', 'cron', 'dashboard', 'developers',
-  'ecosystem', 'engines', 'franchises', 'friendships', 'game-platforms', 'games', 'genres', 'keywords',
-  'notifications-test', 'parsing', 'payments', 'perspectives', 'series', 'subscription-types', 'subscriptions',
-  'themes', 'tokens', 'users', 'visual-styles']
+// The moderator pages, as the route table reads them from the page files.
+const admin = parameterlessRoutes().filter(r => r.startsWith('/user/admin/')).map(r => r.slice('/user/admin/'.length))
 const expectedRobots = {
   '404.html': NOINDEX,
   '404/index.html': NOINDEX,

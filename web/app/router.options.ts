@@ -5,7 +5,7 @@ import type { RouterConfig } from '@nuxt/schema'
 export default <RouterConfig>{
   stringifyQuery(query) {
     const parts: string[] = []
-    for (const [key, value] of Object.entries(query)) {
+    for (const [key, value] of Object.entries(query ?? {})) {
       for (const v of Array.isArray(value) ? value : [value]) {
         if (v === undefined) continue
         parts.push(v === null ? encodeURIComponent(key) : `${encodeURIComponent(key)}=${encodeURIComponent(String(v))}`)

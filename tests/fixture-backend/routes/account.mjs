@@ -1,5 +1,6 @@
 // Account API: the signed-in user's record.
 import { accountOfToken } from '../auth.mjs'
+import { table } from './table.mjs'
 
 export function accountRoutes(state) {
   const whoami = (req) => accountOfToken(state, req.headers.authorization)
@@ -17,3 +18,5 @@ export function accountRoutes(state) {
     },
   }
 }
+
+export const routes = state => table(accountRoutes(state))

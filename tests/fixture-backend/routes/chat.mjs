@@ -2,6 +2,7 @@
 // of the signed-in account. A test fills them with POST /__control/chat;
 // failures (status, body, dropped connections) come from /__control/fail.
 import { accountOfToken } from '../auth.mjs'
+import { table } from './table.mjs'
 
 export function resetChat(state) {
   state.chat = { incoming: [], outgoing: [], threads: [] }
@@ -25,3 +26,6 @@ export function chatRoutes(state) {
     },
   }
 }
+
+export const routes = state => table(chatRoutes(state))
+export const reset = resetChat

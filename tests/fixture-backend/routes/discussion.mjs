@@ -112,3 +112,6 @@ export function discussionRoute(state, method, path) {
     return [405, { detail: 'Method not allowed.' }]
   }
 }
+
+export const routes = state => (method, path) => discussionRoute(state, method, path)
+export const reset = resetDiscussion

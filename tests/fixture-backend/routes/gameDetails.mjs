@@ -1,6 +1,7 @@
 // Account API game-details/: the signed-in player's settings of one game.
 // {game_id} alone reads them; further members are stored and the record answered.
 import { accountOfToken } from '../auth.mjs'
+import { table } from './table.mjs'
 
 const START = { game_platinum: 'platinum_not_set', game_dlc: 'dlc_not_set', game_not_platinum_reason: null, game_finish: 'finish_not_set', game_rating: 'rating_not_set' }
 
@@ -21,3 +22,6 @@ export function gameDetailsRoutes(state) {
     },
   }
 }
+
+export const routes = state => table(gameDetailsRoutes(state))
+export const reset = resetGameDetails

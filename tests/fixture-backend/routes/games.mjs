@@ -11,3 +11,5 @@ export function gameRoute(state, method, path) {
     return answer ? [answer.status, answer.body] : [404, { detail: 'Not found.' }]
   }
 }
+
+export const routes = state => (method, path) => gameRoute(state, method, path)

@@ -3,6 +3,7 @@
 // as given, or {account, generate: N} for N generated records.
 import { accountOfToken } from '../auth.mjs'
 import { defaultLibrary, generateLibrary } from '../../fixtures/library/index.mjs'
+import { table } from './table.mjs'
 
 export function resetLibrary(state) {
   state.libraries = { regular: defaultLibrary(), staff: [] }
@@ -23,3 +24,6 @@ export function libraryRoutes(state) {
     },
   }
 }
+
+export const routes = state => table(libraryRoutes(state))
+export const reset = resetLibrary

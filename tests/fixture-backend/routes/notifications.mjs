@@ -2,6 +2,7 @@
 // controls of the notifications socket: refuse or reject connections, close
 // them with a code, drop them, and a log of every connection with its times.
 import { accountOfToken } from '../auth.mjs'
+import { first, table } from './table.mjs'
 
 export function resetNotifications(state) {
   state.notifications = {
@@ -84,3 +85,6 @@ export function admitSocket(state, token, tokenKnown) {
   }
   return entry
 }
+
+export const routes = state => first(table(notificationsRoutes(state)), (method, path) => notificationItemRoute(state, method, path))
+export const reset = resetNotifications

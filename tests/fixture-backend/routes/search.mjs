@@ -1,6 +1,7 @@
 // Game API search: games and achievements whose names hold the query. The
 // slow mode holds back the reply of one query, so a test can type on while
 // an older request is still in flight.
+import { table } from './table.mjs'
 const catalogue = [
   { type: 'game', id: 1, url: '/games/1', image: '/media/games/half-life.jpg', title: 'Half-Life' },
   { type: 'game', id: 2, url: '/games/2', image: null, title: 'Halo Infinite' },
@@ -28,3 +29,6 @@ export function searchRoutes(state) {
     'POST /__control/search-hits': ({ body }) => { state.search.hits = body ?? null; return [200, { ok: true }] },
   }
 }
+
+export const routes = state => table(searchRoutes(state))
+export const reset = resetSearch

@@ -2,6 +2,7 @@
 // sends the browser back to the client's /auth/callback with a code and state,
 // which `callback/` exchanges for a token.
 import { randomUUID } from 'node:crypto'
+import { table } from './table.mjs'
 
 const escapeHtml = s => String(s).replace(/[&<>"']/g, c => `&#${c.charCodeAt(0)};`)
 
@@ -34,3 +35,5 @@ export function ssoRoutes(state, origin) {
     },
   }
 }
+
+export const routes = (state, { origin }) => table(ssoRoutes(state, origin))

@@ -1,6 +1,7 @@
 // Support API: each account's own tickets with their conversations. A test
 // replaces them with POST /__control/support-tickets {account, tickets}.
 import { accountOfToken } from '../auth.mjs'
+import { first, table } from './table.mjs'
 
 const unauthorized = [401, { detail: 'Учетные данные не были предоставлены.' }]
 
@@ -90,3 +91,6 @@ export function supportTicketRoute(state, method, path) {
   }
   return null
 }
+
+export const routes = state => first(table(supportRoutes(state)), (method, path) => supportTicketRoute(state, method, path))
+export const reset = resetSupport

@@ -1,7 +1,7 @@
 // The library page's reads of the account API. A 401 from either ends the session.
 import { apiRequest, type ApiResult } from '#core/api'
 import type { AccountUser } from '#core/utils/account'
-import type { UserGameRecord } from '../../games/types/game'
+import type { UserGameRecord } from '#games'
 
 const options = { headers: { 'Content-Type': 'application/json' }, session: 'end-on-401' } as const
 

@@ -1,6 +1,6 @@
 import { describe, it, expect, vi, beforeEach } from 'vitest'
 import { nextTick } from 'vue'
-import type { UserGameRecord } from '../../games/types/game'
+import type { UserGameRecord } from '#games'
 import { useLibrary, type LibraryCache, type LibraryPreferences } from './useLibrary'
 import { generateLibrary } from '../../../tests/fixtures/library/index.mjs'
 
@@ -17,7 +17,7 @@ function world({ cached = [] as UserGameRecord[], valid = false, reply = { ok: t
     favorites: [], hidden: [], syncFromLibrary: vi.fn(),
   }
   const readLibrary = vi.fn(async () => reply as never)
-  const readAccount = vi.fn(async () => ({ ok: true as const, data: account }))
+  const readAccount = vi.fn(async () => ({ ok: true as const, data: account }) as never)
   const library = useLibrary({ cache, preferences, readAccount, readLibrary, now: () => Date.parse('2026-12-16T12:00:00Z') })
   return { cache, preferences, readLibrary, library }
 }
@@ -37,7 +37,7 @@ describe('useLibrary', () => {
     await w.library.start()
     await settle()
     expect(w.readLibrary).not.toHaveBeenCalled()
-    expect(cached[0].game_configs).toEqual({ game_favorite: true, game_hidden: false })
+    expect((cached[0] as Record<string, unknown>).game_configs).toEqual({ game_favorite: true, game_hidden: false })
     expect(w.cache.$persist).toHaveBeenCalled()
     expect(w.library.renderedList.value).toEqual(cached)
     expect(w.library.description.value).toBe('Обновлены 5 часов назад')

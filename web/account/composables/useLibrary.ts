@@ -4,7 +4,7 @@
 import { computed, ref, shallowRef, watch } from 'vue'
 import type { ApiResult } from '#core/api'
 import type { AccountUser } from '#core/utils/account'
-import type { UserGameRecord } from '../../games/types/game'
+import type { UserGameRecord } from '#games'
 import { getAccount, getUserGames } from '../api/library'
 import { GAME_RATINGS } from '../utils/gameRating'
 import {

@@ -5,7 +5,7 @@
 // whenever the access token is cleared.
 import { defineStore } from 'pinia'
 import { markRaw, ref, shallowRef, watch } from 'vue'
-import type { UserGameRecord } from '../../games/types/game'
+import type { UserGameRecord } from '#games'
 import { useAuthStore } from '#core/stores/auth'
 import { localStore } from '#core/utils/persistence'
 import { createLibrarySerializer } from '../utils/libraryStorage'

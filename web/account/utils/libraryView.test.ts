@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import type { UserGameRecord } from '../../games/types/game'
+import type { UserGameRecord } from '#games'
 import {
   INITIAL_PROGRESS, STATUS_OPTIONS, filterLibrary, matchesProgress, platformOptions, sortLibrary, syncDescription,
   type LibrarySelections,

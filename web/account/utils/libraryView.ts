@@ -1,7 +1,7 @@
 // The library page's rules: the header's sync age, the platform options of an
 // account, the six filters and the sort. Pure, so they run on a 5,000-game
 // library on every keystroke without touching the page.
-import type { UserGameConfigs, UserGameRecord } from '../../games/types/game'
+import type { UserGameConfigs, UserGameRecord } from '#games'
 import type { AccountUser } from '#core/utils/account'
 import { ratingCode } from './gameRating'
 

@@ -49,11 +49,15 @@ export interface ApiFailure {
   data: unknown
   // For the console: method, path and status; never the token.
   message: string
+  // What the browser threw when no answer came.
+  cause?: unknown
 }
 
 export type ApiResult<T> = ApiSuccess<T> | ApiFailure
 
 export const SIGN_IN_PAGE = '/account/auth'
+
+export { JSON_HEADERS } from './headers'
 
 // Each service's base address; built at each call from the runtime settings.
 export function serviceBase(service: Service): string {
@@ -191,6 +195,7 @@ export async function apiRequest<T = unknown>(service: Service, path: string | A
       reason: aborted ? 'aborted' : 'network',
       data: undefined,
       message: `${label}: ${aborted ? 'отменён' : 'нет ответа'}`,
+      cause: error,
     }
   }
 

@@ -45,7 +45,7 @@
 // - Tests: stubBackend() from '#core/testing' stubs fetch and the runtime
 //   settings and records every request.
 export {
-  apiRequest, apiPath, apiUrl, pathSegment, encodeQuery, serviceBase, accessToken, orThrow, ApiError, SIGN_IN_PAGE,
+  apiRequest, apiPath, apiUrl, pathSegment, encodeQuery, serviceBase, accessToken, orThrow, ApiError, SIGN_IN_PAGE, JSON_HEADERS,
   type ApiResult, type ApiSuccess, type ApiFailure, type ApiPath, type FailureReason, type Method, type Query,
   type QueryValue, type RequestOptions, type Service, type SessionRule,
 } from './client'

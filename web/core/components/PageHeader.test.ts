@@ -61,7 +61,7 @@ describe('PageHeader', () => {
     wrapper.unmount()
     expect(observer.observed.size).toBe(0)
     expect(observer.disconnected).toBe(true)
-    expect(removed.mock.calls.some(([type]) => type === 'resize')).toBe(true)
+    expect(removed.mock.calls.some(([type]) => (type as string) === 'resize')).toBe(true)
   })
 
   it.each([

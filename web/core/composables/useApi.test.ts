@@ -1,68 +1,59 @@
-import { describe, it, expect, beforeEach, vi } from 'vitest'
-import { createPinia, setActivePinia } from 'pinia'
+import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { useApi } from './useApi'
 import { verifySession } from '../utils/session'
 import { useAuthStore } from '../stores/auth'
 import { useUserStore } from '../stores/user'
+import { signIn, stubBackend, type StubBackend } from '../testing'
 
-class FetchError extends Error {
-  constructor(public statusCode: number | undefined, public data?: unknown) { super('fetch failed') }
-}
-
-const fetchMock = vi.fn()
+let backend: StubBackend
 beforeEach(() => {
-  setActivePinia(createPinia())
-  fetchMock.mockReset()
-  vi.stubGlobal('$fetch', fetchMock)
-  vi.stubGlobal('useRuntimeConfig', () => ({ public: { apiBase: 'https://api.test' } }))
+  backend = stubBackend()
 })
-
-function signIn(token = 'tok-1') {
-  useAuthStore().setToken(token)
-  useUserStore().setUser({ nickname: 'p', user_configs: {} })
-}
+afterEach(() => vi.unstubAllGlobals())
 
 describe('useApi', () => {
   it('sends Content-Type on every request and the token read at each run', async () => {
     signIn('first')
-    fetchMock.mockResolvedValue({ ok: 1 })
+    backend.reply(200, { ok: 1 })
     const result = await useApi('user/')
-    expect(fetchMock).toHaveBeenLastCalledWith('https://api.test/api/account/user/', {
-      method: 'GET', headers: { 'Content-Type': 'application/json', 'Authorization': 'Bearer first' }, body: undefined, retry: 0,
+    expect(backend.last()).toMatchObject({
+      url: 'https://api.test/api/account/user/', method: 'GET', headers: { 'Content-Type': 'application/json', 'Authorization': 'Bearer first' }, body: undefined,
     })
     useAuthStore().setToken('second')
     await result.refresh()
-    expect(fetchMock.mock.lastCall[1].headers.Authorization).toBe('Bearer second')
+    expect(backend.last().headers.Authorization).toBe('Bearer second')
     useAuthStore().logout()
     await result.refresh()
-    expect(fetchMock.mock.lastCall[1].headers).toEqual({ 'Content-Type': 'application/json' })
+    expect(backend.last().headers).toEqual({ 'Content-Type': 'application/json' })
+    expect(backend.fetch).toHaveBeenCalledTimes(3)
   })
 
   it('writes a body as JSON', async () => {
-    fetchMock.mockResolvedValue({})
     await useApi('user/', 'PATCH', { nightmode: true })
-    expect(fetchMock.mock.lastCall[1]).toMatchObject({ method: 'PATCH', body: '{"nightmode":true}' })
+    expect(backend.last()).toMatchObject({ method: 'PATCH', body: { nightmode: true } })
+    expect(backend.fetch.mock.lastCall![1]!.body).toBe('{"nightmode":true}')
   })
 
   it('never throws; a failed refresh keeps the earlier data beside the new error', async () => {
-    fetchMock.mockRejectedValueOnce(new FetchError(500, { detail: 'x' }))
+    backend.replyOnce(500, { detail: 'x' })
     const result = await useApi('user/')
     expect([result.data.value, result.pending.value, result.error.value?.status]).toEqual([undefined, false, 500])
     expect(result.error.value?.data).toEqual({ detail: 'x' })
-    fetchMock.mockResolvedValueOnce({ n: 1 })
+    backend.replyOnce(200, { n: 1 })
     await result.refresh()
     expect([result.data.value, result.error.value]).toEqual([{ n: 1 }, undefined])
-    fetchMock.mockRejectedValueOnce(new FetchError(undefined))
+    backend.drop()
     await result.refresh()
     expect(result.data.value).toEqual({ n: 1 })
-    expect(result.error.value).toBeDefined()
+    expect(result.error.value).toMatchObject({ status: undefined })
   })
 
   it.each([
     ['GET', 401, true], ['PATCH', 401, true], ['GET', 403, false], ['GET', 500, false], ['GET', undefined, false],
   ] as const)('%s answered %s ends the session: %s', async (method, status, ends) => {
     signIn('secret-token')
-    fetchMock.mockRejectedValue(new FetchError(status))
+    if (status === undefined) backend.drop()
+    else backend.replyOnce(status)
     const result = await useApi('user/', method, method === 'PATCH' ? { is_public: true } : undefined)
     expect(useAuthStore().accessToken === null).toBe(ends)
     expect(Object.keys(useUserStore().user).length === 0).toBe(ends)
@@ -73,18 +64,18 @@ describe('useApi', () => {
 describe('verifySession', () => {
   it('asks nothing without a token', async () => {
     expect(await verifySession()).toEqual({ isAuthenticated: false, data: undefined })
-    expect(fetchMock).not.toHaveBeenCalled()
+    expect(backend.fetch).not.toHaveBeenCalled()
   })
 
   it.each([
-    [() => Promise.resolve({ nickname: 'p' }), { isAuthenticated: true, data: { nickname: 'p' } }],
-    [() => Promise.reject(new FetchError(401)), { isAuthenticated: false, data: undefined }],
-    [() => Promise.reject(new TypeError('network')), { isAuthenticated: false, data: undefined }],
-  ])('answers by the reply and changes no store', async (reply, expected) => {
+    [(b: StubBackend) => b.replyOnce(200, { nickname: 'p' }), { isAuthenticated: true, data: { nickname: 'p' } }],
+    [(b: StubBackend) => b.replyOnce(401), { isAuthenticated: false, data: undefined }],
+    [(b: StubBackend) => b.drop(), { isAuthenticated: false, data: undefined }],
+  ])('answers by the reply and changes no store', async (arrange, expected) => {
     signIn('t')
-    fetchMock.mockImplementation(reply)
+    arrange(backend)
     expect(await verifySession()).toEqual(expected)
-    expect(fetchMock.mock.lastCall[1].headers).toEqual({ 'Content-Type': 'application/json', 'Authorization': 'Bearer t' })
+    expect(backend.last().headers).toEqual({ 'Content-Type': 'application/json', 'Authorization': 'Bearer t' })
     expect(useAuthStore().accessToken).toBe('t')
   })
 })

@@ -1,6 +1,6 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { useDesktopShell, INSTALLATION_ID_KEY, PLATFORM_LABELS, makeUuid } from './useDesktopShell'
-import { DESKTOP_BRIDGE_GLOBAL } from '../utils/desktopBridge'
+import { DESKTOP_BRIDGE_GLOBAL } from '../utils/desktop/bridge'
 
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/
 const win = window as unknown as Record<string, unknown>

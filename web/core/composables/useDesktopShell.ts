@@ -1,7 +1,7 @@
 // What the client does with the desktop shell: detection, the installation
 // id and platform label of desktop device registration, and desktop toasts.
 // In a plain browser the toast reports false; the id and label still work.
-import { desktopBridge } from '../utils/desktopBridge'
+import { desktopBridge } from '../utils/desktop/bridge'
 import type { ToastOptions } from '../utils/desktop/notification'
 
 export const INSTALLATION_ID_KEY = 'nrvls_hub_installation_id'

@@ -1,13 +1,13 @@
 import { describe, it, expect, afterEach, vi } from 'vitest'
 import { useDesktopUpdater } from './useDesktopUpdater'
-import { DESKTOP_BRIDGE_GLOBAL } from '../utils/desktopBridge'
+import { DESKTOP_BRIDGE_GLOBAL } from '../utils/desktop/bridge'
 
 const win = window as unknown as Record<string, unknown>
 const update = { rid: 7, currentVersion: '1.0.0', version: '9.9.9', date: null, body: 'Исправления', rawJson: {} }
 
 // A bridge whose install call sends the given events on its channel and then
 // answers as `install` says; it records every command and the progress seen.
-function installBridge({ checks = [update, update] as unknown[], events = [] as unknown[], install = 'resolve' as 'resolve' | 'reject', seen = [] as number[], progress = () => 0 } = {}) {
+function installBridge({ checks = [update, update] as unknown[], events = [] as unknown[], install = 'resolve' as 'resolve' | 'reject', seen = [] as number[], progress = (): number => 0 } = {}) {
   const calls: { cmd: string, args: Record<string, unknown> }[] = []
   class Channel { onmessage: (m: unknown) => void; constructor(f: (m: unknown) => void) { this.onmessage = f } }
   const invoke = vi.fn(async (cmd: string, args: Record<string, unknown> = {}) => {

@@ -1,7 +1,7 @@
 // The update offer: asks the shell for a newer version, installs it with
 // progress, and restarts where the install returns. One state per banner.
 import { ref } from 'vue'
-import { desktopBridge } from '../utils/desktopBridge'
+import { desktopBridge } from '../utils/desktop/bridge'
 import type { DownloadEvent } from '../utils/desktop/updater'
 
 export function useDesktopUpdater() {

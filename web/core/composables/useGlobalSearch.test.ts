@@ -1,31 +1,30 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
-import { createPinia, setActivePinia } from 'pinia'
 import { effectScope } from 'vue'
 import { useGlobalSearch } from './useGlobalSearch'
 import { useAuthStore } from '../stores/auth'
 import { hitKind, hitPath, hitPicture } from '../utils/globalSearch'
+import { stubBackend, type StubBackend, type StubReply, type StubRequest } from '../testing'
 
-// Each call of the fake $fetch waits until the test settles it; an abort
-// rejects it the way ofetch does.
-interface Call { query: string, opts: { headers: Record<string, string>, signal: AbortSignal }, resolve: (v: unknown) => void, reject: (e: unknown) => void }
+// Each request waits until the test answers it; an abort rejects it at once.
+interface Call { query: string, opts: StubRequest & { signal: AbortSignal }, resolve: (body: unknown) => void, answer: (reply: StubReply | 'drop') => void }
 let calls: Call[]
-const fetchMock = vi.fn((url: string, opts: Call['opts'] & { query: { query: string } }) => new Promise((resolve, reject) => {
-  calls.push({ query: opts.query.query, opts, resolve, reject })
-  opts.signal.addEventListener('abort', () => reject(new DOMException('aborted', 'AbortError')))
-}))
+let backend: StubBackend
 const errors = vi.fn()
 
 beforeEach(() => {
   vi.useFakeTimers()
-  setActivePinia(createPinia())
   calls = []
-  fetchMock.mockClear()
   errors.mockClear()
-  vi.stubGlobal('$fetch', fetchMock)
-  vi.stubGlobal('useRuntimeConfig', () => ({ public: { apiBase: 'https://api.test' } }))
+  backend = stubBackend()
+  backend.respond(request => new Promise((answer) => {
+    calls.push({ query: request.query.query, opts: request as Call['opts'], answer, resolve: body => answer({ status: 200, body }) })
+  }))
   vi.spyOn(console, 'error').mockImplementation(errors)
 })
-afterEach(() => { vi.useRealTimers() })
+afterEach(() => {
+  vi.useRealTimers()
+  vi.unstubAllGlobals()
+})
 
 function setup() {
   const scope = effectScope()
@@ -48,7 +47,7 @@ describe('typing', () => {
     expect(s.panel.value).toBe('searching')
     await vi.advanceTimersByTimeAsync(200)
     expect(calls.map(c => c.query)).toEqual(['hal'])
-    expect(fetchMock.mock.calls[0][0]).toBe('https://api.test/api/game/search/')
+    expect(backend.last().url).toBe('https://api.test/api/game/search/?query=hal')
   })
 
   it.each([
@@ -118,18 +117,18 @@ describe('one current request', () => {
   })
 
   it.each([
-    ['a server error', Object.assign(new Error('500'), { statusCode: 500 })],
-    ['a refused token', Object.assign(new Error('401'), { statusCode: 401 })],
-    ['no network', new TypeError('Failed to fetch')],
-  ])('%s shows the failure text, logs it and leaves the session alone', async (_name, failure) => {
+    ['a server error', { status: 500 } as const, 500],
+    ['a refused token', { status: 401 } as const, 401],
+    ['no network', 'drop' as const, 0],
+  ])('%s shows the failure text, logs it and leaves the session alone', async (_name, failure, status) => {
     useAuthStore().setToken('tok')
     const s = setup()
     s.text.value = 'hal'
     await vi.advanceTimersByTimeAsync(300)
-    calls[0].reject(failure)
+    calls[0].answer(failure)
     await settle()
     expect([s.panel.value, s.error.value, s.hits.value]).toEqual(['error', 'Не удалось выполнить поиск', []])
-    expect(errors).toHaveBeenCalledWith('Global search error:', failure)
+    expect(errors).toHaveBeenCalledWith('Global search error:', expect.objectContaining({ status }))
     expect(useAuthStore().accessToken).toBe('tok')
     s.text.value = 'hal '
     expect(s.error.value).toBe('')

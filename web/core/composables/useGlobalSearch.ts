@@ -1,7 +1,6 @@
 // The state of the global search box: debounced requests for at least two
 // characters, at most one request that may still be applied, and the panel.
 import { computed, nextTick, ref, watch } from 'vue'
-import { useAuthStore } from '../stores/auth'
 import {
   fetchSearchHits, SEARCH_BLUR_CLOSE_MS, SEARCH_DEBOUNCE_MS, SEARCH_FAILURE_TEXT, SEARCH_MIN_LENGTH,
   type SearchHit,
@@ -44,7 +43,7 @@ export function useGlobalSearch(options: GlobalSearchOptions = {}) {
     searching.value = true
     error.value = ''
     try {
-      const found = await fetchSearchHits(query, useAuthStore().accessToken, request.signal)
+      const found = await fetchSearchHits(query, request.signal)
       if (current !== request) return
       hits.value = found
     } catch (reason) {

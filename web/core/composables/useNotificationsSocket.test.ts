@@ -1,6 +1,7 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { createPinia, setActivePinia } from 'pinia'
-import { DESKTOP_BRIDGE_GLOBAL } from '../utils/desktopBridge'
+import { DESKTOP_BRIDGE_GLOBAL } from '../utils/desktop/bridge'
+import { stubBackend, type StubBackend } from '../testing'
 
 // A WebSocket the test opens, closes and feeds by hand.
 class FakeSocket {
@@ -26,7 +27,7 @@ class FakeSocket {
 }
 
 const last = () => FakeSocket.all.at(-1)!
-const fetchMock = vi.fn()
+let backend: StubBackend
 let apiBase = 'http://api.test'
 
 async function load() {
@@ -45,10 +46,9 @@ beforeEach(() => {
   FakeSocket.failNext = 0
   apiBase = 'http://api.test'
   vi.stubGlobal('WebSocket', FakeSocket)
-  vi.stubGlobal('$fetch', fetchMock)
+  backend = stubBackend()
   vi.stubGlobal('useRuntimeConfig', () => ({ public: { apiBase } }))
-  fetchMock.mockReset()
-  fetchMock.mockResolvedValue({ count: 0 })
+  backend.reply(200, { count: 0 })
 })
 afterEach(() => {
   vi.useRealTimers()
@@ -212,7 +212,7 @@ describe('frames', () => {
     vi.stubGlobal('Notification', toast)
     return toast
   }
-  const unreadReads = () => fetchMock.mock.calls.filter(c => c[1]?.query?.page_size === 1).length
+  const unreadReads = () => backend.requests.filter(r => r.query.page_size === '1').length
 
   it.each([
     ['{"type":"notification"}', [['Норвалис', { body: '' }]], 1],
@@ -245,7 +245,7 @@ describe('frames', () => {
     socket.connect()
     last().send('not json {')
     expect(warn.mock.calls[0][0]).toBe('[notifications-ws] bad message')
-    expect([socket.status().open, last().closedWith, fetchMock.mock.calls.length]).toEqual([true, null, 0])
+    expect([socket.status().open, last().closedWith, backend.requests.length]).toEqual([true, null, 0])
   })
 
   it('outside the shell a frame shows no toast but reads the count', async () => {
@@ -270,8 +270,8 @@ describe('frames', () => {
     socket.connect()
     last().send('{"type":"notification"}')
     await settle()
-    const inboxReads = fetchMock.mock.calls.filter(c => c[1]?.query?.page_size !== 1).map(c => c[1].query)
-    expect(inboxReads).toEqual(expected === null ? [] : [{ page: 1, page_size: expected }])
+    const inboxReads = backend.requests.filter(r => r.path.endsWith('/inbox/') && r.query.page_size !== '1').map(r => r.query)
+    expect(inboxReads).toEqual(expected === null ? [] : [{ page: '1', page_size: String(expected) }])
   })
 })
 
@@ -279,9 +279,8 @@ describe('the live pass', () => {
   it('inside the shell registers the device before it connects; in a browser it only connects', async () => {
     for (const shell of [true, false]) {
       FakeSocket.all = []
-      fetchMock.mockReset()
       const order: string[] = []
-      fetchMock.mockImplementation(async (url: string) => { order.push(`POST ${url}`) })
+      backend.respond((request) => { order.push(`${request.method} ${request.url}`); return { status: 200, body: {} } })
       vi.stubGlobal('WebSocket', class extends FakeSocket { constructor(url: string) { super(url); order.push('WS') } })
       if (shell) (window as unknown as Record<string, unknown>)[DESKTOP_BRIDGE_GLOBAL] = { invoke: vi.fn(), Channel: class {} }
       else delete (window as unknown as Record<string, unknown>)[DESKTOP_BRIDGE_GLOBAL]
@@ -295,7 +294,7 @@ describe('the live pass', () => {
   it('a failed registration is logged and the socket still opens', async () => {
     (window as unknown as Record<string, unknown>)[DESKTOP_BRIDGE_GLOBAL] = { invoke: vi.fn(), Channel: class {} }
     const error = vi.spyOn(console, 'error').mockImplementation(() => {})
-    fetchMock.mockRejectedValue(new Error('502'))
+    backend.reply(502)
     const { auth, notificationsPass } = await load()
     auth.setToken('t')
     await notificationsPass()

@@ -1,6 +1,6 @@
 // The one notifications socket of the page, opened with the access token,
 // reconnecting after 2, 4, 8 … 60 s except after 1000 and 4401.
-import { useAuthStore } from '../stores/auth'
+import { accessToken } from '../api/client'
 import { getApiUrl } from '../utils/configs'
 import { handleNotificationFrame } from '../utils/notificationFrame'
 
@@ -46,7 +46,7 @@ function withoutToken(error: unknown, token: string): string {
 }
 
 function open() {
-  const token = useAuthStore().accessToken
+  const token = accessToken()
   if (!token) return
   const url = notificationsSocketUrl(token)
   if (!url) return

@@ -1,22 +1,17 @@
-// The four operations of the support API.
-import { supportRequest, type SupportTicket, type TicketId, type TicketListReply } from '../utils/support'
+// The four operations of the support API, each resolving to its reply and
+// throwing on a failure (the error carries the reply's body as its `data`).
+// A 401 here is an ordinary failure and leaves the session alone.
+import { orThrow } from '../api/client'
+import { createTicket, getTicket, listTickets, sendTicketMessage, type NewTicket } from '../api/support'
+import type { TicketId } from '../utils/support'
 
-export interface NewTicket {
-  category: string
-  subject: string
-  message: string
-  project?: string
-}
+export type { NewTicket } from '../api/support'
 
 export function useSupportApi() {
   return {
-    listTickets: (page = 1, perPage = 20) =>
-      supportRequest<TicketListReply>('/tickets/', { params: { page, per_page: perPage } }),
-    getTicket: (id: TicketId) =>
-      supportRequest<SupportTicket>(`/tickets/${encodeURIComponent(String(id))}/`),
-    createTicket: ({ category, subject, message, project = 'nrvls-hub' }: NewTicket) =>
-      supportRequest<SupportTicket>('/tickets/', { method: 'POST', body: { category, subject, message, project } }),
-    sendMessage: (id: TicketId, content: string) =>
-      supportRequest<unknown>(`/tickets/${encodeURIComponent(String(id))}/messages/`, { method: 'POST', body: { content } }),
+    listTickets: async (page = 1, perPage = 20) => orThrow(await listTickets(page, perPage)),
+    getTicket: async (id: TicketId) => orThrow(await getTicket(id)),
+    createTicket: async (ticket: NewTicket) => orThrow(await createTicket(ticket)),
+    sendMessage: async (id: TicketId, content: string) => orThrow(await sendTicketMessage(id, content)),
   }
 }

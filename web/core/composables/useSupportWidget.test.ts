@@ -1,20 +1,18 @@
-import { describe, it, expect, beforeEach, vi } from 'vitest'
-import { createPinia, setActivePinia } from 'pinia'
+import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { effectScope, nextTick } from 'vue'
 import { useSupportWidget } from './useSupportWidget'
 import { useSupportApi } from './useSupportApi'
 import { useSupportStore } from '../stores/support'
 import { useAuthStore } from '../stores/auth'
-import { categoryLabel, statusTag, supportRequest, type SupportTicket } from '../utils/support'
+import { categoryLabel, statusTag, type SupportTicket } from '../utils/support'
+import { stubBackend, type StubBackend } from '../testing'
 
-const fetchMock = vi.fn()
+let backend: StubBackend
 beforeEach(() => {
-  setActivePinia(createPinia())
-  fetchMock.mockReset()
-  vi.stubGlobal('$fetch', fetchMock)
-  vi.stubGlobal('useRuntimeConfig', () => ({ public: { apiBase: 'https://api.test' } }))
+  backend = stubBackend()
   vi.spyOn(console, 'error').mockImplementation(() => {})
 })
+afterEach(() => vi.unstubAllGlobals())
 
 function deferred<T>() {
   let resolve!: (v: T) => void
@@ -57,30 +55,32 @@ describe('support store', () => {
   })
 })
 
-describe('supportRequest and useSupportApi', () => {
+describe('useSupportApi', () => {
   it.each([
-    ['listTickets', () => useSupportApi().listTickets(), '/tickets/', { method: 'GET', query: { page: 1, per_page: 20 } }],
+    ['listTickets', () => useSupportApi().listTickets(), '/tickets/', { method: 'GET', query: { page: '1', per_page: '20' } }],
     ['getTicket', () => useSupportApi().getTicket(5), '/tickets/5/', { method: 'GET' }],
     ['createTicket', () => useSupportApi().createTicket({ category: 'bug', subject: ' S ', message: 'M' }), '/tickets/',
-      { method: 'POST', body: JSON.stringify({ category: 'bug', subject: ' S ', message: 'M', project: 'nrvls-hub' }) }],
-    ['sendMessage', () => useSupportApi().sendMessage(5, 'hi'), '/tickets/5/messages/', { method: 'POST', body: JSON.stringify({ content: 'hi' }) }],
+      { method: 'POST', body: { category: 'bug', subject: ' S ', message: 'M', project: 'nrvls-hub' } }],
+    ['sendMessage', () => useSupportApi().sendMessage(5, 'hi'), '/tickets/5/messages/', { method: 'POST', body: { content: 'hi' } }],
   ])('%s', async (_name, call, path, expected) => {
     useAuthStore().setToken('tok')
-    fetchMock.mockResolvedValue({})
     await call()
-    const [url, opts] = fetchMock.mock.calls[0]
-    expect(url).toBe(`https://api.test/api/support${path}`)
-    expect(opts).toMatchObject({ ...expected, headers: { 'Content-Type': 'application/json', 'Authorization': 'Bearer tok' } })
+    expect(backend.requests).toHaveLength(1)
+    expect(backend.last()).toMatchObject({ ...expected, path: `/api/support${path}`, headers: { 'Content-Type': 'application/json', 'Authorization': 'Bearer tok' } })
   })
 
   it('a visitor sends only Content-Type; a 401 is thrown with its body and keeps the session', async () => {
-    fetchMock.mockResolvedValueOnce({})
-    await supportRequest('/tickets/')
-    expect(fetchMock.mock.calls[0][1].headers).toEqual({ 'Content-Type': 'application/json' })
+    await useSupportApi().listTickets()
+    expect(backend.last().headers).toEqual({ 'Content-Type': 'application/json' })
     useAuthStore().setToken('tok')
-    fetchMock.mockRejectedValueOnce(Object.assign(new Error('401'), { statusCode: 401, data: { detail: 'no' } }))
-    await expect(supportRequest('/tickets/')).rejects.toMatchObject({ data: { detail: 'no' } })
+    backend.replyOnce(401, { detail: 'no' })
+    await expect(useSupportApi().listTickets()).rejects.toMatchObject({ status: 401, data: { detail: 'no' } })
     expect(useAuthStore().accessToken).toBe('tok')
+  })
+
+  it('a text id stays one segment', async () => {
+    await useSupportApi().getTicket('../admin')
+    expect(backend.last().url).toBe('https://api.test/api/support/tickets/..%2Fadmin/')
   })
 })
 

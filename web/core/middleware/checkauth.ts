@@ -2,7 +2,7 @@
 // matched route, not the typed text: the router matches paths without regard
 // to case, so "/User/Admin/users" is the moderator route as well.
 import { verifySession } from '../utils/session'
-import { safeReturnPath } from '../utils/return-url'
+import { safeReturnPath } from '../utils/returnUrl'
 import { useAuthStore } from '../stores/auth'
 import { useUserStore } from '../stores/user'
 

@@ -1,16 +1,14 @@
-import { describe, it, expect, beforeEach, vi } from 'vitest'
-import { createPinia, setActivePinia } from 'pinia'
+import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { useNotificationsStore } from './notifications'
 import { useAuthStore } from './auth'
+import { stubBackend, type StubBackend } from '../testing'
 
-const fetchMock = vi.fn()
+let backend: StubBackend
 beforeEach(() => {
-  setActivePinia(createPinia())
-  fetchMock.mockReset()
-  vi.stubGlobal('$fetch', fetchMock)
-  vi.stubGlobal('useRuntimeConfig', () => ({ public: { apiBase: 'https://api.test' } }))
+  backend = stubBackend()
   vi.spyOn(console, 'error').mockImplementation(() => {})
 })
+afterEach(() => vi.unstubAllGlobals())
 
 const item = (id: number, is_read = false) => ({ id, title: `t${id}`, body: '', type_code: 'x', type_title: '', data: {}, is_read, created_at: '2026-01-01T00:00:00Z' })
 const signIn = () => useAuthStore().setToken('tok')
@@ -24,26 +22,28 @@ describe('notifications store without a token', () => {
     expect(await s.markAsRead(1)).toBe(false)
     expect(await s.markAllAsRead()).toBe(0)
     expect([s.unreadCount, s.inbox]).toEqual([0, []])
-    expect(fetchMock).not.toHaveBeenCalled()
+    expect(backend.fetch).not.toHaveBeenCalled()
   })
 })
 
 describe('fetchUnreadCount', () => {
   it('asks for one unread item with the bearer headers and credentials', async () => {
     signIn()
-    fetchMock.mockResolvedValue({ count: 3 })
+    backend.reply(200, { count: 3 })
     expect(await useNotificationsStore().fetchUnreadCount()).toBe(3)
-    expect(fetchMock).toHaveBeenCalledWith('https://api.test/api/notifications/inbox/', {
-      method: 'GET', query: { unread: 1, page: 1, page_size: 1 },
-      headers: { 'Content-Type': 'application/json', 'Authorization': 'Bearer tok' }, credentials: 'include', retry: 0,
+    expect(backend.last()).toMatchObject({
+      path: '/api/notifications/inbox/', method: 'GET', query: { unread: '1', page: '1', page_size: '1' },
+      headers: { 'Content-Type': 'application/json', 'Authorization': 'Bearer tok' },
     })
+    expect(backend.fetch).toHaveBeenCalledTimes(1)
+    expect(backend.fetch.mock.lastCall![1]!.credentials).toBe('include')
   })
 
   it.each([
     [{ count: 4 }, 4], [{ count: '6' }, 6], [{}, 0], [{ count: 'many' }, 0], [null, 0],
   ])('reply %o → %d', async (reply, count) => {
     signIn()
-    fetchMock.mockResolvedValue(reply)
+    backend.reply(200, reply)
     expect(await useNotificationsStore().fetchUnreadCount()).toBe(count)
   })
 
@@ -51,7 +51,7 @@ describe('fetchUnreadCount', () => {
     signIn()
     const s = useNotificationsStore()
     s.unreadCount = 2
-    fetchMock.mockRejectedValue(new Error('500'))
+    backend.reply(500)
     expect(await s.fetchUnreadCount()).toBe(2)
     expect([s.error, s.loadingUnread]).toEqual(['Не удалось загрузить количество уведомлений', false])
     expect(console.error).toHaveBeenCalledWith('Failed to fetch notifications unread count:', expect.any(Error))
@@ -60,26 +60,26 @@ describe('fetchUnreadCount', () => {
 
 describe('fetchInbox', () => {
   it.each([
-    ['defaults', {}, { page: 1, page_size: 20 }],
-    ['an unread-only page', { page: 2, pageSize: 5, unreadOnly: true }, { page: 2, page_size: 5, unread: 1 }],
+    ['defaults', {}, { page: '1', page_size: '20' }],
+    ['an unread-only page', { page: 2, pageSize: 5, unreadOnly: true }, { page: '2', page_size: '5', unread: '1' }],
   ])('query with %s', async (_name, options, query) => {
     signIn()
-    fetchMock.mockResolvedValue({ count: 0, results: [] })
+    backend.reply(200, { count: 0, results: [] })
     await useNotificationsStore().fetchInbox(options)
-    expect(fetchMock.mock.lastCall[1].query).toEqual(query)
+    expect(backend.last().query).toEqual(query)
   })
 
   it('replaces, appends, and fills the page members from the reply or the request', async () => {
     signIn()
     const s = useNotificationsStore()
-    fetchMock.mockResolvedValueOnce({ count: 40, results: [item(1), item(2)], page: 1, page_size: 2 })
+    backend.replyOnce(200, { count: 40, results: [item(1), item(2)], page: 1, page_size: 2 })
     await s.fetchInbox({ pageSize: 2 })
-    fetchMock.mockResolvedValueOnce({ results: [item(3)] })
+    backend.replyOnce(200, { results: [item(3)] })
     await s.fetchInbox({ page: 2, pageSize: 2, append: true })
     expect(s.inbox.map(n => n.id)).toEqual([1, 2, 3])
     expect([s.inboxTotal, s.inboxPage, s.inboxPageSize, s.initialized]).toEqual([3, 2, 2, true])
     expect(typeof s.lastFetchedAt).toBe('number')
-    fetchMock.mockResolvedValueOnce({ count: 1, results: 'oops' })
+    backend.replyOnce(200, { count: 1, results: 'oops' })
     await s.fetchInbox()
     expect([s.inbox, s.inboxTotal]).toEqual([[], 1])
   })
@@ -88,7 +88,7 @@ describe('fetchInbox', () => {
     signIn()
     const s = useNotificationsStore()
     s.inbox = [item(1)]
-    fetchMock.mockRejectedValue(new Error('down'))
+    backend.reply(500)
     expect((await s.fetchInbox()).map(n => n.id)).toEqual([1])
     expect([s.error, s.loadingInbox, s.initialized]).toEqual(['Не удалось загрузить уведомления', false, false])
   })
@@ -104,10 +104,10 @@ describe('read marks', () => {
     signIn()
     const s = useNotificationsStore()
     s.$patch({ unreadCount: 3, inbox: [item(1), item(2, true)] })
-    fetchMock.mockResolvedValue({})
+    backend.reply(200, {})
     expect(await s.markAsRead(id)).toBe(read)
-    expect(fetchMock.mock.lastCall[0]).toBe(`https://api.test/api/notifications/inbox/${path}/read/`)
-    expect(fetchMock.mock.lastCall[1].method).toBe('POST')
+    expect(backend.last().url).toBe(`https://api.test/api/notifications/inbox/${path}/read/`)
+    expect(backend.last().method).toBe('POST')
     expect(s.unreadCount).toBe(count)
   })
 
@@ -115,11 +115,11 @@ describe('read marks', () => {
     signIn()
     const s = useNotificationsStore()
     s.$patch({ unreadCount: 0, inbox: [item(1)] })
-    fetchMock.mockResolvedValueOnce({})
+    backend.replyOnce(200, {})
     await s.markAsRead(1)
     expect(s.unreadCount).toBe(0)
     s.$patch({ unreadCount: 1, inbox: [item(2)] })
-    fetchMock.mockRejectedValueOnce(new Error('x'))
+    backend.replyOnce(500)
     expect(await s.markAsRead(2)).toBe(false)
     expect([s.unreadCount, s.inbox[0].is_read]).toEqual([1, false])
     expect(await s.markAsRead('')).toBe(false)
@@ -131,9 +131,9 @@ describe('read marks', () => {
     signIn()
     const s = useNotificationsStore()
     s.$patch({ unreadCount: 4, inbox: [item(1), item(2)] })
-    fetchMock.mockResolvedValue(reply)
+    backend.reply(200, reply)
     expect(await s.markAllAsRead()).toBe(updated)
-    expect(fetchMock.mock.lastCall[0]).toBe('https://api.test/api/notifications/inbox/read-all/')
+    expect(backend.last().url).toBe('https://api.test/api/notifications/inbox/read-all/')
     expect([s.unreadCount, s.inbox.every(n => n.is_read)]).toEqual([0, true])
   })
 
@@ -141,7 +141,7 @@ describe('read marks', () => {
     signIn()
     const s = useNotificationsStore()
     s.$patch({ unreadCount: 4, inbox: [item(1)] })
-    fetchMock.mockRejectedValue(new Error('x'))
+    backend.reply(500)
     expect(await s.markAllAsRead()).toBe(0)
     expect([s.unreadCount, s.inbox[0].is_read]).toEqual([4, false])
   })
@@ -150,7 +150,7 @@ describe('read marks', () => {
 it('reset brings every member back to its default', async () => {
   signIn()
   const s = useNotificationsStore()
-  fetchMock.mockResolvedValue({ count: 1, results: [item(1)], page: 3, page_size: 7 })
+  backend.reply(200, { count: 1, results: [item(1)], page: 3, page_size: 7 })
   await s.fetchInbox()
   s.unreadCount = 9
   s.error = 'x'

@@ -2,8 +2,8 @@
 // load starts from the defaults.
 import { defineStore } from 'pinia'
 import { useAuthStore } from './auth'
-import { getApiUrl } from '../utils/configs'
-import { buildAuthHeaders } from '../utils/authHeaders'
+import { orThrow } from '../api/client'
+import { getInbox, markInboxAllRead, markInboxRead, type InboxReply } from '../api/notifications'
 import { registerAccountStore } from '../utils/session/registry'
 
 export interface InboxNotification {
@@ -17,32 +17,11 @@ export interface InboxNotification {
   created_at: string
 }
 
-interface InboxReply {
-  count?: unknown
-  results?: unknown
-  page?: unknown
-  page_size?: unknown
-}
-
 export interface FetchInboxOptions {
   page?: number
   pageSize?: number
   unreadOnly?: boolean
   append?: boolean
-}
-
-export function notificationsApiUrl(): string {
-  return `${getApiUrl()}/api/notifications/`
-}
-
-function request<T>(token: string, path: string, options: { method?: 'GET' | 'POST', query?: Record<string, number> } = {}) {
-  return $fetch<T>(`${notificationsApiUrl()}${path}`, {
-    method: options.method ?? 'GET',
-    query: options.query,
-    headers: buildAuthHeaders(token),
-    credentials: 'include',
-    retry: 0,
-  })
 }
 
 const asNumber = (value: unknown): number => {
@@ -74,7 +53,7 @@ export const useNotificationsStore = defineStore('notifications', {
       }
       this.loadingUnread = true
       try {
-        const reply = await request<InboxReply>(token, 'inbox/', { query: { unread: 1, page: 1, page_size: 1 } })
+        const reply = orThrow(await getInbox({ unread: 1, page: 1, page_size: 1 }))
         this.unreadCount = asNumber(reply?.count)
       } catch (error) {
         console.error('Failed to fetch notifications unread count:', error)
@@ -96,7 +75,7 @@ export const useNotificationsStore = defineStore('notifications', {
       try {
         const query: Record<string, number> = { page, page_size: pageSize }
         if (unreadOnly) query.unread = 1
-        const reply = await request<InboxReply>(token, 'inbox/', { query })
+        const reply = orThrow(await getInbox(query))
         const results = Array.isArray(reply?.results) ? reply.results as InboxNotification[] : []
         this.inbox = append ? [...this.inbox, ...results] : results
         this.inboxTotal = reply?.count === undefined || reply?.count === null ? this.inbox.length : asNumber(reply.count)
@@ -117,7 +96,7 @@ export const useNotificationsStore = defineStore('notifications', {
       const token = useAuthStore().accessToken
       if (!token || id === '' || id === null || id === undefined) return false
       try {
-        await request(token, `inbox/${encodeURIComponent(String(id))}/read/`, { method: 'POST' })
+        orThrow(await markInboxRead(id))
       } catch (error) {
         console.error('Failed to mark notification as read:', error)
         return false
@@ -134,7 +113,7 @@ export const useNotificationsStore = defineStore('notifications', {
       const token = useAuthStore().accessToken
       if (!token) return 0
       try {
-        const reply = await request<{ updated?: unknown }>(token, 'inbox/read-all/', { method: 'POST' })
+        const reply = orThrow(await markInboxAllRead())
         this.unreadCount = 0
         for (const item of this.inbox) item.is_read = true
         return asNumber(reply?.updated)
@@ -145,7 +124,7 @@ export const useNotificationsStore = defineStore('notifications', {
     },
 
     reset() {
-      this.$patch(defaults())
+      this.$patch(defaults() as never)
     },
   },
 })

@@ -90,9 +90,14 @@ export function stubBackend(options: StubOptions = {}) {
       signal: init.signal ?? undefined,
     }
     requests.push(request)
-    if (request.signal?.aborted) throw abortError()
-    const reply = queue.length > 0 ? queue.shift()! : await handler(request)
-    if (request.signal?.aborted) throw abortError()
+    const signal = request.signal
+    if (signal?.aborted) throw abortError()
+    const pending = Promise.resolve(queue.length > 0 ? queue.shift()! : handler(request))
+    // An abort rejects at once, as a browser's fetch does.
+    const reply = signal
+      ? await Promise.race([pending, new Promise<never>((_, reject) => signal.addEventListener('abort', () => reject(abortError()), { once: true }))])
+      : await pending
+    if (signal?.aborted) throw abortError()
     if (reply === 'drop') throw new TypeError('Failed to fetch')
     return toResponse(reply)
   })

@@ -1,7 +1,8 @@
 // The game API's search of games and achievements by name, as the left bar's
 // search box asks it.
-import { configs } from './configs'
-import { safeReturnPath } from './return-url'
+import { orThrow } from '../api/client'
+import { searchCatalogue } from '../api/search'
+import { safeReturnPath } from './returnUrl'
 import { buildImageUrl } from './imageUrl'
 
 export interface SearchHit {
@@ -19,16 +20,9 @@ export const SEARCH_BLUR_CLOSE_MS = 150
 export const SEARCH_FAILURE_TEXT = 'Не удалось выполнить поиск'
 export const NO_IMAGE = '/img/no_image.png'
 
-// A direct request: a failure is thrown, and a 401 leaves the session alone.
-export async function fetchSearchHits(query: string, token: string | null, signal: AbortSignal): Promise<SearchHit[]> {
-  const headers: Record<string, string> = {}
-  if (token) headers.Authorization = `Bearer ${token}`
-  const reply = await $fetch<{ results?: unknown }>(`${configs().serverUrl}/api/game/search/`, {
-    query: { query },
-    headers,
-    signal,
-    retry: 0,
-  })
+// A failure is thrown, and a 401 leaves the session alone.
+export async function fetchSearchHits(query: string, signal: AbortSignal): Promise<SearchHit[]> {
+  const reply = orThrow(await searchCatalogue(query, signal))
   return Array.isArray(reply?.results) ? reply.results as SearchHit[] : []
 }
 

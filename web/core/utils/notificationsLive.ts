@@ -3,7 +3,7 @@
 import { useAuthStore } from '../stores/auth'
 import { useDesktopShell } from '../composables/useDesktopShell'
 import { useNotificationsSocket } from '../composables/useNotificationsSocket'
-import { registerDesktopDevice } from './desktopDevice'
+import { registerDesktopDevice } from './desktop/device'
 
 export async function notificationsPass(previousToken?: string | null): Promise<void> {
   const auth = useAuthStore()

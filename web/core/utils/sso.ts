@@ -1,5 +1,6 @@
 // The single sign-on exchange's requests and the texts its pages show.
-import { configs } from './configs'
+import { orThrow } from '../api/client'
+import { exchangeSsoCode, requestSignIn } from '../api/sso'
 
 export class SsoFailure extends Error {}
 
@@ -27,10 +28,7 @@ export function referralCode(queryRef: unknown): string | undefined {
 }
 
 export async function startSignIn(ref: string | undefined): Promise<string> {
-  const reply = await $fetch<{ authorize_url?: unknown }>(`${configs().ssoUrl}login/`, {
-    query: ref ? { ref } : undefined,
-    retry: 0,
-  })
+  const reply = orThrow(await requestSignIn(ref))
   if (typeof reply?.authorize_url !== 'string' || reply.authorize_url === '') {
     throw new SsoFailure('SSO не вернул authorize_url')
   }
@@ -38,12 +36,7 @@ export async function startSignIn(ref: string | undefined): Promise<string> {
 }
 
 export async function exchangeCode(code: string, state: string): Promise<string> {
-  const reply = await $fetch<{ access_token?: unknown }>(`${configs().ssoUrl}callback/`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: { code, state },
-    retry: 0,
-  })
+  const reply = orThrow(await exchangeSsoCode(code, state))
   if (typeof reply?.access_token !== 'string' || reply.access_token === '') {
     throw new SsoFailure('Не получили access_token от бэка')
   }

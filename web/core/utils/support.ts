@@ -1,7 +1,4 @@
-// The support API's records, their labels, and its request helper.
-import { configs } from './configs'
-import { buildAuthHeaders } from './authHeaders'
-import { useAuthStore } from '../stores/auth'
+// The support API's records and their labels; its requests are in ../api/support.
 
 export type TicketId = number | string
 
@@ -64,22 +61,4 @@ export function formatSupportDate(value: unknown): string {
   const date = new Date(value)
   if (Number.isNaN(date.getTime())) return ''
   return date.toLocaleString('ru-RU', { day: '2-digit', month: '2-digit', hour: '2-digit', minute: '2-digit', hour12: false })
-}
-
-export interface SupportRequestOptions {
-  method?: 'GET' | 'POST'
-  body?: unknown
-  params?: Record<string, string | number>
-}
-
-// One request under /api/support. A failure is thrown with the reply's body as
-// its `data`; an HTTP 401 is an ordinary failure and leaves the session alone.
-export function supportRequest<T>(path: string, { method = 'GET', body, params }: SupportRequestOptions = {}): Promise<T> {
-  return $fetch<T>(`${configs().serverUrl}/api/support${path}`, {
-    method,
-    headers: buildAuthHeaders(useAuthStore().accessToken),
-    body: body === undefined ? undefined : JSON.stringify(body),
-    query: params,
-    retry: 0,
-  })
 }

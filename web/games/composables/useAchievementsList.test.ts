@@ -4,6 +4,7 @@ import { achievementsList } from '../../../tests/fixtures/games/index.mjs'
 import { largeAchievementsList } from '../../../tests/fixtures/games/generate.mjs'
 import type { PlatformAchievements } from '../types/achievements'
 import { useAchievementsList, type ShowHiddenPreferences } from './useAchievementsList'
+import { signIn, stubBackend } from '#core/testing'
 
 function memoryPreferences(): ShowHiddenPreferences & { flags: Map<unknown, boolean> } {
   // Reactive, as the store is.
@@ -256,18 +257,19 @@ describe('achievements list: the request and the router it uses by default', () 
     ['with the token while one is held', 'tok', { Authorization: 'Bearer tok' }],
     ['without any header for a visitor', null, {}],
   ])('asks for the list %s', async (_, token, headers) => {
-    const $fetch = vi.fn(async () => achievementsList(!!token))
+    const backend = stubBackend()
+    backend.reply(200, achievementsList(!!token))
+    if (token) signIn(token)
     const navigateTo = vi.fn()
     const store = memoryPreferences()
     vi.stubGlobal('useNuxtApp', () => ({ runWithContext: (fn: () => unknown) => fn() }))
-    vi.stubGlobal('useAuthStore', () => ({ accessToken: token }))
-    vi.stubGlobal('configs', () => ({ serverUrl: 'https://api.test' }))
     vi.stubGlobal('useGamePreferencesStore', () => store)
-    vi.stubGlobal('$fetch', $fetch)
     vi.stubGlobal('navigateTo', navigateTo)
     const list = useAchievementsList({ gameId: ref(7), routeGameId: '7', segments: [] })
     await settle()
-    expect($fetch).toHaveBeenCalledWith('https://api.test/api/game/public/7/achievements/', { headers, retry: 0 })
+    expect(backend.requests).toHaveLength(1)
+    expect(backend.last()).toMatchObject({ url: 'https://api.test/api/game/public/7/achievements/', method: 'GET' })
+    expect(backend.last().headers).toEqual(headers)
     expect(navigateTo).toHaveBeenCalledWith(`/games/7/achivements/${token ? 'xbox' : 'steam'}`, { replace: true })
     list.showHidden.value = true
     expect(store.flags.get(7)).toBe(true)

@@ -3,7 +3,9 @@
 // everything derived from them. One instance per page; the page is built anew
 // whenever the address's platform slug changes.
 import { computed, ref, shallowRef, watch, type Ref } from 'vue'
+import { orThrow } from '#core/api'
 import type { AchievementRecord, PlatformAchievements } from '../types/achievements'
+import { getAchievementsList } from '../api/game'
 import type { AchievementStats, GamePlatformInfo } from '../types/game'
 import {
   contentChips, contentColumnTitle, achievementsCounterText, filterAchievements, filterCounts, flagButtons,
@@ -50,23 +52,14 @@ function appContext(): InApp {
   return fn => nuxtApp.runWithContext(fn) as ReturnType<typeof fn>
 }
 
-function defaultFetchList(inApp: InApp) {
-  return (gameId: number | string): Promise<unknown> => {
-    const { token, serverUrl } = inApp(() => ({ token: useAuthStore().accessToken, serverUrl: configs().serverUrl }))
-    // Once: a failed list is not asked again.
-    return $fetch(`${serverUrl}/api/game/public/${gameId}/achievements/`, {
-      retry: 0,
-      headers: token ? { Authorization: `Bearer ${token}` } : {},
-    })
-  }
-}
+// Once: a failed list is not asked again.
+const defaultFetchList = (gameId: number | string): Promise<unknown> => getAchievementsList(gameId).then(orThrow)
 
 const defaultReplace = (inApp: InApp) => (address: string) => inApp(() => navigateTo(address, { replace: true }))
 
 export function useAchievementsList(options: AchievementsListOptions) {
-  const inApp = options.fetchList && options.replace ? null : appContext()
-  const fetchList = options.fetchList ?? defaultFetchList(inApp as InApp)
-  const replace = options.replace ?? defaultReplace(inApp as InApp)
+  const fetchList = options.fetchList ?? defaultFetchList
+  const replace = options.replace ?? defaultReplace(appContext())
   const preferences = options.preferences ?? (useGamePreferencesStore() as ShowHiddenPreferences)
   const forgetPreviews = () => options.onForgetPreviews?.()
   const slug = addressSlug(options.segments)

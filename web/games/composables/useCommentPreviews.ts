@@ -4,9 +4,8 @@
 import { reactive, type InjectionKey } from 'vue'
 import type { CommentSummary, CommentType } from '../types/achievements'
 import type { AchievementComment } from '../utils/discussion'
-import { buildAuthHeaders } from '../../core/utils/authHeaders'
-import { configs } from '../../core/utils/configs'
-import { useAuthStore } from '../../core/stores/auth'
+import { orThrow } from '#core/api'
+import { getCommentPreviews } from '../api/game'
 
 export type PreviewKind = CommentType | 'all'
 
@@ -53,13 +52,8 @@ export function useCommentPreviews() {
     panel.error = null
     const query: Record<string, string | number> = { limit: 5 }
     if (kind !== 'all') query.comment_type = kind
-    const token = useAuthStore().accessToken
     try {
-      const reply = await $fetch<unknown>(`${configs().serverUrl}/api/game/public/achievement/${id}/comments/`, {
-        query,
-        retry: 0,
-        headers: token ? { Authorization: buildAuthHeaders(token).Authorization } : {},
-      })
+      const reply = orThrow(await getCommentPreviews(id, query))
       panel.items = (Array.isArray(reply) ? reply as AchievementComment[] : []).slice(0, 5)
       panel.total = kind === 'all' ? count(summary?.total) : count(summary?.types?.[kind])
       panel.loaded = true

@@ -1,6 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { nextTick, reactive, ref } from 'vue'
 import { useGamePage } from './useGamePage'
+import { signIn, stubBackend } from '#core/testing'
+import { useAuthStore as useRealAuthStore } from '#core/stores/auth'
 
 const API = 'https://api.test'
 
@@ -41,7 +43,15 @@ function stubCore() {
     return { data: ref({}), pending: ref(false), error: ref(null), refresh: async () => {} }
   })
   backend.answers['account:user/'] = ok({})
-  vi.stubGlobal('$fetch', vi.fn((url: string, options?: { headers?: Record<string, string> }) => answer(url, options?.headers)))
+  stubBackend({ apiBase: API }).respond(async (request) => {
+    try {
+      return { status: 200, body: await answer(request.url, Object.keys(request.headers).length > 0 ? request.headers : undefined) }
+    } catch (error) {
+      const status = (error as { statusCode?: number }).statusCode
+      return status === undefined ? 'drop' : { status }
+    }
+  })
+  signIn('tok')
   vi.stubGlobal('useRoute', () => route)
   vi.stubGlobal('useNuxtApp', () => ({ runWithContext: (fn: () => unknown) => fn() }))
   vi.stubGlobal('useApi', useApi)
@@ -139,6 +149,7 @@ describe('useGamePage', () => {
   it('skips the player record for a visitor but still checks the account and reads the counts', async () => {
     answerAll()
     token = null
+    useRealAuthStore().logout()
     const page = useGamePage()
     await settle()
     expect(backend.calls.map(c => c.url)).toEqual([

@@ -1,9 +1,11 @@
 // The data of every game tab page: the public game record, the account check,
 // the player's record of the game and the game-wide achievement counts, read
 // strictly one after another. Core helpers (useRoute, useApi, useAuthStore,
-// configs, showError, $fetch) come from the framework's auto-imports; those
-// called after an await run inside the app's context, which an await loses.
+// showError) come from the framework's auto-imports; those called after an
+// await run inside the app's context, which an await loses.
 import { ref, watch } from 'vue'
+import { orThrow } from '#core/api'
+import { getAchievementStats, getGame, getUserGame } from '../api/game'
 import type { AchievementStats, GameRecord, UserGameRecord } from '../types/game'
 
 export const ZERO_ACHIEVEMENT_STATS: Readonly<AchievementStats> = Object.freeze({
@@ -37,11 +39,10 @@ export function useGamePage() {
   async function load(id: string) {
     const mine = ++generation
     const current = () => mine === generation
-    const serverUrl = inApp(() => configs().serverUrl)
 
     loading.value = true
     try {
-      const game = await $fetch<GameRecord>(`${serverUrl}/api/game/public/${id}`, { retry: 0 })
+      const game = orThrow(await getGame(id))
       if (!current()) return
       gameData.value = game ?? {}
       loading.value = false
@@ -62,10 +63,7 @@ export function useGamePage() {
     const token = inApp(() => useAuthStore().accessToken)
     if (token) {
       try {
-        const reply = await $fetch<UserGameRecord>(`${serverUrl}/api/game/account/user-game/${id}/`, {
-          retry: 0,
-          headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
-        })
+        const reply = orThrow(await getUserGame(id))
         if (!current()) return
         if (hasError(reply)) console.error('Ошибка при загрузке данных игры:', reply.error)
         else gameUserData.value = reply ?? {}
@@ -76,7 +74,7 @@ export function useGamePage() {
     }
 
     try {
-      const stats = await $fetch<AchievementStats>(`${serverUrl}/api/game/public/${id}/achievements/stats/`, { retry: 0 })
+      const stats = orThrow(await getAchievementStats(id))
       if (!current()) return
       achievementsStats.value = stats ?? { ...ZERO_ACHIEVEMENT_STATS }
     } catch (error) {

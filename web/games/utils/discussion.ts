@@ -1,6 +1,6 @@
 // Rules of an achievement's discussion: authors, links and their addresses,
 // comment types, the dominant type of a comment and the highlights.
-import { avatarInitial } from '../../core/utils/format'
+import { avatarInitial } from '#core/utils/format'
 import type { CommentType } from '../types/achievements'
 
 export interface CommentAuthor { id?: number | string, nickname?: string, username?: string, avatar?: string }

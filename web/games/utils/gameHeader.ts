@@ -129,7 +129,7 @@ export interface BugReportPrefill {
 
 export function bugReportPrefill(game: GameRecord): BugReportPrefill {
   const name = text(game.title) || 'игра'
-  const hasId = game.id !== undefined && game.id !== null && game.id !== ''
+  const hasId = game.id !== undefined && game.id !== null && (game.id as unknown) !== ''
   return {
     category: 'bug',
     subject: `Баг в игре: ${name}`,

@@ -1,4 +1,4 @@
-import { sitemapPaths } from '../../shell-routes'
+import { sitemapPaths } from '../../routeFacts'
 
 const escapeXml = (s: string) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
 

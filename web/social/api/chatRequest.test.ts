@@ -1,11 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { chatRequest, chatUpload } from './chatRequest'
 import * as socialGraph from './socialGraph'
-import * as chatApi from '../composables/chatApi'
+import * as chatApi from './chat'
+import { signIn, stubBackend, type StubBackend } from '#core/testing'
+import { useAuthStore } from '#core/stores/auth'
 
 const API = 'https://api.test'
-let token: string | null
-let fetchMock: ReturnType<typeof vi.fn>
+let backend: StubBackend
+let fetchMock: StubBackend['fetch']
 let assignMock: ReturnType<typeof vi.fn>
 
 function reply(status: number, body?: unknown) {
@@ -15,15 +17,14 @@ function reply(status: number, body?: unknown) {
 
 function lastCall() {
   const [url, init] = fetchMock.mock.calls.at(-1)!
-  return { url: url as string, init: init as RequestInit, headers: (init as RequestInit).headers as Record<string, string> }
+  return { url: String(url), init: init as RequestInit, headers: (init as RequestInit).headers as Record<string, string> }
 }
 
 beforeEach(() => {
-  token = 'tok-1'
-  vi.stubGlobal('configs', () => ({ serverUrl: API }))
-  vi.stubGlobal('useAuthStore', () => ({ accessToken: token }))
-  fetchMock = vi.fn(async () => reply(200, { ok: 1 }))
-  vi.stubGlobal('fetch', fetchMock)
+  backend = stubBackend({ apiBase: API })
+  signIn('tok-1')
+  fetchMock = backend.fetch
+  fetchMock.mockImplementation(async () => reply(200, { ok: 1 }))
   assignMock = vi.fn()
   vi.spyOn(window.location, 'assign').mockImplementation(assignMock)
   vi.spyOn(console, 'warn').mockImplementation(() => {})
@@ -56,13 +57,14 @@ describe('chatRequest', () => {
     [null, undefined],
     ['', undefined],
   ])('token %j gives Authorization %j, read at each call', async (held, header) => {
-    token = held
+    useAuthStore().setToken(held)
     await chatRequest('x/')
     expect(lastCall().headers.Authorization).toBe(header)
   })
 
   it('goes to the page origin when no API origin is configured', async () => {
-    vi.stubGlobal('configs', () => ({ serverUrl: '' }))
+    stubBackend({ apiBase: '', keepPinia: true }).fetch.mockImplementation(async () => reply(200, {}))
+    fetchMock = vi.mocked(globalThis.fetch) as StubBackend['fetch']
     await chatRequest('threads/')
     expect(lastCall().url).toBe('/api/chat/threads/')
   })
@@ -78,13 +80,10 @@ describe('chatRequest', () => {
     expect(assignMock).not.toHaveBeenCalled()
   })
 
-  it('403 warns once, loads the sign-in page and reports a failure without reading the body', async () => {
-    const response = reply(403, { error: 'from service' })
-    const json = vi.spyOn(response, 'json')
-    fetchMock.mockResolvedValueOnce(response)
+  it('403 warns once, loads the sign-in page and reports a failure of its own, not the body', async () => {
+    fetchMock.mockResolvedValueOnce(reply(403, { error: 'from service' }))
     const result = await chatRequest('friends/requests/')
     expect(result).toEqual({ data: { error: 'Требуется авторизация' }, status: 403, ok: false })
-    expect(json).not.toHaveBeenCalled()
     expect(console.warn).toHaveBeenCalledTimes(1)
     expect(console.warn).toHaveBeenCalledWith('Не авторизован, редирект на /account/auth')
     expect(assignMock).toHaveBeenCalledWith('/account/auth')

@@ -1,83 +1,54 @@
-// The one way the client talks to the chat service. Every call resolves to a
-// ChatApiResult and never throws, so each caller decides what to show.
-// `configs` and `useAuthStore` come from the core layer (auto-imported).
+// The chat service's request helpers in the shape the social pages use: every
+// call resolves to a ChatApiResult {data, status, ok} and never throws, so
+// each caller decides what to show. A thin adapter over the request client.
+import { apiRequest, type ApiPath, type ApiResult } from '#core/api'
 import type { ChatApiResult } from '../types/chat'
-
-const AUTH_PAGE = '/account/auth'
 
 export type ChatMethod = 'GET' | 'POST' | 'PATCH' | 'PUT' | 'DELETE'
 
-function chatUrl(path: string): string {
-  return `${configs().serverUrl ?? ''}/api/chat/${path}`
-}
-
-// Read at every call: a sign-in or sign-out takes effect on the next request.
-function bearerToken(): string | null {
-  const token = useAuthStore().accessToken
-  return typeof token === 'string' && token !== '' ? token : null
-}
-
-function failureMessage(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure)
-}
-
-/** A path segment made from an id: a text id cannot step into another endpoint. */
-export function idSegment(id: unknown): string {
-  return encodeURIComponent(String(id))
+function failureText(reply: Exclude<ApiResult<unknown>, { ok: true }>): string {
+  return reply.cause instanceof Error ? reply.cause.message : reply.message
 }
 
 export async function chatRequest<T = any>(
-  path: string,
+  path: string | ApiPath,
   method: ChatMethod = 'GET',
   body?: Record<string, unknown> | null,
 ): Promise<ChatApiResult<T>> {
-  try {
-    const headers: Record<string, string> = { 'Content-Type': 'application/json' }
-    const token = bearerToken()
-    if (token) headers.Authorization = `Bearer ${token}`
-    const init: RequestInit = { method, headers }
-    if (body != null && method !== 'GET') init.body = JSON.stringify(body)
-
-    const response = await fetch(chatUrl(path), init)
-    if (response.status === 403) {
-      // The service refused the session: a fresh load of the sign-in page lets
-      // the route guard decide whether the token still holds.
-      console.warn('Не авторизован, редирект на /account/auth')
-      window.location.assign(AUTH_PAGE)
-      return { data: { error: 'Требуется авторизация' } as T, status: 403, ok: false }
-    }
-    const data = await response.json()
-    return { data, status: response.status, ok: response.ok }
-  }
-  catch (failure) {
-    console.error('Chat API error:', failure)
-    return { data: { error: failureMessage(failure) } as T, status: 500, ok: false }
-  }
+  // The service refusing the session (403) moves the whole page to the
+  // sign-in page, whose guard decides whether the token still holds.
+  const reply = await apiRequest<T>('chat', path, {
+    method,
+    headers: { 'Content-Type': 'application/json' },
+    body: body != null && method !== 'GET' ? body : undefined,
+    session: 'sign-in-on-403',
+  })
+  if (!reply.ok && reply.status === 403) return { data: { error: 'Требуется авторизация' } as T, status: 403, ok: false }
+  if (reply.ok && reply.data !== undefined) return { data: reply.data, status: reply.status, ok: true }
+  if (!reply.ok && reply.reason === 'http' && reply.data !== undefined) return { data: reply.data as T, status: reply.status, ok: false }
+  // No answer, or an answer that is not JSON (an empty one included).
+  const failure = reply.ok ? `${method} chat/${typeof path === 'string' ? path : path.text}: пустой ответ` : failureText(reply)
+  console.error('Chat API error:', reply.ok ? failure : (reply.cause ?? failure))
+  return { data: { error: failure } as T, status: 500, ok: false }
 }
 
 export async function chatUpload<T = any>(
-  path: string,
+  path: string | ApiPath,
   fieldName: string,
   file: Blob,
   extraFields: Record<string, unknown> = {},
 ): Promise<ChatApiResult<T>> {
-  try {
-    const form = new FormData()
-    form.append(fieldName, file)
-    for (const [name, value] of Object.entries(extraFields)) {
-      if (value !== undefined && value !== null) form.append(name, String(value))
-    }
-    // No Content-Type: the browser writes the multipart type with its boundary.
-    const headers: Record<string, string> = {}
-    const token = bearerToken()
-    if (token) headers.Authorization = `Bearer ${token}`
-
-    const response = await fetch(chatUrl(path), { method: 'POST', headers, body: form })
-    const data = await response.json()
-    return { data, status: response.status, ok: response.ok }
+  const form = new FormData()
+  form.append(fieldName, file)
+  for (const [name, value] of Object.entries(extraFields)) {
+    if (value !== undefined && value !== null) form.append(name, String(value))
   }
-  catch (failure) {
-    console.error('Upload error:', failure)
-    return { data: { error: failureMessage(failure) } as T, status: 500, ok: false }
-  }
+  // No Content-Type: the browser writes the multipart type with its boundary.
+  // A 403 is an ordinary failure here.
+  const reply = await apiRequest<T>('chat', path, { method: 'POST', body: form })
+  if (reply.ok && reply.data !== undefined) return { data: reply.data, status: reply.status, ok: true }
+  if (!reply.ok && reply.reason === 'http' && reply.data !== undefined) return { data: reply.data as T, status: reply.status, ok: false }
+  const failure = reply.ok ? `POST chat/${typeof path === 'string' ? path : path.text}: пустой ответ` : failureText(reply)
+  console.error('Upload error:', reply.ok ? failure : (reply.cause ?? failure))
+  return { data: { error: failure } as T, status: 500, ok: false }
 }

@@ -3,7 +3,8 @@
 import type {
   BlockedUserRow, ChatApiResult, ChatErrorBody, ChatId, Friend, FriendRequest, FriendRequestsReply,
 } from '../types/chat'
-import { chatRequest, idSegment } from './chatRequest'
+import { apiPath } from '#core/api'
+import { chatRequest } from './chatRequest'
 
 type Reply<T> = Promise<ChatApiResult<T | ChatErrorBody>>
 
@@ -15,18 +16,18 @@ export const sendFriendRequest = (toUserId: ChatId, message = ''): Reply<FriendR
   chatRequest('friends/send/', 'POST', { to_user_id: toUserId, message: message ?? '' })
 
 export const acceptFriendRequest = (requestId: ChatId): Reply<unknown> =>
-  chatRequest(`friends/accept/${idSegment(requestId)}/`, 'PATCH')
+  chatRequest(apiPath`friends/accept/${requestId}/`, 'PATCH')
 
 export const rejectFriendRequest = (requestId: ChatId): Reply<unknown> =>
-  chatRequest(`friends/reject/${idSegment(requestId)}/`, 'PATCH')
+  chatRequest(apiPath`friends/reject/${requestId}/`, 'PATCH')
 
 export const removeFriendship = (friendshipId: ChatId): Reply<unknown> =>
-  chatRequest(`friends/remove/${idSegment(friendshipId)}/`, 'DELETE')
+  chatRequest(apiPath`friends/remove/${friendshipId}/`, 'DELETE')
 
 export const blockUserById = (userId: ChatId): Reply<unknown> =>
-  chatRequest(`friends/block/${idSegment(userId)}/`, 'POST')
+  chatRequest(apiPath`friends/block/${userId}/`, 'POST')
 
 export const unblockUserById = (userId: ChatId): Reply<unknown> =>
-  chatRequest(`friends/unblock/${idSegment(userId)}/`, 'DELETE')
+  chatRequest(apiPath`friends/unblock/${userId}/`, 'DELETE')
 
 export const getBlockedUsers = (): Reply<BlockedUserRow[]> => chatRequest('friends/blocked/')

@@ -2,9 +2,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { createPinia, setActivePinia } from 'pinia'
 import type { ChatApiResult } from '../types/chat'
 import { useChatStore } from './chat'
-import { getThreads } from '../composables/chatApi'
+import { getThreads } from '../api/chat'
 
-vi.mock('../composables/chatApi', () => ({ getThreads: vi.fn() }))
+vi.mock('../api/chat', () => ({ getThreads: vi.fn() }))
 
 const threadsReply = vi.mocked(getThreads)
 const ok = (data: unknown): ChatApiResult => ({ data, status: 200, ok: true })

@@ -4,8 +4,8 @@
 import { defineStore } from 'pinia'
 import { registerAccountStore } from '#core/utils/session/registry'
 import type { ChatId, ChatThread } from '../types/chat'
-import { getThreads } from '../composables/chatApi'
-import { readUnreadCount, sameThread } from '../lib/threadRecords'
+import { getThreads } from '../api/chat'
+import { readUnreadCount, sameThread } from '../utils/threadRecords'
 
 export interface ChatState {
   threads: ChatThread[]

@@ -4,7 +4,7 @@ import { createPinia, setActivePinia } from 'pinia'
 import { createPersistedState } from 'pinia-plugin-persistedstate'
 import type { ChatApiResult } from '../types/chat'
 import { useFriendsStore } from './friends'
-import { normalizeBlockedUser, normalizeFriend } from '../lib/socialRecords'
+import { normalizeBlockedUser, normalizeFriend } from '../utils/socialRecords'
 import * as api from '../api/socialGraph'
 
 vi.mock('../api/socialGraph', () => ({

@@ -7,7 +7,7 @@ import type {
   BlockedUser, BlockedUserRow, ChatApiResult, ChatId, Friend, FriendRequest, RelationshipStatus,
   SocialActionResult,
 } from '../types/chat'
-import { normalizeBlockedUser, normalizeFriend, present, rows, sameUser } from '../lib/socialRecords'
+import { normalizeBlockedUser, normalizeFriend, present, rows, sameUser } from '../utils/socialRecords'
 import {
   acceptFriendRequest, blockUserById, getBlockedUsers, getFriendRequests, getFriends, rejectFriendRequest,
   removeFriendship, sendFriendRequest, unblockUserById,

@@ -13,6 +13,7 @@
 import { readdirSync } from 'node:fs'
 import { accountOfToken } from '../../auth.mjs'
 import { listPage } from './list.mjs'
+import { first, table } from '../table.mjs'
 
 const PREFIX = '/api/admin/'
 const SHARED = new Set(['index.mjs', 'list.mjs'])
@@ -71,3 +72,6 @@ export function adminRoute(state, method, path) {
     return found.handler({ ...context, admin: state.admin, params: found.params })
   }
 }
+
+export const routes = state => first(table(adminControlRoutes(state)), (method, path) => adminRoute(state, method, path))
+export const reset = resetAdmin

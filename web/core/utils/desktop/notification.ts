@@ -1,6 +1,6 @@
 // Desktop toasts. Inside the shell the page's notification constructor sends
 // "plugin:notification|notify" and returns at once.
-import { invokeDesktop } from '../desktopBridge'
+import { invokeDesktop } from './bridge'
 
 export interface ToastOptions {
   title: string

@@ -1,4 +1,4 @@
-import { invokeDesktop } from '../desktopBridge'
+import { invokeDesktop } from './bridge'
 
 export async function relaunch(): Promise<void> {
   await invokeDesktop('plugin:process|restart')

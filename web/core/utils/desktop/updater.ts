@@ -1,5 +1,5 @@
 // The shell's updater: the check and the install with its progress channel.
-import { desktopBridge, invokeDesktop } from '../desktopBridge'
+import { desktopBridge, invokeDesktop } from './bridge'
 
 export interface DesktopUpdate {
   rid: number

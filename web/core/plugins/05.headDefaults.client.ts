@@ -21,7 +21,7 @@ export default defineNuxtPlugin(() => {
   useHead({
     htmlAttrs: { lang: site.defaultLocale },
     titleTemplate: '%s %separator %siteName',
-    templateParams: { separator: '|', siteName: site.name, site, siteUrl: site.url },
+    templateParams: { separator: '|', siteName: site.name, site: site as unknown as Record<string, string>, siteUrl: site.url },
     meta: [
       { name: 'description', content: site.description, tagPriority: 'low' },
       ...(robots ? [{ name: 'robots', content: robots, tagPriority: 'low' as const }] : []),

@@ -1,5 +1,5 @@
 import { describe, it, expect } from 'vitest'
-import { safeReturnPath } from './return-url'
+import { safeReturnPath } from './returnUrl'
 
 describe('safeReturnPath', () => {
   it.each([

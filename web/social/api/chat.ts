@@ -4,20 +4,21 @@ import type {
   ChatApiResult, ChatErrorBody, ChatId, ChatMessage, ChatThread, CreateThreadPayload, SendMessagePayload,
   UploadReply,
 } from '../types/chat'
-import { chatRequest, chatUpload, idSegment } from '../api/chatRequest'
+import { apiPath } from '#core/api'
+import { chatRequest, chatUpload } from './chatRequest'
 
 type Reply<T> = Promise<ChatApiResult<T | ChatErrorBody>>
 
 export const getThreads = (): Reply<ChatThread[]> => chatRequest('threads/')
 
 export const getThread = (threadId: ChatId): Reply<ChatThread> =>
-  chatRequest(`threads/${idSegment(threadId)}/`)
+  chatRequest(apiPath`threads/${threadId}/`)
 
 export const createThread = (payload: CreateThreadPayload): Reply<ChatThread> =>
   chatRequest('threads/create/', 'POST', payload as unknown as Record<string, unknown>)
 
 export const getThreadMessages = (threadId: ChatId, limit = 50, offset = 0): Reply<ChatMessage[] | { messages: ChatMessage[] }> =>
-  chatRequest(`threads/${idSegment(threadId)}/messages/?limit=${idSegment(limit)}&offset=${idSegment(offset)}`)
+  chatRequest(apiPath`threads/${threadId}/messages/?limit=${limit}&offset=${offset}`)
 
 export const sendThreadMessage = (payload: SendMessagePayload): Reply<ChatMessage> =>
   chatRequest('messages/send/', 'POST', payload as unknown as Record<string, unknown>)
@@ -29,4 +30,4 @@ export const uploadMessageGif = (file: Blob, threadId: ChatId): Reply<UploadRepl
   chatUpload('messages/upload-gif/', 'gif', file, { thread_id: threadId })
 
 export const markMessageRead = (messageId: ChatId): Reply<unknown> =>
-  chatRequest(`messages/${idSegment(messageId)}/mark-read/`, 'POST')
+  chatRequest(apiPath`messages/${messageId}/mark-read/`, 'POST')

@@ -1,7 +1,7 @@
 import { describe, it, expect, vi, afterEach } from 'vitest'
-import { registerServiceWorker } from './service-worker'
+import { registerServiceWorker } from './serviceWorker'
 
-function fakeNavigator({ controller = {}, fail = false } = {}) {
+function fakeNavigator({ controller = {} as object | null, fail = false } = {}) {
   const installing = Object.assign(new EventTarget(), { state: 'installing' })
   const registration = Object.assign(new EventTarget(), { scope: 'http://x/', installing })
   const nav = {

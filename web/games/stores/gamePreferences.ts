@@ -2,6 +2,7 @@
 // achievements are shown openly. Kept in localStorage so it survives restarts;
 // signing out leaves it alone until the next library read rebuilds the lists.
 import { defineStore } from 'pinia'
+import { registerAccountStore } from '#core/utils/session/registry'
 import { ref } from 'vue'
 
 /** A game id as the backend delivers it; membership is exact equality. */
@@ -94,3 +95,6 @@ export const useGamePreferencesStore = defineStore('gamePreferences', () => {
     pick: ['favorites', 'hidden', 'showHiddenAchievements'],
   },
 })
+
+// Favorites and hidden games are the account's own.
+registerAccountStore(useGamePreferencesStore)

@@ -1,0 +1,133 @@
+// The web client's layer rule, as an ESLint plugin.
+// - web/core knows no area: no import of an area's file, and no use of a name
+//   an area hands to the framework's auto-imports;
+// - an area imports core through the #core alias, never by a relative path
+//   out of its folder;
+// - an area reaches another area only through that area's public entry
+//   (#<area>, i.e. web/<area>/index.ts);
+// - only web/core/api talks HTTP to the backend: no $fetch, fetch or useFetch
+//   elsewhere (the socket clients read the token through accessToken()).
+import { readdirSync, readFileSync, existsSync } from 'node:fs'
+import { dirname, join, relative, resolve, sep } from 'node:path'
+import { fileURLToPath } from 'node:url'
+
+export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..')
+export const WEB = join(ROOT, 'web')
+export const AREAS = ['games', 'account', 'social', 'public', 'admin']
+const LAYERS = new Set(['core', ...AREAS])
+
+// The layer a path under web/ belongs to ('core', an area), else null.
+function layerOf(path) {
+  const rel = relative(WEB, path)
+  if (rel.startsWith('..')) return null
+  const first = rel.split(sep)[0]
+  return LAYERS.has(first) ? first : null
+}
+
+function target(source, file) {
+  if (source === '#core' || source.startsWith('#core/')) return { layer: 'core', alias: true, path: join(WEB, 'core', source.slice(6)) }
+  const area = AREAS.find(a => source === `#${a}` || source.startsWith(`#${a}/`))
+  if (area) return { layer: area, alias: true, path: join(WEB, area, source.slice(area.length + 1)), entry: source === `#${area}` }
+  if (!source.startsWith('.')) return null
+  const path = resolve(dirname(file), source)
+  return { layer: layerOf(path), alias: false, path }
+}
+
+const importRule = {
+  meta: {
+    type: 'problem',
+    messages: {
+      coreToArea: 'web/core knows no area: "{{source}}" belongs to web/{{area}}. Let the area fill a registry of core instead.',
+      relativeCore: 'Import core through the alias (#core/...), not by a relative path out of web/{{layer}}.',
+      otherArea: 'web/{{layer}} reaches web/{{area}} only through its public entry (#{{area}}).',
+    },
+    schema: [],
+  },
+  create(context) {
+    const file = context.filename
+    const own = layerOf(file)
+    if (!own) return {}
+    function check(node, source) {
+      if (typeof source !== 'string') return
+      const to = target(source, file)
+      if (!to || !to.layer || to.layer === own) return
+      if (own === 'core') return context.report({ node, messageId: 'coreToArea', data: { source, area: to.layer } })
+      if (to.layer === 'core') {
+        if (!to.alias) context.report({ node, messageId: 'relativeCore', data: { layer: own } })
+        return
+      }
+      if (!to.entry) context.report({ node, messageId: 'otherArea', data: { layer: own, area: to.layer } })
+    }
+    return {
+      ImportDeclaration: node => check(node.source, node.source.value),
+      ExportNamedDeclaration: node => node.source && check(node.source, node.source.value),
+      ExportAllDeclaration: node => check(node.source, node.source.value),
+      ImportExpression: node => node.source.type === 'Literal' && check(node.source, node.source.value),
+    }
+  },
+}
+
+// The names an area's composables, stores and utils export: the framework
+// makes them global, so core could use them without an import line.
+export function areaAutoImports() {
+  const names = new Map()
+  for (const area of AREAS) {
+    for (const dir of ['composables', 'stores', 'utils']) {
+      const folder = join(WEB, area, dir)
+      if (!existsSync(folder)) continue
+      for (const name of readdirSync(folder)) {
+        if (!/\.(ts|js|mjs)$/.test(name) || /\.test\./.test(name)) continue
+        const text = readFileSync(join(folder, name), 'utf8')
+        for (const m of text.matchAll(/export\s+(?:async\s+)?(?:const|let|function|class)\s+([A-Za-z_$][\w$]*)/g)) names.set(m[1], area)
+        for (const m of text.matchAll(/export\s*\{([^}]*)\}(?!\s*from)/g)) {
+          for (const part of m[1].split(',')) {
+            const exported = part.trim().split(/\s+as\s+/).pop()?.replace(/^type\s+/, '')
+            if (exported && /^[A-Za-z_$][\w$]*$/.test(exported) && !part.trim().startsWith('type ')) names.set(exported, area)
+          }
+        }
+      }
+    }
+  }
+  return names
+}
+
+const requestRule = {
+  meta: {
+    type: 'problem',
+    messages: {
+      request: '{{what}} outside web/core/api: write the endpoint in <area>/api/ on the request client (#core/api).',
+    },
+    schema: [],
+  },
+  create(context) {
+    const rel = relative(WEB, context.filename).split(sep).join('/')
+    if (rel.startsWith('..') || rel.startsWith('core/api/') || rel.startsWith('core/testing/') || rel.startsWith('server/')) return {}
+    return {
+      CallExpression(node) {
+        const callee = node.callee
+        const name = callee.type === 'Identifier' ? callee.name
+          : callee.type === 'MemberExpression' && !callee.computed && callee.object.type === 'Identifier'
+            && ['window', 'globalThis', 'self'].includes(callee.object.name) && callee.property.type === 'Identifier' ? callee.property.name
+            : null
+        if (name && ['$fetch', 'fetch', 'useFetch', 'useLazyFetch'].includes(name)) context.report({ node, messageId: 'request', data: { what: `${name}()` } })
+      },
+      MemberExpression(node) {
+        if (node.object.type === 'Identifier' && node.object.name === '$fetch') context.report({ node, messageId: 'request', data: { what: '$fetch' } })
+      },
+      Literal(node) {
+        if (typeof node.value === 'string' && /^Authorization$|^Bearer /.test(node.value)) context.report({ node, messageId: 'request', data: { what: 'An Authorization header' } })
+      },
+      Property(node) {
+        if (!node.computed && node.key.type === 'Identifier' && node.key.name === 'Authorization') context.report({ node, messageId: 'request', data: { what: 'An Authorization header' } })
+      },
+      TemplateElement(node) {
+        if (/^Bearer /.test(node.value.cooked ?? '')) context.report({ node, messageId: 'request', data: { what: 'An Authorization header' } })
+      },
+    }
+  },
+}
+
+export default {
+  meta: { name: 'norvalis-layers' },
+  rules: { imports: importRule, requests: requestRule },
+}

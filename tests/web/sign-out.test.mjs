@@ -1,0 +1,75 @@
+// Every way a session ends leaves the same storage: nothing of the previous
+// account in localStorage or cookies, whichever path ended it.
+import { test, before, after, afterEach } from 'node:test'
+import assert from 'node:assert/strict'
+import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+
+let world
+before(async () => { world = await startWorld() })
+after(async () => { await world?.close() })
+const pages = []
+afterEach(async () => {
+  for (const page of pages.splice(0)) await page.close().catch(() => {})
+})
+
+const leftBar = page => page.locator('[data-testid="left-bar"]')
+
+// The whole of the page's storage, as text, once the writes have settled.
+async function storageAfter(page) {
+  await page.waitForTimeout(300)
+  return page.evaluate(() => ({
+    local: Object.fromEntries(Object.keys(localStorage).sort().map(k => [k, localStorage.getItem(k)])),
+    cookies: document.cookie,
+  }))
+}
+
+// A signed-in page whose stores hold the account: user record, friends list
+// and requests (kept in localStorage), threads, unread count.
+async function filledPage(path) {
+  await world.fixture.control('reset', {})
+  await world.fixture.control('chat', { incoming: [{ id: 1, from_user: 5, from_nickname: 'friend-of-old' }], threads: [{ id: 1, unread_count: 1 }] })
+  const page = await world.page()
+  pages.push(page)
+  await seedSession(page, world.fixture.state.tokens.regular)
+  await open(page, world.web.url, path)
+  await page.locator('[data-testid="user-card"]').waitFor()
+  await page.waitForFunction(() => (localStorage.getItem('friends-store') ?? '').includes('friend-of-old'))
+  return page
+}
+
+const ways = {
+  'the left bar\'s "Выход"': async () => {
+    const page = await filledPage('/user/library')
+    await leftBar(page).getByText('Выход').click()
+    await waitForPath(page, '/account/auth')
+    return page
+  },
+  'a 401 on a game page': async () => {
+    const page = await filledPage('/games')
+    // The game page's account read meets a refused token.
+    await world.fixture.control('fail', { method: 'GET', path: '/api/account/user/', status: 401 })
+    await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/games/7'))
+    await waitForPath(page, '/games/7')
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('auth') ?? '{}').accessToken === null)
+    return page
+  },
+}
+
+test('every way a session ends leaves the same empty storage', async () => {
+  const results = {}
+  for (const [name, end] of Object.entries(ways)) {
+    const page = await end()
+    const stored = await storageAfter(page)
+    const text = JSON.stringify(stored)
+    const token = world.fixture.state.tokens.regular
+    for (const trace of [token, 'player', 'Игрок', 'friend-of-old']) assert.ok(!text.includes(trace), `${name}: ${trace} stays in ${text}`)
+    results[name] = stored
+  }
+  // A store that never loaded on a path writes no key there: compare the keys both wrote.
+  const [first, ...rest] = Object.values(results)
+  for (const stored of rest) {
+    const keys = Object.keys(first.local).filter(key => key in stored.local)
+    assert.deepEqual(keys.map(key => stored.local[key]), keys.map(key => first.local[key]))
+    assert.equal(stored.cookies, first.cookies)
+  }
+})

@@ -1,0 +1,31 @@
+// The notifications API: the inbox and this installation's device record.
+import { apiPath, apiRequest, type ApiResult } from './client'
+import { JSON_HEADERS } from './headers'
+
+export interface InboxReply {
+  count?: unknown
+  results?: unknown
+  page?: unknown
+  page_size?: unknown
+}
+
+const common = { headers: JSON_HEADERS, credentials: 'include' as const }
+
+export const getInbox = (query: Record<string, number>): Promise<ApiResult<InboxReply>> =>
+  apiRequest('notifications', 'inbox/', { ...common, query })
+
+export const markInboxRead = (id: number | string): Promise<ApiResult<unknown>> =>
+  apiRequest('notifications', apiPath`inbox/${id}/read/`, { ...common, method: 'POST' })
+
+export const markInboxAllRead = (): Promise<ApiResult<{ updated?: unknown }>> =>
+  apiRequest('notifications', 'inbox/read-all/', { ...common, method: 'POST' })
+
+export interface DeviceRegistration {
+  provider: string
+  token: string
+  platform: string
+  device_label: string
+}
+
+export const registerDevice = (device: DeviceRegistration): Promise<ApiResult<unknown>> =>
+  apiRequest('notifications', 'devices/register/', { ...common, method: 'POST', body: device })

@@ -1,0 +1,17 @@
+// Inside the desktop shell this installation is one of the user's
+// notification devices, keyed by its installation id.
+import type { DesktopShell } from '../../composables/useDesktopShell'
+import { orThrow } from '../../api/client'
+import { registerDevice } from '../../api/notifications'
+
+export const DESKTOP_DEVICE_LABEL = 'Норвалис Десктоп'
+
+export async function registerDesktopDevice(auth: { accessToken: string | null }, shell: DesktopShell): Promise<void> {
+  const token = auth.accessToken
+  if (!shell.isDesktopShell || !token) return
+  try {
+    orThrow(await registerDevice({ provider: 'websocket', token: shell.getInstallationId(), platform: shell.platformLabel(), device_label: DESKTOP_DEVICE_LABEL }))
+  } catch (error) {
+    console.error('Desktop device registration failed:', error)
+  }
+}
