@@ -46,7 +46,7 @@ export function useAdminList<Row = Record<string, unknown>>(endpoint: string, op
   let running = 0
   let searchTimer: ReturnType<typeof setTimeout> | null = null
 
-  async function fetch(): Promise<void> {
+  async function load(): Promise<void> {
     const ticket = ++latest
     running += 1
     loading.value = true
@@ -73,7 +73,7 @@ export function useAdminList<Row = Record<string, unknown>>(endpoint: string, op
   function onPage(event: ListPageEvent): Promise<void> {
     first.value = event.first
     rows.value = event.rows
-    return fetch()
+    return load()
   }
 
   function onSearchInput(): void {
@@ -81,26 +81,26 @@ export function useAdminList<Row = Record<string, unknown>>(endpoint: string, op
     searchTimer = setTimeout(() => {
       searchTimer = null
       first.value = 0
-      void fetch()
+      void load()
     }, SEARCH_PAUSE_MS)
   }
 
   function setFilter(key: string, value: FilterValue): Promise<void> {
     extraParams.value = { ...extraParams.value, [key]: value }
     first.value = 0
-    return fetch()
+    return load()
   }
 
   function clearFilters(): Promise<void> {
     extraParams.value = {}
     first.value = 0
-    return fetch()
+    return load()
   }
 
   // A search pause that ends after the page is gone reads nothing.
   if (getCurrentScope()) onScopeDispose(() => { if (searchTimer) clearTimeout(searchTimer) })
 
-  if (options.autoFetch !== false) void fetch()
+  if (options.autoFetch !== false) void load()
 
-  return { items, totalRecords, first, rows, search, extraParams, loading, failed, fetch, onPage, onSearchInput, setFilter, clearFilters }
+  return { items, totalRecords, first, rows, search, extraParams, loading, failed, fetch: load, onPage, onSearchInput, setFilter, clearFilters }
 }
