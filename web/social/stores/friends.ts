@@ -3,6 +3,7 @@
 // in `error`; write actions answer with a SocialActionResult. Neither throws.
 import { markRaw, toRaw } from 'vue'
 import { defineStore } from 'pinia'
+import { registerAccountStore } from '#core/utils/session/registry'
 import type {
   BlockedUser, BlockedUserRow, ChatApiResult, ChatId, Friend, FriendRequest, RelationshipStatus,
   SocialActionResult,
@@ -296,6 +297,8 @@ const useFriendsStore = defineStore('friends', {
     },
   },
 })
+
+registerAccountStore(useFriendsStore, store => store.clearState())
 
 // Exported apart from its definition so auto-import scanning sees only the store.
 export { useFriendsStore }
