@@ -5,6 +5,8 @@
 // It works on the chat API alone: the chat store learns of a new
 // conversation when the conversation view loads it.
 import { computed, ref } from 'vue'
+import { useAuthStore } from '#core/stores/auth'
+import { useUserStore } from '#core/stores/user'
 import type { ChatApiResult, ChatId, CreateThreadPayload, RelationshipStatus } from '../types/chat'
 import { createThread, getThreads } from './chatApi'
 import { findDirectThreadId, normalizeUserId, threadPath } from '../utils/directThread'

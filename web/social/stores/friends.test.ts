@@ -374,7 +374,7 @@ describe('persistence', () => {
     await store.fetchFriendRequests()
     await store.fetchBlockedUsers()
     // Written at the end of the task.
-    await new Promise(resolve => setTimeout(resolve, 0))
+    await vi.waitFor(() => expect(localStorage.getItem('friends-store')).toContain('"from_user":3'))
     expect(Object.keys(stored()).sort()).toEqual(['friends', 'incomingRequests', 'lastFetch', 'outgoingRequests'])
     expect(stored().incomingRequests).toEqual([{ id: 2, from_user: 3 }])
   })

@@ -9,6 +9,7 @@ import type {
   SocialActionResult,
 } from '../types/chat'
 import { normalizeBlockedUser, normalizeFriend, present, rows, sameUser } from '../lib/socialRecords'
+import { createDeferredWriter } from '../utils/deferredStorage'
 import {
   acceptFriendRequest, blockUserById, getBlockedUsers, getFriendRequests, getFriends, rejectFriendRequest,
   removeFriendship, sendFriendRequest, unblockUserById,
@@ -100,26 +101,14 @@ const rawRows = <T extends object>(value: unknown): T[] => rows<T>(toRaw(value))
 
 // Browser storage may refuse; the store then goes on from memory. The kept
 // lists can hold thousands of rows, so a change is not written on the spot:
-// the persistence hands over the picked members, and they are turned into
-// JSON and written once at the end of the task (one write for the several
-// changes of a load, outside the task that drew the page), at once on
+// the persistence hands over the picked members, and the writer turns them
+// into JSON a slice per task and writes them once (one write for the several
+// changes of a load, outside the task that drew the page); at once on
 // sign-out and when the page goes away. The lists are replaced, never changed
 // in place, so the members handed over are the state of that moment.
-const pendingWrites = new Map<string, unknown>()
+const writer = createDeferredWriter(() => window.localStorage)
+if (typeof window !== 'undefined') window.addEventListener('pagehide', () => writer.flush())
 let handedOver: unknown
-let flushTimer: ReturnType<typeof setTimeout> | null = null
-
-const toJson = (value: unknown) => JSON.stringify(value, (_key, v) => (v !== null && typeof v === 'object' ? toRaw(v) : v))
-
-function flushKept(): void {
-  if (flushTimer !== null) clearTimeout(flushTimer)
-  flushTimer = null
-  for (const [key, value] of pendingWrites) {
-    try { window.localStorage.setItem(key, toJson(value)) } catch { /* refused: memory goes on */ }
-  }
-  pendingWrites.clear()
-}
-if (typeof window !== 'undefined') window.addEventListener('pagehide', flushKept)
 
 // The persistence calls serialize and then setItem, one right after the other.
 const deferredSerializer = {
@@ -131,10 +120,7 @@ const deferredSerializer = {
 }
 const localStorageAdapter = {
   getItem: (key: string) => window.localStorage.getItem(key),
-  setItem: (key: string) => {
-    pendingWrites.set(key, handedOver)
-    flushTimer ??= setTimeout(flushKept, 0)
-  },
+  setItem: (key: string) => writer.schedule(key, handedOver),
 }
 
 const useFriendsStore = defineStore('friends', {
@@ -281,7 +267,7 @@ const useFriendsStore = defineStore('friends', {
     clearState(): void {
       generations.set(this, generationOf(this) + 1)
       this.$reset()
-      flushKept()
+      writer.flush()
     },
   },
 
