@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/run.hpp"
+#include "shell/run.hpp"
 
 TEST(Run, RegistersTheFourServicesInOrderAndBothHooks) {
     const nrv::host::Builder builder = nrv::shell::make_builder();

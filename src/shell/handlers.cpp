@@ -1,4 +1,4 @@
-#include "lib/handlers.hpp"
+#include "shell/handlers.hpp"
 
 #include "config/configuration.hpp"
 #include "core/fatal.hpp"

@@ -13,10 +13,10 @@ std::vector<std::string> texts(const std::array<const char*, N>& items) {
 }
 
 template <std::size_t N>
-std::vector<bridge::Glob> globs(const std::array<const char*, N>& items) {
-    std::vector<bridge::Glob> out;
+std::vector<config::Glob> globs(const std::array<const char*, N>& items) {
+    std::vector<config::Glob> out;
     for (const char* text : items) {
-        auto glob = bridge::compile_glob(text);
+        auto glob = config::compile_glob(text);
         if (!glob)
             throw ContextBuildError(std::string("called `Result::unwrap()` on an `Err` value: invalid glob \"") + text + "\"");
         out.push_back(std::move(*glob));
@@ -25,7 +25,7 @@ std::vector<bridge::Glob> globs(const std::array<const char*, N>& items) {
 }
 
 template <std::size_t N>
-AccessList entries_of(const std::array<acl_data::KeyRow, N>& rows, const std::vector<bridge::UrlPattern>& patterns) {
+AccessList entries_of(const std::array<acl_data::KeyRow, N>& rows, const std::vector<config::UrlPattern>& patterns) {
     const auto windows = globs(acl_data::window_globs);
     const auto webviews = globs(acl_data::webview_globs);
     AccessList list;
@@ -53,9 +53,9 @@ RuntimeAuthority build_runtime_authority() {
 #undef NRV_ADD_AREA
 
     // Each remote pattern is compiled once and shared by the entries that name it.
-    std::vector<bridge::UrlPattern> patterns;
+    std::vector<config::UrlPattern> patterns;
     for (const char* text : acl_data::remote_patterns) {
-        auto pattern = bridge::compile_url_pattern(text);
+        auto pattern = config::compile_url_pattern(text);
         if (!pattern)
             throw ContextBuildError(std::string("called `Result::unwrap()` on an `Err` value: invalid URL pattern \"") +
                                     text + "\"");

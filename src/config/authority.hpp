@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "bridge/url_pattern.hpp"
+#include "config/url_pattern.hpp"
 
 namespace nrv::config {
 
@@ -53,15 +53,15 @@ struct LocalContext {
     bool operator==(const LocalContext&) const = default;
 };
 struct RemoteContext {
-    bridge::UrlPattern pattern;
+    config::UrlPattern pattern;
     bool operator==(const RemoteContext&) const = default;
 };
 using ExecutionContext = std::variant<LocalContext, RemoteContext>;
 
 struct GrantEntry {
     ExecutionContext context;
-    std::vector<bridge::Glob> windows;
-    std::vector<bridge::Glob> webviews;
+    std::vector<config::Glob> windows;
+    std::vector<config::Glob> webviews;
     std::optional<std::uint64_t> scope_id;
 
     bool operator==(const GrantEntry&) const = default;

@@ -130,8 +130,8 @@ TEST(AccessList, FiguresAndEntryShape) {
         (entries.size() == 6 ? six : entries.size() == 12 ? twelve : other) += 1;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const GrantEntry& entry = entries[i];
-            EXPECT_EQ(entry.windows, std::vector<nrv::bridge::Glob>{{"*"}});
-            EXPECT_EQ(entry.webviews, std::vector<nrv::bridge::Glob>{{"*"}});
+            EXPECT_EQ(entry.windows, std::vector<nrv::config::Glob>{{"*"}});
+            EXPECT_EQ(entry.webviews, std::vector<nrv::config::Glob>{{"*"}});
             EXPECT_FALSE(entry.scope_id);
             if (i % 6 == 0) {
                 EXPECT_TRUE(std::holds_alternative<LocalContext>(entry.context)) << key << " entry " << i;

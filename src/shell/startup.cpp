@@ -1,4 +1,4 @@
-#include "lib/run.hpp"
+#include "shell/run.hpp"
 
 #include <pthread.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/fatal.hpp"
-#include "lib/handlers.hpp"
+#include "shell/handlers.hpp"
 #include "services/services.hpp"
 
 namespace nrv::shell {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace nrv::bridge {
+namespace nrv::config {
 
 // The eight components of a URL, in URL Pattern order. Search and hash carry
 // no leading "?" / "#"; a scheme's default port is the empty text.
@@ -56,4 +56,4 @@ bool matches(const Glob& glob, std::string_view label);
 // "*" any run, every other character itself.
 bool wildcard_match(std::string_view pattern, std::string_view text);
 
-} // namespace nrv::bridge
+} // namespace nrv::config

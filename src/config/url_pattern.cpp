@@ -1,11 +1,11 @@
-#include "bridge/url_pattern.hpp"
+#include "config/url_pattern.hpp"
 
 #include <fnmatch.h>
 
 #include <algorithm>
 #include <cstdint>
 
-namespace nrv::bridge {
+namespace nrv::config {
 namespace {
 
 constexpr std::string_view special_schemes[] = {"http", "https", "ws", "wss", "ftp", "file"};
@@ -276,4 +276,4 @@ bool matches(const Glob& glob, std::string_view label) {
     return fnmatch(glob.text.c_str(), std::string(label).c_str(), 0) == 0;
 }
 
-} // namespace nrv::bridge
+} // namespace nrv::config

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "bridge/url_pattern.hpp"
+#include "config/url_pattern.hpp"
 
-using nrv::bridge::compile_glob;
-using nrv::bridge::compile_url_pattern;
-using nrv::bridge::parse_page_url;
+using nrv::config::compile_glob;
+using nrv::config::compile_url_pattern;
+using nrv::config::parse_page_url;
 
 TEST(PageUrl, Normalises) {
     struct Row {
@@ -81,17 +81,17 @@ TEST(UrlPattern, TheFiveShapesOfTheAccessList) {
         auto pattern = compile_url_pattern(patterns[i]);
         ASSERT_TRUE(pattern) << patterns[i];
         for (const auto& row : rows)
-            EXPECT_EQ(nrv::bridge::matches(*pattern, row.url), row.expected[i]) << patterns[i] << " vs " << row.url;
+            EXPECT_EQ(nrv::config::matches(*pattern, row.url), row.expected[i]) << patterns[i] << " vs " << row.url;
     }
 }
 
 TEST(UrlPattern, ExplicitComponents) {
     auto pattern = compile_url_pattern("https://norvalis.ru:8443/games/*?x=*#top");
     ASSERT_TRUE(pattern);
-    EXPECT_TRUE(nrv::bridge::matches(*pattern, "https://norvalis.ru:8443/games/1?x=2#top"));
-    EXPECT_FALSE(nrv::bridge::matches(*pattern, "https://norvalis.ru/games/1?x=2#top"));
-    EXPECT_FALSE(nrv::bridge::matches(*pattern, "https://norvalis.ru:8443/about?x=2#top"));
-    EXPECT_FALSE(nrv::bridge::matches(*pattern, "https://norvalis.ru:8443/games/1?x=2"));
+    EXPECT_TRUE(nrv::config::matches(*pattern, "https://norvalis.ru:8443/games/1?x=2#top"));
+    EXPECT_FALSE(nrv::config::matches(*pattern, "https://norvalis.ru/games/1?x=2#top"));
+    EXPECT_FALSE(nrv::config::matches(*pattern, "https://norvalis.ru:8443/about?x=2#top"));
+    EXPECT_FALSE(nrv::config::matches(*pattern, "https://norvalis.ru:8443/games/1?x=2"));
     for (const char* bad : {"", "norvalis.ru/*", "https://", "https://:id.norvalis.ru/*", "https://norvalis.ru/(.*)",
                             "https://norvalis.ru/:page", "https://u@norvalis.ru/", "https://norvalis.ru:x/",
                             "https://{a,b}.ru/*", "https://norvalis.ru/a+"})
@@ -111,9 +111,9 @@ TEST(Glob, WholeLabelCaseSensitive) {
     for (const auto& row : rows) {
         auto glob = compile_glob(row.glob);
         ASSERT_TRUE(glob) << row.glob;
-        EXPECT_EQ(nrv::bridge::matches(*glob, row.label), row.match) << row.glob << " vs " << row.label;
+        EXPECT_EQ(nrv::config::matches(*glob, row.label), row.match) << row.glob << " vs " << row.label;
     }
-    EXPECT_FALSE(nrv::bridge::matches(*compile_glob("main"), std::string_view("main\0x", 6)));
+    EXPECT_FALSE(nrv::config::matches(*compile_glob("main"), std::string_view("main\0x", 6)));
     for (const char* bad : {"", "[abc", "m[!"})
         EXPECT_FALSE(compile_glob(bad)) << bad;
 }

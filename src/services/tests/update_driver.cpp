@@ -39,7 +39,7 @@ public:
         std::fflush(nullptr);
         std::_Exit(code);
     }
-    std::vector<nrv::host::Service> services;
+    std::vector<nrv::bridge::Service> services;
 
 private:
     nrv::config::ApplicationContext m_context;
@@ -47,7 +47,7 @@ private:
 
 Json call(DriverApp& app, const std::string& command, Json arguments) {
     std::promise<Json> answer;
-    nrv::host::Invocation invocation;
+    nrv::bridge::Invocation invocation;
     invocation.key = "plugin:updater|" + command;
     invocation.command = command;
     invocation.arguments = std::move(arguments);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <set>
 
-#include "lib/handlers.hpp"
+#include "shell/handlers.hpp"
 
 namespace {
 
