@@ -4,7 +4,7 @@
 import { test, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
-import { longestMainThreadTask } from './lib/trace.mjs'
+import { traceLongestTask } from './lib/trace.mjs'
 
 let world
 before(async () => { world = await startWorld() })
@@ -125,7 +125,7 @@ test('requests: newest first over both directions, incoming first on a tie, unda
   assert.equal(await rows.locator('[data-testid=request-waiting][aria-label="Ожидает ответа"]').count(), 2)
   assert.equal(await rows.nth(4).locator('[data-testid=request-date]').count(), 0)
   assert.equal(await rows.nth(3).getByText('давно').count(), 1)
-  assert.equal(await page.locator('[data-testid=requests-badge]').innerText(), '3')
+  assert.equal(await tabButton(page, 'requests').locator('[data-testid=tab-badge]').innerText(), '3')
 })
 
 for (const emptyWrites of [false, true]) {
@@ -144,7 +144,7 @@ for (const emptyWrites of [false, true]) {
     await page.locator('[data-testid=request-row]', { hasText: 'Gamma' }).waitFor({ state: 'detached' })
     assert.equal(sent('PATCH', '/api/chat/friends/accept/31/').length, 1)
     await waitFor(async () => (await badge.innerText()) === '1')
-    assert.equal(await page.locator('[data-testid=requests-badge]').innerText(), '1')
+    assert.equal(await tabButton(page, 'requests').locator('[data-testid=tab-badge]').innerText(), '1')
     await tabButton(page, 'friends').click()
     await page.locator('[data-testid=friend-card]', { hasText: '@Gamma' }).waitFor()
     assert.equal(await tabButton(page, 'friends').innerText(), 'Друзья (1)')
@@ -308,15 +308,16 @@ test('5,000 friends: opening the page and typing a search letter, the longest ma
   pages.push(page)
   await seedSession(page, world.fixture.state.tokens.regular)
   await open(page, world.web.url, '/user/dashboard')
-  await world.browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
-  await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/user/friends'))
-  await page.waitForFunction(() => document.querySelectorAll('[data-testid=friend-card]').length === 5000, null, { timeout: 60000, polling: 250 })
-  await page.getByPlaceholder('Поиск друзей...').pressSequentially('z')
-  await page.waitForFunction(() => document.querySelectorAll('[data-testid=friend-card]').length === 715, null, { timeout: 60000, polling: 250 })
-  const { tasks, longest, longestCpu, inside } = longestMainThreadTask(await world.browser.stopTracing())
-  console.log(`==> 5,000 friends: ${tasks} main-thread tasks, the longest ${longest.toFixed(1)} ms (${longestCpu.toFixed(1)} ms of thread time)${inside.length ? `: ${inside.slice(0, 8).join(', ')}` : ''}`)
+  const { longestCpu } = await traceLongestTask(world.browser, page, '5,000 friends', async () => {
+    // Client-side navigation: the trace holds the page's own work, not the start-up of the client.
+    await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/user/friends'))
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid=friend-card]').length === 5000, null, { timeout: 60000, polling: 250 })
+    await page.getByPlaceholder('Поиск друзей...').pressSequentially('z')
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid=friend-card]').length === 715, null, { timeout: 60000, polling: 250 })
+  })
   // The aim is 200 ms on a quiet machine; the bound here catches work that
   // grows with the square of the list (one task of seconds), also on a busy one.
   assert.ok(longestCpu < 1000, `longest task ${longestCpu} ms of thread time`)
+  assert.equal(await tabButton(page, 'friends').innerText(), 'Друзья (5000)')
 })
 

@@ -16,3 +16,13 @@ export function longestMainThreadTask(buffer) {
   const longestCpu = Math.max(...tasks.map(t => t.tdur ?? t.dur)) / 1000
   return { tasks: tasks.length, longest: top.dur / 1000, longestCpu, inside }
 }
+
+// Traces what `during` makes the page do and prints the longest task.
+export async function traceLongestTask(browser, page, label, during) {
+  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
+  await during()
+  const result = longestMainThreadTask(await browser.stopTracing())
+  const { tasks, longest, longestCpu, inside } = result
+  console.log(`==> ${label}: ${tasks} main-thread tasks, the longest ${longest.toFixed(1)} ms (${longestCpu.toFixed(1)} ms of thread time)${inside.length ? `: ${inside.slice(0, 8).join(', ')}` : ''}`)
+  return result
+}
