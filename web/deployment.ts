@@ -16,6 +16,8 @@ export interface WebSettings {
   analyticsTagUrl: string
   androidCertFingerprint: string
   supportEmail: string
+  legalName: string
+  legalRegistrationNumber: string
 }
 
 export interface Deployment {
@@ -38,6 +40,8 @@ const webDefaults: WebSettings = {
   analyticsTagUrl: 'https://mc.yandex.ru/metrika/tag.js',
   androidCertFingerprint: '',
   supportEmail: 'support@norvalis.ru',
+  legalName: 'Фамилия Имя Отчество',
+  legalRegistrationNumber: '000000000000000',
 }
 
 export function loadDeployment(): Deployment {
