@@ -27,15 +27,12 @@ async function landing({ context, init, clock = false } = {}) {
   const page = await world.page({ context })
   pages.push(page)
   if (init) await page.addInitScript(init)
-  if (clock) await page.clock.install()
+  if (clock) {
+    await page.clock.install({ time: new Date('2026-01-01T10:00:00Z') })
+    await page.clock.pauseAt(new Date('2026-01-01T10:00:01Z'))
+  }
   await open(page, world.web.url, '/welcome')
   await page.getByTestId('welcome-page').waitFor()
-  if (clock) {
-    await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1))
-    // Resting on the pile and leaving it starts its period afresh.
-    await stack(page).hover()
-    await page.mouse.move(2, 2)
-  }
   return page
 }
 

@@ -237,7 +237,7 @@ const tiles = page => page.getByTestId('downloads').locator('.download-tile')
 
 test('downloads: seven tiles in order, the stores in a new tab and the files in the same window', async () => {
   const page = await landing()
-  const seen = await tiles(page).evaluateAll(list => list.map(a => [a.textContent.replace(/\s+/g, ' ').trim(), a.getAttribute('href'), a.getAttribute('target'), a.title]))
+  const seen = await tiles(page).evaluateAll(list => list.map(a => [[a.querySelector('.tile-badge')?.textContent, a.querySelector('.tile-label').textContent].filter(Boolean).join(' '), a.getAttribute('href'), a.getAttribute('target'), a.title]))
   assert.deepEqual(seen, [
     ['скоро RuStore', 'https://apps.rustore.ru/app/ru.nrvls.hub', '_blank', 'RuStore — скоро'],
     ['скоро Google Play', 'https://play.google.com/store/apps/details?id=ru.nrvls.hub', '_blank', 'Google Play — скоро'],
