@@ -1,8 +1,7 @@
 // The lightning bolt between the landing page's two halves, as (x %, y %)
-// points. The purple half is cut along it, and its glowing stroke is drawn as
-// one line per segment so that the stroke keeps its width whatever the box's
-// proportions.
-type Point = readonly [number, number]
+// points: the purple half is cut along it and its glowing stroke follows it.
+export type BoltPoint = readonly [number, number]
+type Point = BoltPoint
 
 export const BOLT_WIDE: Point[] = [[42, 0], [49, 14], [41, 24], [53, 38], [45, 50], [57, 62], [49, 76], [61, 88], [58, 100]]
 export const BOLT_NARROW: Point[] = [[0, 51], [14, 47], [24, 53], [38, 47], [50, 53], [62, 47], [76, 53], [88, 47], [100, 52]]
