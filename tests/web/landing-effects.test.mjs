@@ -179,7 +179,9 @@ test('widths: the halves side by side above 768 px, stacked at 768; the grids\' 
     assert.equal(await page.getByTestId('divider-vertical').isVisible(), sideBySide, `${width}: vertical divider`)
     assert.equal(await page.getByTestId('divider-horizontal').isVisible(), !sideBySide, `${width}: horizontal divider`)
     assert.deepEqual([await columns(page, 'project-grid'), await columns(page, 'manifesto-grid'), await columns(page, 'support-grid')], grids, `${width}: grid columns`)
-    await page.getByTestId('split').screenshot({ path: join(artifacts, `landing-split-${width}.png`) })
+    // The viewport over the split, without waiting for the piles to stand still.
+    await page.getByTestId('split').evaluate(e => e.scrollIntoView())
+    await page.screenshot({ path: join(artifacts, `landing-split-${width}.png`) })
     await page.close()
   }
 })
