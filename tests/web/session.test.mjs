@@ -157,7 +157,7 @@ test('the moderator panel: staff pass; anyone else lands on the dashboard, howev
     if (target) await waitForPath(page, target)
     const route = await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$route.name)
     assert.ok(account === 'staff' || !String(route).startsWith('user-admin'), `${path} opened ${route}`)
-    assert.equal(await page.locator('[data-route^="user-admin"]').count(), account === 'staff' ? 1 : 0, path)
+    assert.equal(await page.locator('[data-testid="admin-frame"]').count(), account === 'staff' ? 1 : 0, path)
     await page.close()
   }
 })

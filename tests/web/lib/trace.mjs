@@ -12,3 +12,19 @@ export function longestMainThreadTask(buffer) {
     .map(e => `${e.name}${e.args?.data?.type ? `(${e.args.data.type})` : ''} ${(e.dur / 1000).toFixed(0)} ms`)
   return { events, tasks, top, longest: top.dur / 1000, inside, within }
 }
+
+// Traces the steps on a page and reads the longest main-thread task, with its
+// thread time beside the wall time: on a machine shared with other work, a
+// task's wall time also counts the moments its thread was not running.
+export async function traceLongestTask(browser, page, steps) {
+  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
+  await steps()
+  const { tasks, longest, inside } = longestMainThreadTask(await browser.stopTracing())
+  const longestThread = Math.max(...tasks.map(t => t.tdur ?? t.dur)) / 1000
+  return { tasks: tasks.length, longest, longestThread, inside }
+}
+
+// One line for the test's output.
+export function describeLongestTask(label, { tasks, longest, longestThread, inside }) {
+  return `==> ${label}: ${tasks} main-thread tasks, the longest ${longest.toFixed(1)} ms (thread time ${longestThread.toFixed(1)} ms)${inside.length ? ` (${inside.join(', ')})` : ''}`
+}
