@@ -1,6 +1,6 @@
 // The fixture backend of the web client's tests: a small stand-in for the
 // service's API on loopback. REST under /api/ (account, notifications, the
-// chat service's friend requests and threads), the notifications socket under
+// chat service's friends, requests, blocks and threads), the notifications socket under
 // /ws/notifications/, the sign-on provider's page under /__sso/, and control
 // endpoints under /__control/ with which a test sets delays, failures, pushed
 // frames, account records, chat lists and the build id. Run it alone with `npm run fixture` (a local demo).

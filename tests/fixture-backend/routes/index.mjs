@@ -13,5 +13,6 @@ import * as library from './library.mjs'
 import * as discussion from './discussion.mjs'
 import * as games from './games.mjs'
 import * as admin from './admin/index.mjs'
+import * as waits from './waits.mjs'
 
-export const routeModules = [account, sso, notifications, search, support, chat, gameDetails, library, discussion, games, admin]
+export const routeModules = [account, sso, notifications, search, support, chat, gameDetails, library, discussion, games, admin, waits]

@@ -5,7 +5,7 @@ import type {
   UploadReply,
 } from '../types/chat'
 import { apiPath } from '#core/api'
-import { chatRequest, chatUpload } from './chatRequest'
+import { chatRequest, chatUpload, type ChatRequestOptions } from './chatRequest'
 
 type Reply<T> = Promise<ChatApiResult<T | ChatErrorBody>>
 
@@ -14,8 +14,8 @@ export const getThreads = (): Reply<ChatThread[]> => chatRequest('threads/')
 export const getThread = (threadId: ChatId): Reply<ChatThread> =>
   chatRequest(apiPath`threads/${threadId}/`)
 
-export const createThread = (payload: CreateThreadPayload): Reply<ChatThread> =>
-  chatRequest('threads/create/', 'POST', payload as unknown as Record<string, unknown>)
+export const createThread = (payload: CreateThreadPayload, options?: ChatRequestOptions): Reply<ChatThread> =>
+  chatRequest('threads/create/', 'POST', payload as unknown as Record<string, unknown>, options)
 
 export const getThreadMessages = (threadId: ChatId, limit = 50, offset = 0): Reply<ChatMessage[] | { messages: ChatMessage[] }> =>
   chatRequest(apiPath`threads/${threadId}/messages/?limit=${limit}&offset=${offset}`)

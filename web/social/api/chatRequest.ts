@@ -6,6 +6,13 @@ import type { ChatApiResult } from '../types/chat'
 
 export type ChatMethod = 'GET' | 'POST' | 'PATCH' | 'PUT' | 'DELETE'
 
+export interface ChatRequestOptions {
+  // A 403 comes back to the caller with its parsed body ({} without one):
+  // no warning and no page move. For a request whose 403 is the addressee's
+  // refusal rather than a lost sign-in.
+  returnForbidden?: boolean
+}
+
 function failureText(reply: Exclude<ApiResult<unknown>, { ok: true }>): string {
   return reply.cause instanceof Error ? reply.cause.message : reply.message
 }
@@ -14,6 +21,7 @@ export async function chatRequest<T = any>(
   path: string | ApiPath,
   method: ChatMethod = 'GET',
   body?: Record<string, unknown> | null,
+  options: ChatRequestOptions = {},
 ): Promise<ChatApiResult<T>> {
   // The service refusing the session (403) moves the whole page to the
   // sign-in page, whose guard decides whether the token still holds.
@@ -21,14 +29,19 @@ export async function chatRequest<T = any>(
     method,
     headers: { 'Content-Type': 'application/json' },
     body: body != null && method !== 'GET' ? body : undefined,
-    session: 'sign-in-on-403',
+    session: options.returnForbidden ? 'keep' : 'sign-in-on-403',
   })
+  if (!reply.ok && reply.status === 403 && options.returnForbidden) {
+    const data = reply.data !== null && typeof reply.data === 'object' ? reply.data : {}
+    return { data: data as T, status: 403, ok: false }
+  }
   if (!reply.ok && reply.status === 403) return { data: { error: 'Требуется авторизация' } as T, status: 403, ok: false }
-  if (reply.ok && reply.data !== undefined) return { data: reply.data, status: reply.status, ok: true }
+  // A write the service answers with an empty 2xx (204 No Content) succeeded.
+  if (reply.ok) return { data: (reply.data === undefined ? null : reply.data) as T, status: reply.status, ok: true }
   if (!reply.ok && reply.reason === 'http' && reply.data !== undefined) return { data: reply.data as T, status: reply.status, ok: false }
-  // No answer, or an answer that is not JSON (an empty one included).
-  const failure = reply.ok ? `${method} chat/${typeof path === 'string' ? path : path.text}: пустой ответ` : failureText(reply)
-  console.error('Chat API error:', reply.ok ? failure : (reply.cause ?? failure))
+  // No answer, or a 2xx answer that is not JSON.
+  const failure = failureText(reply)
+  console.error('Chat API error:', reply.cause ?? failure)
   return { data: { error: failure } as T, status: 500, ok: false }
 }
 
