@@ -16,6 +16,7 @@
 #include "host/gtk/gtk_tray.hpp"
 #include "host/restart.hpp"
 #include "host/host.hpp"
+#include "host/navigation.hpp"
 
 namespace nrv::host {
 namespace {
@@ -247,6 +248,8 @@ private:
         if (config.user_agent)
             webkit_settings_set_user_agent(settings, config.user_agent->c_str());
         gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+        g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkApp::on_decide_policy), this);
+        g_signal_connect(view, "create", G_CALLBACK(&GtkApp::on_create), this);
         // One web view per window: it carries the window's label.
         gtk::attach_bridge(m_bridge, content, view, config.label, config.label);
         g_object_unref(content);
@@ -266,6 +269,54 @@ private:
         } else {
             gtk_widget_show(GTK_WIDGET(view));
         }
+    }
+
+    // The user's default browser, for web addresses only.
+    static void open_in_browser(const char* uri, Destination destination) {
+        if (destination != Destination::DefaultBrowser || !uri)
+            return;
+        GError* error = nullptr;
+        if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+            std::fprintf(stderr, "norvalis-hub: the default browser could not open a page: %s\n",
+                         error ? error->message : "unknown error");
+            g_clear_error(&error);
+        }
+    }
+
+    // Top-level loads are judged by their main resource (a subframe's loads
+    // are not the window's); new windows never open in the shell.
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     gpointer self_pointer) {
+        auto* self = static_cast<GtkApp*>(self_pointer);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+            webkit_policy_decision_ignore(decision);
+            open_in_browser(uri, self->m_navigation.new_window(uri ? uri : ""));
+            return TRUE;
+        }
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
+                return FALSE;
+            const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+            const Destination destination = self->m_navigation.navigation(uri ? uri : "");
+            if (destination == Destination::Window)
+                return FALSE;
+            webkit_policy_decision_ignore(decision);
+            open_in_browser(uri, destination);
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+    // window.open: the page asks for a second web view, and gets none.
+    static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self_pointer) {
+        auto* self = static_cast<GtkApp*>(self_pointer);
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        open_in_browser(uri, self->m_navigation.new_window(uri ? uri : ""));
+        return nullptr;
     }
 
     static gboolean on_delete_event(GtkWidget* widget, GdkEvent*, gpointer self_pointer) {
@@ -310,6 +361,7 @@ private:
     WebKitWebContext* m_web_context = nullptr;
     std::map<std::string, std::unique_ptr<GtkWindowHandle>> m_windows;
     gtk::BridgeTransport* m_bridge;
+    NavigationRules m_navigation{config::deployment().window_pages};
     int m_exit_code = 0;
     bool m_exit_requested = false;
     bool m_restart_requested = false;
