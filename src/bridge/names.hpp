@@ -19,6 +19,10 @@ inline constexpr std::string_view script_world = "norvalis-bridge";
 // ("errorId:json") goes out, a transport failure ("[errorId, text]") comes back.
 inline constexpr std::string_view call_event = "norvalis-bridge-call";
 inline constexpr std::string_view failure_event = "norvalis-bridge-failure";
+// Either script may run first: each announces itself, and the bridge object
+// holds its calls until the world has said it listens.
+inline constexpr std::string_view hello_event = "norvalis-bridge-hello";
+inline constexpr std::string_view ready_event = "norvalis-bridge-ready";
 // Fetches a channel message that was too large to travel in its script.
 inline constexpr std::string_view channel_fetch_key = "plugin:__channel|fetch";
 // A channel travels inside arguments as this prefix and its callback id.

@@ -9,6 +9,7 @@ namespace {
 constexpr std::string_view script_template = R"JS((function () {
   'use strict';
   var BRIDGE = @BRIDGE@, FLAG = @FLAG@, CALL_EVENT = @CALL_EVENT@, FAILURE_EVENT = @FAILURE_EVENT@;
+  var HELLO_EVENT = @HELLO_EVENT@, READY_EVENT = @READY_EVENT@;
   var FETCH_KEY = @FETCH@, CHANNEL_PREFIX = @CHANNEL@, MAX_MESSAGE = @MAX_MESSAGE@;
   if (Object.prototype.hasOwnProperty.call(window, BRIDGE)) return;
   // Taken before any page script runs, so that a page cannot replace them.
@@ -125,9 +126,19 @@ constexpr std::string_view script_template = R"JS((function () {
       }
       // The shell drops larger messages unanswered; say so here instead.
       if (text.length > MAX_MESSAGE) { fail('the call is larger than ' + MAX_MESSAGE + ' bytes'); return; }
-      dispatch.call(document, new CustomEventType(CALL_EVENT, { detail: error + ':' + text }));
+      send(error + ':' + text);
     });
   }
+  var worldListens = false, unsent = [];
+  function send(detail) {
+    if (worldListens) dispatch.call(document, new CustomEventType(CALL_EVENT, { detail: detail }));
+    else unsent.push(detail);
+  }
+  listen.call(document, READY_EVENT, function () {
+    worldListens = true;
+    unsent.splice(0).forEach(send);
+  });
+  dispatch.call(document, new CustomEventType(HELLO_EVENT));
   // A transport failure of a call (a message the shell could not read).
   listen.call(document, FAILURE_EVENT, function (event) {
     var failure;
@@ -188,6 +199,7 @@ constexpr std::string_view script_template = R"JS((function () {
 constexpr std::string_view world_template = R"JS((function () {
   'use strict';
   var HANDLER = @HANDLER@, CALL_EVENT = @CALL_EVENT@, FAILURE_EVENT = @FAILURE_EVENT@, READY = @READY@;
+  var HELLO_EVENT = @HELLO_EVENT@, READY_EVENT = @READY_EVENT@;
   var handlers = window.webkit && window.webkit.messageHandlers;
   var handler = handlers && handlers[HANDLER];
   if (!handler) return;
@@ -213,6 +225,9 @@ constexpr std::string_view world_template = R"JS((function () {
     if (key === null) waiting.push([error, text]);
     else send(error, text);
   }, true);
+  function listening() { document.dispatchEvent(new CustomEvent(READY_EVENT)); }
+  document.addEventListener(HELLO_EVENT, listening, true);
+  listening();
   // Calls made before the load's key arrived go once it is here.
   function ready(value) {
     key = String(value);
@@ -246,6 +261,8 @@ std::string page_script(std::string_view window_label, std::string_view webview_
     script = replace(script, "@FLAG@", literal(shell_flag));
     script = replace(script, "@CALL_EVENT@", literal(call_event));
     script = replace(script, "@FAILURE_EVENT@", literal(failure_event));
+    script = replace(script, "@HELLO_EVENT@", literal(hello_event));
+    script = replace(script, "@READY_EVENT@", literal(ready_event));
     script = replace(script, "@FETCH@", literal(channel_fetch_key));
     script = replace(script, "@CHANNEL@", literal(channel_prefix));
     script = replace(script, "@MAX_MESSAGE@", std::to_string(max_message_bytes));
@@ -259,6 +276,8 @@ std::string world_script() {
     script = replace(script, "@HANDLER@", literal(message_handler));
     script = replace(script, "@CALL_EVENT@", literal(call_event));
     script = replace(script, "@FAILURE_EVENT@", literal(failure_event));
+    script = replace(script, "@HELLO_EVENT@", literal(hello_event));
+    script = replace(script, "@READY_EVENT@", literal(ready_event));
     script = replace(script, "@READY@", literal(ready_name));
     return script;
 }

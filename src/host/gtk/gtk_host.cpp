@@ -250,6 +250,7 @@ private:
         gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
         g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkApp::on_decide_policy), this);
         g_signal_connect(view, "create", G_CALLBACK(&GtkApp::on_create), this);
+        g_signal_connect(view, "load-changed", G_CALLBACK(&GtkApp::on_load_changed), this);
         // One web view per window: it carries the window's label.
         gtk::attach_bridge(m_bridge, content, view, config.label, config.label);
         g_object_unref(content);
@@ -296,6 +297,23 @@ private:
             open_in_browser(uri, self->m_navigation.new_window(uri ? uri : ""));
             return TRUE;
         }
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+            // A link followed or a form sent, in the page or in one of its
+            // frames: decided before anything loads, so the page stays as it
+            // is. Loads that scripts start are checked when they start.
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+            if (kind != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && kind != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED)
+                return FALSE;
+            const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+            const Destination destination = self->m_navigation.navigation(uri ? uri : "");
+            if (destination == Destination::Window)
+                return FALSE;
+            webkit_policy_decision_ignore(decision);
+            open_in_browser(uri, destination);
+            return TRUE;
+        }
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
             auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
             if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
@@ -304,11 +322,26 @@ private:
             const Destination destination = self->m_navigation.navigation(uri ? uri : "");
             if (destination == Destination::Window)
                 return FALSE;
+            // Stopped at its start already; this is the last guard.
             webkit_policy_decision_ignore(decision);
-            open_in_browser(uri, destination);
             return TRUE;
         }
         return FALSE;
+    }
+
+    // The main frame's load, before any of it is shown (a load that fails
+    // never reaches the response check): an address that is not the
+    // window's goes to the browser instead, at its start or at a redirect.
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self_pointer) {
+        if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_REDIRECTED)
+            return;
+        auto* self = static_cast<GtkApp*>(self_pointer);
+        const char* uri = webkit_web_view_get_uri(view);
+        const Destination destination = self->m_navigation.navigation(uri ? uri : "");
+        if (destination == Destination::Window)
+            return;
+        webkit_web_view_stop_loading(view);
+        open_in_browser(uri, destination);
     }
 
     // window.open: the page asks for a second web view, and gets none.
