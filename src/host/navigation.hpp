@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/url_pattern.hpp"
+#include "config/url_pattern.hpp"
 
 namespace nrv::host {
 
@@ -24,7 +24,7 @@ public:
     Destination new_window(std::string_view url) const;
 
 private:
-    std::vector<bridge::UrlPattern> m_window_pages;
+    std::vector<config::UrlPattern> m_window_pages;
 };
 
 // http and https only: never file:, javascript:, data: or a custom scheme.

@@ -17,6 +17,7 @@ import { supportRoutes, supportTicketRoute, resetSupport } from './routes/suppor
 import { gameRoute } from './routes/games.mjs'
 import { discussionRoute, resetDiscussion } from './routes/discussion.mjs'
 import { gameDetailsRoutes, resetGameDetails } from './routes/gameDetails.mjs'
+import { libraryRoutes, resetLibrary } from './routes/library.mjs'
 
 // Pages of the client call from these origins: the desktop window's own and loopback.
 const allowedOrigin = (origin) => origin === 'norvalis://hub.localhost'
@@ -70,6 +71,7 @@ function controlRoutes(state) {
       resetChat(state)
       resetDiscussion(state)
       resetGameDetails(state)
+      resetLibrary(state)
       state.users = defaultUsers()
       return [200, { ok: true }]
     },
@@ -96,7 +98,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
   const state = createState()
   const server = createServer()
   let origin = ''
-  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state), ...chatRoutes(state), ...gameDetailsRoutes(state) }
+  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state), ...chatRoutes(state), ...gameDetailsRoutes(state), ...libraryRoutes(state) }
 
   server.on('request', async (req, res) => {
     const url = new URL(req.url, 'http://fixture')

@@ -57,7 +57,7 @@ TEST(Navigation, NewWindowsNeverOpenInTheShell) {
 
 TEST(Navigation, TheDeploymentsWindowPagesAllCompile) {
     for (const auto& text : config::deployment().window_pages)
-        EXPECT_TRUE(bridge::compile_url_pattern(text)) << text;
+        EXPECT_TRUE(config::compile_url_pattern(text)) << text;
     EXPECT_FALSE(config::deployment().window_pages.empty());
 }
 
