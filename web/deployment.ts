@@ -14,8 +14,13 @@ export interface WebSettings {
   hiddenAchievementImageUrl: string
   analyticsCounterId: string
   analyticsTagUrl: string
+  igdbUrl: string
+  steamDbUrl: string
+  webSearchUrl: string
   androidCertFingerprint: string
   supportEmail: string
+  legalName: string
+  legalRegistrationNumber: string
 }
 
 export interface Deployment {
@@ -36,8 +41,13 @@ const webDefaults: WebSettings = {
   hiddenAchievementImageUrl: 'https://storage.norvalis.ru/static/hide-achievement.png',
   analyticsCounterId: '',
   analyticsTagUrl: 'https://mc.yandex.ru/metrika/tag.js',
+  igdbUrl: 'https://www.igdb.com/',
+  steamDbUrl: 'https://steamdb.info',
+  webSearchUrl: 'https://www.google.com/search',
   androidCertFingerprint: '',
   supportEmail: 'support@norvalis.ru',
+  legalName: 'Фамилия Имя Отчество',
+  legalRegistrationNumber: '000000000000000',
 }
 
 export function loadDeployment(): Deployment {

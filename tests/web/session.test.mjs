@@ -157,7 +157,7 @@ test('the moderator panel: staff pass; anyone else lands on the dashboard, howev
     if (target) await waitForPath(page, target)
     const route = await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$route.name)
     assert.ok(account === 'staff' || !String(route).startsWith('user-admin'), `${path} opened ${route}`)
-    assert.equal(await page.locator('[data-route^="user-admin"]').count(), account === 'staff' ? 1 : 0, path)
+    assert.equal(await page.locator('[data-testid="admin-frame"]').count(), account === 'staff' ? 1 : 0, path)
     await page.close()
   }
 })
@@ -186,7 +186,7 @@ test('a token the backend refuses clears both stores and shows the sign-in page'
 })
 
 test('the guard checks once per navigation, also where parent and child both name it', async () => {
-  for (const [path, placeholder] of [['/user/friends', 'user-friends'], ['/user', null], ['/user/gamerCard?tab=1', 'user-gamerCard']]) {
+  for (const [path, placeholder] of [['/user/profile', 'user-profile'], ['/user', null], ['/user/gamerCard?tab=1', 'user-gamerCard']]) {
     await reset()
     const page = await world.page()
     await seedSession(page, tokens().regular)

@@ -22,7 +22,10 @@ function world({ cached = [] as UserGameRecord[], valid = false, reply = { ok: t
   return { cache, preferences, readLibrary, library }
 }
 
-const settle = async () => { for (let i = 0; i < 5; i++) await nextTick() }
+const settle = async () => {
+  await new Promise(resolve => setTimeout(resolve, 0))
+  for (let i = 0; i < 5; i++) await nextTick()
+}
 
 beforeEach(() => { vi.spyOn(console, 'log').mockImplementation(() => {}); vi.spyOn(console, 'error').mockImplementation(() => {}) })
 

@@ -35,6 +35,8 @@ export interface LibraryDeps {
   now?: () => number
 }
 
+const nextTask = () => new Promise<void>(resolve => { setTimeout(resolve, 0) })
+
 const idSet = (ids: readonly unknown[]) => new Set<unknown>(Array.isArray(ids) ? ids : [])
 
 export function useLibrary({ cache, preferences, readAccount = getAccount, readLibrary = getUserGames, now = Date.now }: LibraryDeps) {
@@ -134,6 +136,9 @@ export function useLibrary({ cache, preferences, readAccount = getAccount, readL
       console.error('Ошибка загрузки библиотеки: ответ не список')
       return
     }
+    // The reply was parsed in this task; storing, filtering and drawing the
+    // first batch go to the next, so neither grows long with a large library.
+    await nextTask()
     const list = reply.data as UserGameRecord[]
     cache.setLibrary(list, syncTime)
     preferences.syncFromLibrary(list)
