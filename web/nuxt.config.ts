@@ -21,6 +21,8 @@ export default defineNuxtConfig({
   telemetry: false,
   extends: ['./core', './games', './account', './social', './public', './admin'],
   dir: { public: 'static' },
+  // Areas import core through this alias, never by a relative path out of their folder.
+  alias: { '#core': fileURLToPath(new URL('./core', import.meta.url)) },
   modules: ['@pinia/nuxt', '@nuxtjs/device'],
   app: {
     baseURL: '/',

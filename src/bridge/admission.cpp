@@ -81,17 +81,25 @@ std::optional<std::vector<config::GrantEntry>> resolve_grant(const config::Runti
     return admitting;
 }
 
+void report_dropped(const Bridge& bridge, const std::string& line) {
+    if (bridge.error_line)
+        bridge.error_line(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+bool invoke_key_accepted(const Bridge& bridge, const Call& call) {
+    if (keys_equal(call.invoke_key, bridge.invoke_key))
+        return true;
+    report_dropped(bridge,
+                   "norvalis-hub: dropped a bridge call with a wrong invoke key: received " + printable(call.invoke_key));
+    return false;
+}
+
 void admit_call(Bridge& bridge, host::App& app, Call call, const Sender& sender, Responder respond,
                 ChannelSender channel) {
-    if (!keys_equal(call.invoke_key, bridge.invoke_key)) {
-        const std::string line =
-            "norvalis-hub: dropped a bridge call with a wrong invoke key: received " + printable(call.invoke_key);
-        if (bridge.error_line)
-            bridge.error_line(line);
-        else
-            std::fprintf(stderr, "%s\n", line.c_str());
+    if (!invoke_key_accepted(bridge, call))
         return;
-    }
     const CallOrigin origin = classify(call.page_url);
     std::optional<std::vector<config::GrantEntry>> grants;
     {

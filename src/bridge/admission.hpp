@@ -60,6 +60,14 @@ std::optional<std::vector<config::GrantEntry>> resolve_grant(const config::Runti
                                                              std::string_view key, std::string_view window_label,
                                                              std::string_view webview_label, const CallOrigin& origin);
 
+// Writes one line about a call dropped unanswered (to the error stream unless
+// the bridge names another place).
+void report_dropped(const Bridge& bridge, const std::string& line);
+
+// The invoke key check, before anything else looks at the call; a wrong key
+// is reported with the received value only.
+bool invoke_key_accepted(const Bridge& bridge, const Call& call);
+
 // Answers through respond exactly once, or never for a dropped call. Runs on
 // the main thread; a command may answer later from any thread.
 void admit_call(Bridge& bridge, host::App& app, Call call, const Sender& sender, Responder respond,

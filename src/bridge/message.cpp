@@ -2,7 +2,10 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
+
+#include "core/json_depth.hpp"
 
 #include "bridge/names.hpp"
 
@@ -32,18 +35,20 @@ Result<std::string> read_text(const Json& message, const char* name) {
     return field->get<std::string>();
 }
 
-void collect_channels(const Json& value, std::vector<std::uint32_t>& out) {
-    if (auto id = channel_id(value)) {
-        out.push_back(*id);
-    } else if (value.is_structured()) {
-        for (const auto& item : value)
-            collect_channels(item, out);
-    }
-}
-
 } // namespace
 
+std::optional<std::string> oversized_message(std::string_view text) {
+    if (text.size() > max_message_bytes)
+        return "a message of " + std::to_string(text.size()) + " bytes (at most " + std::to_string(max_message_bytes) +
+               ")";
+    if (!json_depth_within(text, max_message_depth))
+        return "a message nested deeper than " + std::to_string(max_message_depth) + " levels";
+    return std::nullopt;
+}
+
 Result<Call> parse_message(std::string_view text) {
+    if (auto why = oversized_message(text))
+        return make_error("bridge message: " + *why);
     Json message = Json::parse(text.begin(), text.end(), nullptr, false);
     if (message.is_discarded())
         return make_error("bridge message: not a JSON text");
@@ -132,7 +137,20 @@ std::optional<std::uint32_t> channel_id(const Json& argument) {
 
 std::vector<std::uint32_t> channels_in(const Json& arguments) {
     std::vector<std::uint32_t> out;
-    collect_channels(arguments, out);
+    std::vector<const Json*> pending{&arguments};
+    while (!pending.empty()) {
+        const Json* value = pending.back();
+        pending.pop_back();
+        if (auto id = channel_id(*value)) {
+            out.push_back(*id);
+        } else if (value->is_structured()) {
+            // Pushed last to first, so that they come off in document order.
+            const std::size_t mark = pending.size();
+            for (const auto& item : *value)
+                pending.push_back(&item);
+            std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
+        }
+    }
     return out;
 }
 

@@ -27,6 +27,15 @@ struct Call {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// Far above any real call (the largest argument is a notification's text);
+// checked on the raw text before anything is parsed into memory.
+inline constexpr std::size_t max_message_bytes = 1024 * 1024;
+inline constexpr std::size_t max_message_depth = 64;
+
+// Why a message is refused unread (too large, nested too deep), or nothing.
+// The transport drops such a message like one with a wrong key.
+std::optional<std::string> oversized_message(std::string_view text);
+
 // Reads the page's message: a JSON object text with "cmd", "callback",
 // "error", "invokeKey", and optionally "payload" (any JSON), "bytes" (raw
 // bytes in Base64, instead of a payload) and "headers" (names to texts).
@@ -47,7 +56,8 @@ KeyParts split_key(std::string_view key);
 
 // The callback id of a channel argument ("__CHANNEL__:42"), or nothing.
 std::optional<std::uint32_t> channel_id(const Json& argument);
-// Every channel named anywhere inside the arguments, in document order.
+// Every channel named anywhere inside the arguments, in document order; the
+// walk keeps its own stack, whatever the depth.
 std::vector<std::uint32_t> channels_in(const Json& arguments);
 
 // Per-run key that every call presents: 16 random bytes in Z85.

@@ -59,6 +59,9 @@ bool valid_host(std::string_view host, bool special) {
         return std::all_of(host.begin() + 1, host.end() - 1,
                            [](char c) { return is_digit(c) || (lower(c) >= 'a' && lower(c) <= 'f') || c == ':' || c == '.'; });
     }
+    // Every label holds something: ".norvalis.ru" is no subdomain of norvalis.ru.
+    if (host.front() == '.' || host.back() == '.' || host.find("..") != std::string_view::npos)
+        return false;
     return std::all_of(host.begin(), host.end(), host_char);
 }
 

@@ -60,7 +60,7 @@ Result<std::optional<PendingUpdate>> check_for_update(HttpClient& client, const 
     for (const auto& endpoint : environment.endpoints) {
         HttpRequest request{fill_endpoint(endpoint, environment.current_version, environment.target, options.target),
                             request_headers, options.timeout, options.proxy};
-        auto response = fetch(client, request);
+        auto response = fetch(client, request, max_manifest_bytes);
         if (!response) {
             failure = response.error();
             continue;

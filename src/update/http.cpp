@@ -4,19 +4,29 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <mutex>
 
 namespace nrv::update {
 
-Result<HttpResponse> fetch(HttpClient& client, const HttpRequest& request) {
+Result<HttpResponse> fetch(HttpClient& client, const HttpRequest& request, std::size_t max_body) {
     HttpResponse response;
+    const auto too_large = [&] {
+        return make_error("error reading a body from connection for url (" + request.url + "): the body is larger than " +
+                          std::to_string(max_body) + " bytes");
+    };
     StreamHandlers handlers{
-        [&response](int status, const Headers& headers) -> Result<void> {
+        [&](int status, const Headers& headers) -> Result<void> {
             response.status = status;
             response.headers = headers;
+            if (auto text = find_header(headers, "Content-Length"))
+                if (auto length = std::strtoull(text->c_str(), nullptr, 10); length > max_body)
+                    return too_large();
             return {};
         },
-        [&response](std::string_view chunk) -> Result<void> {
+        [&](std::string_view chunk) -> Result<void> {
+            if (chunk.size() > max_body - response.body.size())
+                return too_large();
             response.body.append(chunk);
             return {};
         },
@@ -155,8 +165,13 @@ public:
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // A redirect never leaves TLS: the answer must come from a server
+        // whose certificate was checked.
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.connect_timeout.count()));
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, m_options.low_speed_bytes);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_options.low_speed_time.count()));
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);

@@ -44,8 +44,9 @@ struct HttpResponse {
     std::string body;
 };
 
-// A whole GET into memory (the manifest).
-Result<HttpResponse> fetch(HttpClient& client, const HttpRequest& request);
+// A whole GET into memory (the manifest), refused once the body would grow
+// past max_body bytes.
+Result<HttpResponse> fetch(HttpClient& client, const HttpRequest& request, std::size_t max_body);
 
 // The first header of that name, compared without regard to case.
 std::optional<std::string> find_header(const Headers& headers, std::string_view name);
@@ -62,6 +63,12 @@ inline constexpr const char* user_agent = "norvalis-updater/1.0.0";
 struct CurlOptions {
     // Extra roots to trust; set only by test builds (see trust_store.hpp).
     std::optional<std::string> ca_file;
+    // Reaching the server, TLS handshake included.
+    std::chrono::milliseconds connect_timeout{30'000};
+    // A transfer that moves fewer than low_speed_bytes a second for this long
+    // has stalled and fails; one that makes progress has no time limit.
+    std::chrono::seconds low_speed_time{60};
+    long low_speed_bytes = 1;
 };
 std::unique_ptr<HttpClient> make_curl_client(CurlOptions options);
 

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <set>
 
+#include "core/json_depth.hpp"
+
 namespace nrv::update {
 namespace {
 
@@ -79,6 +81,9 @@ const PlatformEntry* Release::entry(std::string_view key) const {
 }
 
 Result<ParsedBody> parse_json_body(std::string_view body) {
+    if (!json_depth_within(body, max_manifest_depth))
+        return make_error("error decoding response body: the JSON text is nested deeper than " +
+                          std::to_string(max_manifest_depth) + " levels");
     ParsedBody parsed;
     std::vector<std::set<std::string>> keys;
     auto callback = [&](int, Json::parse_event_t event, Json& value) {

@@ -32,7 +32,11 @@ struct Release {
     const PlatformEntry* entry(std::string_view key) const;
 };
 
-// Reads a JSON body, noting a member that repeats at the top level (the JSON
+// Far above any real manifest; the page receives the manifest whole as rawJson.
+inline constexpr std::size_t max_manifest_bytes = 1024 * 1024;
+inline constexpr std::size_t max_manifest_depth = 64;
+
+// Reads a JSON body no deeper than max_manifest_depth, noting a member that repeats at the top level (the JSON
 // value itself keeps one of them). Fails with the reader's text.
 struct ParsedBody {
     Json json;

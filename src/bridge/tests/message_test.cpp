@@ -93,6 +93,44 @@ TEST(Channel, IdsInArguments) {
     EXPECT_EQ(nrv::bridge::channels_in(arguments), (std::vector<std::uint32_t>{7, 9}));
 }
 
+TEST(Channel, TheWalkSurvivesAnyDepthAndKeepsDocumentOrder) {
+    Json arguments = {{"a", "__CHANNEL__:1"}, {"b", Json::array()}, {"c", {"__CHANNEL__:2", "__CHANNEL__:3"}}};
+    Json* inner = &arguments["b"];
+    for (int i = 0; i < 200000; ++i) {
+        inner->push_back(Json::array());
+        inner = &inner->back();
+    }
+    inner->push_back("__CHANNEL__:5");
+    EXPECT_EQ(nrv::bridge::channels_in(arguments), (std::vector<std::uint32_t>{1, 5, 2, 3}));
+}
+
+TEST(Message, SizeAndDepthAreRefusedBeforeParsing) {
+    const std::string head = R"({"cmd":"c","callback":1,"error":2,"invokeKey":"k","payload":)";
+    const auto nested = [&](std::size_t levels) {
+        return head + std::string(levels, '[') + std::string(levels, ']') + "}";
+    };
+    const auto sized = [&](std::size_t bytes) {
+        return head + "\"" + std::string(bytes - head.size() - 3, 'a') + "\"}";
+    };
+    struct Row {
+        const char* name;
+        std::string text;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"at the size cap", sized(nrv::bridge::max_message_bytes), false},
+        {"one byte more", sized(nrv::bridge::max_message_bytes + 1), true},
+        {"63 levels in the payload", nested(63), false},
+        {"64 levels in the payload", nested(64), true},
+        {"200,000 levels", nested(200000), true},
+        {"brackets inside a text", head + "\"" + std::string(100, '[') + "\"}", false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(nrv::bridge::oversized_message(row.text).has_value(), row.refused) << row.name;
+        EXPECT_EQ(parse_message(row.text).ok(), !row.refused) << row.name;
+    }
+}
+
 TEST(InvokeKey, TwentyZ85CharactersFreshPerRun) {
     const std::uint8_t hello[] = {0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B};
     EXPECT_EQ(nrv::bridge::z85_encode(hello, sizeof hello), "HelloWorld");

@@ -43,7 +43,10 @@ TEST(PageUrl, Normalises) {
 TEST(PageUrl, RefusesWhatItCannotReadForCertain) {
     for (const char* url : {"", "norvalis.ru", "https:norvalis.ru", "https://", "https://nor valis.ru/",
                             "https://norvalis.ru:99999/", "https://norvalis.ru:8a/", "https://nor%2evalis.ru/",
-                            "https://norvalis.ru\t/", "1https://norvalis.ru/"})
+                            "https://norvalis.ru\t/", "1https://norvalis.ru/",
+                            // Empty labels: no such host, and no subdomain of the web domain.
+                            "https://.norvalis.ru/", "https://a..norvalis.ru/", "https://norvalis.ru./",
+                            "https://..norvalis.ru/", "https://./"})
         EXPECT_FALSE(parse_page_url(url)) << url;
 }
 
@@ -61,6 +64,8 @@ TEST(UrlPattern, TheFiveShapesOfTheAccessList) {
         {"https://api.norvalis.ru/api/account/", {false, false, true, true, false}},
         {"https://profile.norvalis.ru/", {false, false, true, false, true}},
         {"https://a.b.norvalis.ru/", {false, false, true, false, false}},
+        {"https://.norvalis.ru/", {false, false, false, false, false}},
+        {"https://x..norvalis.ru/", {false, false, false, false, false}},
         {"http://norvalis.ru/", {false, false, false, false, false}},
         {"https://norvalis.ru:8443/", {false, false, false, false, false}},
         {"https://api.norvalis.ru:444/", {false, false, false, false, false}},

@@ -90,8 +90,23 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         reply_error(reply, "bridge message: not a text");
         return TRUE;
     }
+    auto acknowledge = [&] {
+        JSCValue* ack = jsc_value_new_null(jsc_value_get_context(value));
+        webkit_script_message_reply_return_value(reply, ack);
+        g_object_unref(ack);
+    };
+    auto* transport = link->transport;
     gchar* text = jsc_value_to_string(value);
-    auto parsed = bridge::parse_message(text ? text : "");
+    const std::string_view message = text ? text : "";
+    // Refused unread, and unanswered like a wrong key: nothing of it is
+    // parsed into memory.
+    if (auto why = bridge::oversized_message(message)) {
+        g_free(text);
+        bridge::report_dropped(transport->bridge, "norvalis-hub: dropped a bridge call: " + *why);
+        acknowledge();
+        return TRUE;
+    }
+    auto parsed = bridge::parse_message(message);
     g_free(text);
     if (!parsed) {
         reply_error(reply, parsed.error());
@@ -102,13 +117,13 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     // main frame's. Other frames never receive the invoke key.
     const gchar* uri = webkit_web_view_get_uri(link->view);
     call.page_url = uri ? uri : "";
-    JSCValue* ack = jsc_value_new_null(jsc_value_get_context(value));
-    webkit_script_message_reply_return_value(reply, ack);
-    g_object_unref(ack);
+    acknowledge();
+    // The key first: the arguments of a call that is dropped are not walked.
+    if (!bridge::invoke_key_accepted(transport->bridge, call))
+        return TRUE;
 
     auto view = std::make_shared<ViewRef>(link->view);
     auto channels = std::make_shared<CallChannels>();
-    auto* transport = link->transport;
     auto parked = &transport->bridge.parked;
     const auto named_channels = bridge::channels_in(call.body);
     const std::uint32_t callback = call.callback, error = call.error;

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -39,6 +40,13 @@ std::optional<sockaddr_un> socket_address(const std::string& path) {
     return address;
 }
 
+void set_timeouts(int fd, std::chrono::milliseconds limit) {
+    const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(limit).count();
+    timeval time{static_cast<time_t>(micro / 1000000), static_cast<suseconds_t>(micro % 1000000)};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &time, sizeof time);
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &time, sizeof time);
+}
+
 int connect_receiver(const std::string& path) {
     const auto address = socket_address(path);
     if (!address)
@@ -46,6 +54,9 @@ int connect_receiver(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    // A receiver whose queue is full does not hold up the launch for ever:
+    // the send time-out also bounds a Unix socket's connect.
+    set_timeouts(fd, sender_wait);
     int result;
     do
         result = connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address));
@@ -76,18 +87,6 @@ int open_receiver(const std::string& folder, const std::string& path) {
         return -1;
     }
     return fd;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 std::uint64_t read_le(std::string_view bytes, std::size_t width) {
@@ -170,12 +169,37 @@ std::string frame_message(std::uint64_t marker, std::string_view payload) {
     return frame;
 }
 
-std::optional<std::int64_t> send_message(int fd, std::uint64_t marker, std::string_view payload) {
-    if (payload.size() > UINT32_MAX || !write_all(fd, frame_message(marker, payload)))
+std::optional<std::int64_t> send_message(int fd, std::uint64_t marker, std::string_view payload,
+                                         std::chrono::milliseconds limit) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + limit;
+    // Each call waits at most what is left of the whole wait.
+    const auto time_left = [&] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        set_timeouts(fd, left);
+        return true;
+    };
+    if (payload.size() > UINT32_MAX)
         return std::nullopt;
+    const std::string bytes = frame_message(marker, payload);
+    std::string_view frame = bytes;
+    while (!frame.empty()) {
+        if (!time_left())
+            return std::nullopt;
+        const ssize_t written = send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return std::nullopt;
+        frame.remove_prefix(static_cast<std::size_t>(written));
+    }
     std::string answer;
     char buffer[8];
     while (answer.size() < sizeof(buffer)) {
+        if (!time_left())
+            return std::nullopt;
         const ssize_t got = recv(fd, buffer, sizeof(buffer) - answer.size(), 0);
         if (got < 0 && errno == EINTR)
             continue;
@@ -193,6 +217,10 @@ std::optional<Message> parse_message(std::string_view buffer) {
     if (buffer.size() - header_size < length)
         return std::nullopt;
     return Message{read_le(buffer, 8), std::string(buffer.substr(header_size, length))};
+}
+
+bool announces_too_much(std::string_view buffer) {
+    return buffer.size() >= header_size && read_le(buffer.substr(8), 4) > max_payload_bytes;
 }
 
 bool peer_is_same_user(int fd) {

@@ -5,6 +5,7 @@
 // user's runtime folder, and each side checks that the other runs as the same
 // user. The kernel drops the lock with its process, so a crashed instance
 // never keeps the next launch from becoming the receiver.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,9 +42,18 @@ void release(Claim& claim);
 // One message on a connection: the marker (8 bytes), the payload's length
 // (4 bytes), both little-endian, then the payload; the answer is 8 bytes.
 std::string frame_message(std::uint64_t marker, std::string_view payload);
-// Sends and waits for the answer, without a time-out; nothing when the
-// connection breaks first.
-std::optional<std::int64_t> send_message(int fd, std::uint64_t marker, std::string_view payload);
+
+// A command line is a few kilobytes; a payload past this is no hand-over.
+inline constexpr std::size_t max_payload_bytes = 2 * 1024 * 1024;
+// How long a sender waits for the running instance (connecting, sending and
+// the answer together), and how long the receiver gives one connection.
+inline constexpr std::chrono::milliseconds sender_wait{5000};
+inline constexpr std::chrono::milliseconds connection_deadline{2000};
+
+// Sends and waits for the answer at most `limit`; nothing when the
+// connection breaks or the time is up first.
+std::optional<std::int64_t> send_message(int fd, std::uint64_t marker, std::string_view payload,
+                                         std::chrono::milliseconds limit = sender_wait);
 
 struct Message {
     std::uint64_t marker = 0;
@@ -51,6 +61,8 @@ struct Message {
 };
 // The message at the start of buffer, once all of it has arrived.
 std::optional<Message> parse_message(std::string_view buffer);
+// True once the header has arrived and announces more than max_payload_bytes.
+bool announces_too_much(std::string_view buffer);
 
 bool peer_is_same_user(int fd);
 

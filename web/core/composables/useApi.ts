@@ -2,7 +2,7 @@
 // throws: failures land in `error`. An HTTP 401 ends the session.
 import { ref, type Ref } from 'vue'
 import { configs } from '../utils/configs'
-import { endSession } from '../utils/session'
+import { endSession } from '../utils/session/end'
 import { useAuthStore } from '../stores/auth'
 
 export interface ApiFailure {

@@ -229,9 +229,13 @@ describe('frames', () => {
     auth.setToken('t')
     socket.connect()
     last().send(text)
+    // The toast facility loads on first use: wait for the expected toasts
+    // rather than a fixed time, so a loaded machine neither fails the case
+    // nor lets a late toast land in the next one.
+    await vi.waitFor(() => expect(toast.mock.calls).toEqual(toasts), { timeout: 5000, interval: 10 })
     await settle()
     expect(toast.mock.calls).toEqual(toasts)
-    expect(unreadReads()).toBe(reads)
+    await vi.waitFor(() => expect(unreadReads()).toBe(reads), { timeout: 5000, interval: 10 })
   })
 
   it('text that is not JSON is logged and the socket stays', async () => {

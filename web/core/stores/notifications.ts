@@ -4,6 +4,7 @@ import { defineStore } from 'pinia'
 import { useAuthStore } from './auth'
 import { getApiUrl } from '../utils/configs'
 import { buildAuthHeaders } from '../utils/authHeaders'
+import { registerAccountStore } from '../utils/session/registry'
 
 export interface InboxNotification {
   id: number | string
@@ -148,3 +149,5 @@ export const useNotificationsStore = defineStore('notifications', {
     },
   },
 })
+
+registerAccountStore(useNotificationsStore, store => store.reset())

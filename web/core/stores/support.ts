@@ -2,6 +2,7 @@
 // Any page opens it with `open`, a prefill going straight to the new-ticket form.
 import { defineStore } from 'pinia'
 import type { SupportPrefill, TicketId } from '../utils/support'
+import { registerAccountStore } from '../utils/session/registry'
 
 export type SupportView = 'list' | 'create' | 'detail'
 
@@ -40,3 +41,6 @@ export const useSupportStore = defineStore('support', {
     },
   },
 })
+
+// A prefill or an open ticket belongs to the account that opened it.
+registerAccountStore(useSupportStore)

@@ -2,6 +2,7 @@
 // sign-in by the left bar and on every visit of the conversations list; the
 // conversation view merges single threads into it. Not kept across page loads.
 import { defineStore } from 'pinia'
+import { registerAccountStore } from '#core/utils/session/registry'
 import type { ChatId, ChatThread } from '../types/chat'
 import { getThreads } from '../composables/chatApi'
 import { readUnreadCount, sameThread } from '../lib/threadRecords'
@@ -89,6 +90,8 @@ const useChatStore = defineStore('chat', {
     },
   },
 })
+
+registerAccountStore(useChatStore, store => store.reset())
 
 // Exported apart from its definition so auto-import scanning sees only the store.
 export { useChatStore }

@@ -2,6 +2,7 @@
 // that decides the relationship with another user. Loads keep a failure text
 // in `error`; write actions answer with a SocialActionResult. Neither throws.
 import { defineStore } from 'pinia'
+import { registerAccountStore } from '#core/utils/session/registry'
 import type {
   BlockedUser, BlockedUserRow, ChatApiResult, ChatId, Friend, FriendRequest, RelationshipStatus,
   SocialActionResult,
@@ -249,6 +250,8 @@ const useFriendsStore = defineStore('friends', {
     pick: ['friends', 'incomingRequests', 'outgoingRequests', 'lastFetch'],
   },
 })
+
+registerAccountStore(useFriendsStore, store => store.clearState())
 
 // Exported apart from its definition so auto-import scanning sees only the store.
 export { useFriendsStore }

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -317,6 +318,142 @@ TEST_F(GuardService, ConcurrentLaunchesAllHandOver) {
     for (pid_t child : children)
         EXPECT_EQ(wait_pumping(child), 0);
     EXPECT_TRUE(pump_until([&] { return received.size() == 20; }));
+}
+
+// Waits for the receiver to close fd, pumping the main loop meanwhile.
+bool closed_by_receiver(int fd, std::chrono::seconds limit) {
+    return pump_until(
+        [&] {
+            char byte;
+            const ssize_t got = recv(fd, &byte, 1, MSG_DONTWAIT);
+            return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        },
+        limit);
+}
+
+TEST_F(GuardService, AHeaderAnnouncingMoreThanAnyCommandLineIsCutOffAtOnce) {
+    const int fd = connect_to(dir.socket());
+    ASSERT_GE(fd, 0);
+    std::string header = frame_message(handover_marker, "");
+    header[8] = header[9] = header[10] = header[11] = '\xFF'; // 4 GiB
+    ASSERT_EQ(send(fd, header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
+    EXPECT_TRUE(closed_by_receiver(fd, std::chrono::seconds(1)));
+    close(fd);
+    // A payload at the cap is still a hand-over.
+    std::atomic<bool> done = false;
+    std::optional<std::int64_t> answer;
+    std::thread client([&] {
+        const int big = connect_to(dir.socket());
+        answer = send_message(big, handover_marker, std::string(max_payload_bytes - 1, 'a') + '\0');
+        close(big);
+        done = true;
+    });
+    ASSERT_TRUE(pump_until([&] { return done.load(); }));
+    client.join();
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(received.size(), 1u);
+}
+
+TEST_F(GuardService, AnIdleConnectionIsClosedAfterItsDeadline) {
+    const int fd = connect_to(dir.socket());
+    ASSERT_GE(fd, 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(closed_by_receiver(fd, std::chrono::seconds(5)));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, connection_deadline - std::chrono::milliseconds(100));
+    close(fd);
+}
+
+TEST_F(GuardService, IdlePeersCannotKeepARealLaunchOut) {
+    std::vector<int> idle;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = connect_to(dir.socket());
+        ASSERT_GE(fd, 0) << i;
+        idle.push_back(fd);
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    EXPECT_EQ(launch_from(dir.path), 0);
+    EXPECT_TRUE(pump_until([&] { return received.size() == 1; }));
+    for (int fd : idle)
+        close(fd);
+}
+
+TEST_F(GuardService, RunningOutOfDescriptorsRestsInsteadOfSpinning) {
+    // Fill the descriptor table, then let a launch knock.
+    rlimit old{};
+    getrlimit(RLIMIT_NOFILE, &old);
+    rlimit low = old;
+    low.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = dup(0)) >= 0;)
+        filler.push_back(fd);
+    const pid_t child = fork();
+    if (child == 0) {
+        for (int fd : filler)
+            close(fd);
+        FakeApp second;
+        auto sender = nrv::services::single_instance_service([](auto&, auto, auto) { _exit(91); });
+        (void)sender.initialize(second);
+        _exit(92);
+    }
+    // One second of the main loop, blocking between events: a busy loop
+    // would turn it thousands of times.
+    bool second_passed = false;
+    g_timeout_add(1000, [](gpointer flag) -> gboolean { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; },
+                  &second_passed);
+    int turns = 0;
+    while (!second_passed) {
+        g_main_context_iteration(nullptr, TRUE);
+        ++turns;
+    }
+    EXPECT_LT(turns, 100);
+    for (int fd : filler)
+        close(fd);
+    setrlimit(RLIMIT_NOFILE, &old);
+    // With descriptors back, the waiting launch is taken.
+    EXPECT_EQ(wait_pumping(child), 0);
+    EXPECT_TRUE(pump_until([&] { return received.size() == 1; }));
+}
+
+TEST(Sender, GivesUpOnAReceiverThatNeverAnswers) {
+    // A receiver that holds the name and queues connections but never reads
+    // them, like a stopped instance.
+    TempDir dir;
+    const int holder = open(dir.lock().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    fs::create_directory(dir.path + "/" + names.window_class);
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", dir.socket().c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(errors[1], 2);
+        setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1);
+        FakeApp second;
+        auto sender = nrv::services::single_instance_service([](auto&, auto, auto) { _exit(91); });
+        (void)sender.initialize(second);
+        _exit(92);
+    }
+    close(errors[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_LT(took, sender_wait + std::chrono::seconds(3));
+    char text[512] = {};
+    (void)!read(errors[0], text, sizeof text - 1);
+    EXPECT_NE(std::string(text).find("did not take the hand-over"), std::string::npos) << text;
+    close(errors[0]);
+    close(listener);
+    close(holder);
 }
 
 // Another user on the machine can neither hand over to us nor receive our

@@ -1,8 +1,7 @@
 // The session: checking the held token, and ending it.
-import type { AccountUser } from './account'
-import { configs } from './configs'
-import { useAuthStore } from '../stores/auth'
-import { useUserStore } from '../stores/user'
+import type { AccountUser } from '../account'
+import { configs } from '../configs'
+import { useAuthStore } from '../../stores/auth'
 
 export interface SessionCheck {
   isAuthenticated: boolean
@@ -25,7 +24,3 @@ export async function verifySession(): Promise<SessionCheck> {
   }
 }
 
-export function endSession(): void {
-  useAuthStore().logout()
-  useUserStore().$reset()
-}

@@ -1,0 +1,177 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { apiPath, apiRequest, apiUrl, accessToken, orThrow, ApiError } from '#core/api'
+import { signIn, stubBackend, type StubBackend } from '#core/testing'
+import { useAuthStore } from '../stores/auth'
+import { useUserStore } from '../stores/user'
+
+let backend: StubBackend
+beforeEach(() => {
+  backend = stubBackend()
+  vi.spyOn(console, 'warn').mockImplementation(() => {})
+})
+afterEach(() => {
+  vi.unstubAllGlobals()
+  vi.restoreAllMocks()
+})
+
+describe('addresses', () => {
+  it.each([
+    ['account', 'user/', 'https://api.test/api/account/user/'],
+    ['sso', 'login/', 'https://api.test/api/auth/sso/login/'],
+    ['admin', 'users/', 'https://api.test/api/admin/users/'],
+    ['game', 'search/', 'https://api.test/api/game/search/'],
+    ['chat', 'friends/', 'https://api.test/api/chat/friends/'],
+    ['notifications', 'inbox/', 'https://api.test/api/notifications/inbox/'],
+    ['support', 'tickets/', 'https://api.test/api/support/tickets/'],
+  ] as const)('%s %s → %s', (service, path, url) => {
+    expect(apiUrl(service, path)).toBe(url)
+  })
+
+  it('reads the base address at each call', () => {
+    backend = stubBackend({ apiBase: 'https://other.test', keepPinia: true })
+    expect(apiUrl('game', 'x/')).toBe('https://other.test/api/game/x/')
+  })
+
+  it('encodes the query, leaves out empty members and repeats arrays', () => {
+    expect(apiUrl('game', 'search/', { query: 'a b&c=д', page: 2, none: undefined, nil: null, ids: [1, 2], on: true }))
+      .toBe('https://api.test/api/game/search/?query=a+b%26c%3D%D0%B4&page=2&ids=1&ids=2&on=true')
+    expect(apiUrl('game', 'search/', {})).toBe('https://api.test/api/game/search/')
+  })
+
+  it.each([
+    [42, 'public/42/header/'],
+    ['a/b', 'public/a%2Fb/header/'],
+    ['?x=1#y', 'public/%3Fx%3D1%23y/header/'],
+    ['..x', 'public/..x/header/'],
+  ])('an id %j is one segment', (id, path) => {
+    expect(apiPath`public/${id}/header/`).toEqual({ text: path, invalid: false })
+  })
+
+  it.each(['', '.', '..', null, undefined, {}, Number.NaN])('an id %j is refused and nothing is sent', async (id) => {
+    const reply = await apiRequest('game', apiPath`public/${id}/header/`)
+    expect(reply).toMatchObject({ ok: false, status: 0, reason: 'invalid-path' })
+    expect(backend.fetch).not.toHaveBeenCalled()
+  })
+})
+
+describe('headers and bodies', () => {
+  it('reads the token at each call and sends none without one or with auth false', async () => {
+    signIn('first')
+    await apiRequest('account', 'user/')
+    expect(backend.last().headers).toEqual({ Authorization: 'Bearer first' })
+    useAuthStore().setToken('second')
+    await apiRequest('account', 'user/')
+    expect(backend.last().headers.Authorization).toBe('Bearer second')
+    await apiRequest('sso', 'login/', { auth: false })
+    expect(backend.last().headers).toEqual({})
+    useAuthStore().logout()
+    await apiRequest('account', 'user/')
+    expect(backend.last().headers).toEqual({})
+    expect(accessToken()).toBeNull()
+  })
+
+  it('keeps the Authorization header its own', async () => {
+    await apiRequest('account', 'user/', { headers: { authorization: 'Bearer forged', 'X-A': '1' } })
+    expect(backend.last().headers).toEqual({ 'X-A': '1' })
+  })
+
+  it('sends an object as JSON, FormData as it is, and no body on a GET', async () => {
+    await apiRequest('account', 'user/', { method: 'PATCH', body: { nightmode: true } })
+    expect(backend.last()).toMatchObject({ method: 'PATCH', body: { nightmode: true }, headers: { 'Content-Type': 'application/json' } })
+    const form = new FormData()
+    form.append('file', new Blob(['x']), 'a.png')
+    await apiRequest('chat', 'upload/', { method: 'POST', body: form })
+    expect(backend.last().body).toBe(form)
+    expect(backend.last().headers).toEqual({})
+    await apiRequest('account', 'user/', { body: { a: 1 } })
+    expect(backend.last().body).toBeUndefined()
+  })
+
+  it('passes the signal and credentials on', async () => {
+    const controller = new AbortController()
+    await apiRequest('notifications', 'inbox/', { signal: controller.signal, credentials: 'include' })
+    expect(backend.fetch.mock.lastCall![1]).toMatchObject({ signal: controller.signal, credentials: 'include' })
+  })
+
+  it('sends every request once: no retry after a failure', async () => {
+    backend.reply(503)
+    await apiRequest('game', 'x/')
+    backend.drop()
+    await apiRequest('game', 'x/')
+    expect(backend.fetch).toHaveBeenCalledTimes(2)
+  })
+})
+
+describe('the result', () => {
+  it.each([
+    ['a JSON reply', () => backend.replyOnce(200, { n: 1 }), { ok: true, status: 200, data: { n: 1 } }],
+    ['an empty reply', () => backend.replyOnce(204), { ok: true, status: 204, data: undefined }],
+    ['an error status', () => backend.replyOnce(500, { detail: 'x' }), { ok: false, status: 500, reason: 'http', data: { detail: 'x' } }],
+    ['an error status with a text body', () => backend.replyTextOnce(502, 'Bad gateway'), { ok: false, status: 502, reason: 'http', data: 'Bad gateway' }],
+    ['a success that is not JSON', () => backend.replyTextOnce(200, '<html>'), { ok: false, status: 200, reason: 'invalid-body', data: '<html>' }],
+    ['a dropped connection', () => backend.drop(), { ok: false, status: 0, reason: 'network', data: undefined }],
+  ])('%s', async (_name, arrange, expected) => {
+    arrange()
+    const reply = await apiRequest('game', 'x/')
+    expect(reply).toMatchObject(expected)
+  })
+
+  it('answers an abort as reason aborted, before and during the request', async () => {
+    const controller = new AbortController()
+    controller.abort()
+    expect(await apiRequest('game', 'x/', { signal: controller.signal })).toMatchObject({ ok: false, status: 0, reason: 'aborted' })
+    const later = new AbortController()
+    backend.respond(async () => { later.abort(); return { status: 200, body: {} } })
+    expect(await apiRequest('game', 'x/', { signal: later.signal })).toMatchObject({ ok: false, reason: 'aborted' })
+  })
+
+  it('never puts the token into a failure', async () => {
+    signIn('secret-token')
+    backend.reply(500)
+    const reply = await apiRequest('account', 'user/')
+    expect(JSON.stringify(reply)).not.toContain('secret-token')
+  })
+
+  it('orThrow gives the data or an error with the status and body', async () => {
+    backend.replyOnce(200, { a: 1 })
+    expect(orThrow(await apiRequest('game', 'x/'))).toEqual({ a: 1 })
+    backend.replyOnce(404, { detail: 'нет' })
+    const failure = await apiRequest('game', 'x/')
+    let error: unknown
+    try { orThrow(failure) } catch (e) { error = e }
+    expect(error).toBeInstanceOf(ApiError)
+    expect(error).toMatchObject({ status: 404, statusCode: 404, data: { detail: 'нет' }, reason: 'http' })
+  })
+})
+
+describe('an expired session', () => {
+  it.each([
+    ['keep', 401, false],
+    ['end-on-401', 401, true],
+    ['end-on-401', 403, false],
+    ['end-on-401', 500, false],
+  ] as const)('rule %s, status %s: the session ends %s', async (session, status, ends) => {
+    signIn('t')
+    backend.replyOnce(status)
+    const reply = await apiRequest('account', 'user/', { session })
+    expect(reply).toMatchObject({ ok: false, status })
+    expect(useAuthStore().accessToken === null).toBe(ends)
+    expect(Object.keys(useUserStore().user).length === 0).toBe(ends)
+  })
+
+  it('end-on-401 with no answer keeps the session', async () => {
+    signIn('t')
+    backend.drop()
+    await apiRequest('account', 'user/', { session: 'end-on-401' })
+    expect(useAuthStore().accessToken).toBe('t')
+  })
+
+  it.each([[403, true], [401, false], [200, false]])('sign-in-on-403, status %s: the page moves to sign-in %s', async (status, moves) => {
+    const assign = vi.spyOn(window.location, 'assign').mockImplementation(() => {})
+    signIn('t')
+    backend.replyOnce(status, {})
+    await apiRequest('chat', 'x/', { session: 'sign-in-on-403' })
+    expect(assign.mock.calls).toEqual(moves ? [['/account/auth']] : [])
+    expect(useAuthStore().accessToken).toBe('t')
+  })
+})

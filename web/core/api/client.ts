@@ -1,0 +1,229 @@
+// The request client: the only code that sends an HTTP request to the backend.
+// Usage and the result shape are described in ./index.ts.
+import { configs } from '../utils/configs'
+import { useAuthStore } from '../stores/auth'
+import { endSession } from '../utils/session/end'
+
+export type Service = 'account' | 'sso' | 'game' | 'chat' | 'notifications' | 'support' | 'admin'
+export type Method = 'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE'
+export type QueryValue = string | number | boolean | null | undefined
+export type Query = Record<string, QueryValue | readonly QueryValue[]>
+
+// What an expired session does to the page, decided per endpoint:
+// 'keep'             a 401 or 403 is an ordinary failure of the request;
+// 'end-on-401'       a 401 ends the session (every account store emptied);
+// 'sign-in-on-403'   a 403 moves the whole page to the sign-in page, whose
+//                    guard then decides whether the token still holds.
+export type SessionRule = 'keep' | 'end-on-401' | 'sign-in-on-403'
+
+export interface RequestOptions {
+  method?: Method
+  query?: Query
+  // A plain object or array goes as JSON (with its Content-Type), a FormData
+  // as multipart (the browser writes the boundary), a text as it stands.
+  body?: unknown
+  // Extra headers; Authorization is the client's own and cannot be given here.
+  headers?: Record<string, string>
+  // The bearer token of the auth store, read at each call; false sends none.
+  auth?: boolean
+  signal?: AbortSignal
+  credentials?: RequestCredentials
+  session?: SessionRule
+}
+
+export type FailureReason = 'http' | 'network' | 'aborted' | 'invalid-body' | 'invalid-path'
+
+export interface ApiSuccess<T> {
+  ok: true
+  status: number
+  // The parsed JSON reply; undefined when the reply had no body.
+  data: T
+}
+
+export interface ApiFailure {
+  ok: false
+  // The HTTP status, or 0 when no answer came (dropped connection, abort, refused path).
+  status: number
+  reason: FailureReason
+  // The reply's body (parsed JSON, else its text) when an answer came with one.
+  data: unknown
+  // For the console: method, path and status; never the token.
+  message: string
+}
+
+export type ApiResult<T> = ApiSuccess<T> | ApiFailure
+
+export const SIGN_IN_PAGE = '/account/auth'
+
+// Each service's base address; built at each call from the runtime settings.
+export function serviceBase(service: Service): string {
+  const c = configs()
+  switch (service) {
+    case 'account': return c.baseUrl
+    case 'sso': return c.ssoUrl
+    case 'admin': return c.adminUrl
+    default: return `${c.serverUrl}/api/${service}/`
+  }
+}
+
+// The held access token, or null. The socket clients read it through this too.
+export function accessToken(): string | null {
+  const token = useAuthStore().accessToken
+  return typeof token === 'string' && token !== '' ? token : null
+}
+
+// A path with its ids in place: each interpolated value becomes exactly one
+// encoded segment, so an id can never step into another endpoint. "", "."
+// and ".." (and anything not a text or a finite number) are refused: the
+// request is then not sent and answers a failure with reason 'invalid-path'.
+export interface ApiPath {
+  readonly text: string
+  readonly invalid: boolean
+}
+
+export function apiPath(strings: TemplateStringsArray, ...ids: unknown[]): ApiPath {
+  let text = strings[0]
+  let invalid = false
+  ids.forEach((id, i) => {
+    const segment = pathSegment(id)
+    if (segment === null) invalid = true
+    text += (segment ?? '') + strings[i + 1]
+  })
+  return { text, invalid }
+}
+
+export function pathSegment(id: unknown): string | null {
+  const raw = typeof id === 'number' ? (Number.isFinite(id) ? String(id) : null) : typeof id === 'string' ? id : null
+  if (raw === null || raw === '' || raw === '.' || raw === '..') return null
+  return encodeURIComponent(raw)
+}
+
+export function encodeQuery(query: Query | undefined): string {
+  if (!query) return ''
+  const params = new URLSearchParams()
+  for (const [name, value] of Object.entries(query)) {
+    const values = Array.isArray(value) ? value : [value]
+    for (const v of values) if (v !== undefined && v !== null) params.append(name, String(v))
+  }
+  const text = params.toString()
+  return text === '' ? '' : `?${text}`
+}
+
+export function apiUrl(service: Service, path: string | ApiPath, query?: Query): string {
+  const text = typeof path === 'string' ? path : path.text
+  return `${serviceBase(service)}${text}${encodeQuery(query)}`
+}
+
+function isJsonBody(body: unknown): boolean {
+  if (body === null || typeof body !== 'object') return false
+  if (typeof FormData !== 'undefined' && body instanceof FormData) return false
+  if (typeof Blob !== 'undefined' && body instanceof Blob) return false
+  if (body instanceof URLSearchParams) return false
+  return true
+}
+
+async function readBody(response: Response): Promise<{ data: unknown, parsed: boolean }> {
+  let text: string
+  try {
+    text = await response.text()
+  } catch {
+    return { data: undefined, parsed: false }
+  }
+  if (text === '') return { data: undefined, parsed: true }
+  try {
+    return { data: JSON.parse(text), parsed: true }
+  } catch {
+    return { data: text, parsed: false }
+  }
+}
+
+function isAbort(error: unknown, signal?: AbortSignal): boolean {
+  return signal?.aborted === true || (error instanceof Error && error.name === 'AbortError')
+}
+
+function reactToSession(rule: SessionRule, status: number): void {
+  if (rule === 'end-on-401' && status === 401) endSession()
+  if (rule === 'sign-in-on-403' && status === 403) {
+    console.warn('Не авторизован, редирект на /account/auth')
+    window.location.assign(SIGN_IN_PAGE)
+  }
+}
+
+// One request, one result; never throws for an answer or a lost connection,
+// and never retries.
+export async function apiRequest<T = unknown>(service: Service, path: string | ApiPath, options: RequestOptions = {}): Promise<ApiResult<T>> {
+  const method = options.method ?? 'GET'
+  const pathText = typeof path === 'string' ? path : path.text
+  const label = `${method} ${serviceBase(service)}${pathText}`
+  if (typeof path !== 'string' && path.invalid) {
+    return { ok: false, status: 0, reason: 'invalid-path', data: undefined, message: `${label}: недопустимый идентификатор в адресе` }
+  }
+
+  const headers: Record<string, string> = {}
+  for (const [name, value] of Object.entries(options.headers ?? {})) {
+    if (name.toLowerCase() !== 'authorization') headers[name] = value
+  }
+  let body: BodyInit | undefined
+  if (options.body !== undefined && options.body !== null && method !== 'GET') {
+    if (isJsonBody(options.body)) {
+      if (!Object.keys(headers).some(h => h.toLowerCase() === 'content-type')) headers['Content-Type'] = 'application/json'
+      body = JSON.stringify(options.body)
+    } else {
+      body = options.body as BodyInit
+    }
+  }
+  const token = options.auth === false ? null : accessToken()
+  if (token) headers.Authorization = `Bearer ${token}`
+
+  const init: RequestInit = { method, headers }
+  if (body !== undefined) init.body = body
+  if (options.signal) init.signal = options.signal
+  if (options.credentials) init.credentials = options.credentials
+
+  let response: Response
+  try {
+    response = await globalThis.fetch(apiUrl(service, path, options.query), init)
+  } catch (error) {
+    const aborted = isAbort(error, options.signal)
+    return {
+      ok: false,
+      status: 0,
+      reason: aborted ? 'aborted' : 'network',
+      data: undefined,
+      message: `${label}: ${aborted ? 'отменён' : 'нет ответа'}`,
+    }
+  }
+
+  const { data, parsed } = await readBody(response)
+  if (response.ok && parsed) return { ok: true, status: response.status, data: data as T }
+  reactToSession(options.session ?? 'keep', response.status)
+  return {
+    ok: false,
+    status: response.status,
+    reason: response.ok ? 'invalid-body' : 'http',
+    data,
+    message: `${label}: ${response.ok ? 'ответ не JSON' : `статус ${response.status}`}`,
+  }
+}
+
+// For the helpers whose contract is to throw: the failure as an error that
+// carries the reply's status and body (ofetch's member names included).
+export class ApiError extends Error {
+  readonly status: number
+  readonly statusCode: number
+  readonly reason: FailureReason
+  readonly data: unknown
+  constructor(failure: ApiFailure) {
+    super(failure.message)
+    this.name = failure.reason === 'aborted' ? 'AbortError' : 'ApiError'
+    this.status = failure.status
+    this.statusCode = failure.status
+    this.reason = failure.reason
+    this.data = failure.data
+  }
+}
+
+export function orThrow<T>(result: ApiResult<T>): T {
+  if (result.ok) return result.data
+  throw new ApiError(result)
+}

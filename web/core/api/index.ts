@@ -1,0 +1,51 @@
+// The request client: every HTTP request to the backend goes through here.
+// Nothing else under web/ calls $fetch, fetch or useFetch for the backend or
+// writes an Authorization header.
+//
+// Usage — an area's endpoints are a typed module in <area>/api/, e.g.
+// web/games/api/game.ts:
+//
+//   import { apiRequest, apiPath, type ApiResult } from '#core/api'
+//
+//   export const getGameHeader = (id: string, signal?: AbortSignal): Promise<ApiResult<GameHeader>> =>
+//     apiRequest('game', apiPath`public/${id}/header/`, { signal })
+//
+//   export const saveDetails = (body: DetailsBody) =>
+//     apiRequest<Details>('account', 'game-details/', { method: 'POST', body, session: 'end-on-401' })
+//
+// and a composable or store calls the module and looks at the result:
+//
+//   const reply = await getGameHeader(id)
+//   if (reply.ok) header.value = reply.data
+//   else if (reply.reason !== 'aborted') console.error('Error loading header:', reply.message)
+//
+// - service: 'account' | 'sso' | 'game' | 'chat' | 'notifications' | 'support'
+//   | 'admin'; its base address comes from the runtime settings (apiBase) at
+//   each call. The path is relative to it ('user/', not '/user/').
+// - apiPath`...${id}...`: each id becomes one encoded segment; "", "." and
+//   ".." are refused (nothing is sent, the result is reason 'invalid-path').
+//   Fixed paths may be plain strings.
+// - options: method (GET), query (encoded here; undefined/null members left
+//   out, arrays repeated), body (object → JSON with its Content-Type, FormData
+//   as multipart), headers (extra ones), auth (true: the bearer token read at
+//   this call, when one is held), signal, credentials, session.
+// - session, the reaction to an expired session: 'keep' (default: a 401 is an
+//   ordinary failure), 'end-on-401' (the account API: endSession() empties
+//   every account store), 'sign-in-on-403' (the chat API: the whole page moves
+//   to /account/auth).
+// - result: { ok: true, status, data } or { ok: false, status, reason, data,
+//   message } with reason 'http' | 'network' | 'aborted' | 'invalid-body' |
+//   'invalid-path'; status is 0 when no answer came. It never throws for an
+//   answer or a lost connection and never retries. orThrow(result) gives the
+//   data or throws an ApiError { status, statusCode, data } for helpers whose
+//   contract is to throw.
+// - accessToken(): the one accessor of the token, for the socket clients.
+// - Sign-out: endSession() and registerAccountStore() live in
+//   '#core/utils/session'; a store holding account data registers itself there.
+// - Tests: stubBackend() from '#core/testing' stubs fetch and the runtime
+//   settings and records every request.
+export {
+  apiRequest, apiPath, apiUrl, pathSegment, encodeQuery, serviceBase, accessToken, orThrow, ApiError, SIGN_IN_PAGE,
+  type ApiResult, type ApiSuccess, type ApiFailure, type ApiPath, type FailureReason, type Method, type Query,
+  type QueryValue, type RequestOptions, type Service, type SessionRule,
+} from './client'

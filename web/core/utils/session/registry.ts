@@ -1,0 +1,35 @@
+// Who takes part in a sign-out. A module of its own with no imports, so a
+// store can register itself while the modules around the sign-out are still
+// loading.
+
+type StoreHook<S> = () => S
+
+interface Registered {
+  useStore: StoreHook<unknown>
+  reset: (store: any) => void
+}
+
+const stores = new Map<StoreHook<unknown>, Registered>()
+const endHooks = new Set<() => void>()
+
+// A store that holds the signed-in account's data, registered at the bottom
+// of its own module. `reset` empties it, memory and persisted copy alike (the
+// default is the store's `$reset`, which a persisted store writes through).
+export function registerAccountStore<S extends { $reset: () => void }>(useStore: StoreHook<S>, reset?: (store: S) => void): void {
+  stores.set(useStore, { useStore, reset: reset ?? ((store: S) => store.$reset()) })
+}
+
+// Something that lives only while a session does (a poll, a timer): runs at
+// every end of a session. Returns the way to unregister it.
+export function onSessionEnd(hook: () => void): () => void {
+  endHooks.add(hook)
+  return () => { endHooks.delete(hook) }
+}
+
+export function registeredStores(): Registered[] {
+  return [...stores.values()]
+}
+
+export function sessionEndHooks(): Array<() => void> {
+  return [...endHooks]
+}
