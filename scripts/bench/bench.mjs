@@ -244,7 +244,13 @@ async function main() {
       console.log(`${mode.padEnd(5)} ${label.padEnd(26)} ${options.sides.map(side => `${side} ${format(per[side], unit)}`).join('   ')}${ratio}`)
     }
   }
-  for (const [side, times] of Object.entries(exitTimes)) console.log(`exit without a display (${side})  ${format(summary(times), 'ms')}`)
+  for (const [side, times] of Object.entries(exitTimes)) {
+    console.log(`exit without a display (${side}): wall ${format(summary(times.map(t => t.wall)), 'ms')}, CPU ${format(summary(times.map(t => t.cpu)), 'ms')}`)
+  }
+  if (exitTimes.shell && exitTimes.baseline) {
+    const m = key => median(exitTimes.shell.map(t => t[key])) / median(exitTimes.baseline.map(t => t[key]))
+    console.log(`exit without a display, shell/baseline: wall ${m('wall').toFixed(2)}, CPU ${m('cpu').toFixed(2)}`)
+  }
   const size = await measureFirstRoute()
   const kb = n => (n / 1024).toFixed(1)
   console.log(`first route: ${size.files} files, JS ${kb(size.js)} KiB + CSS ${kb(size.css)} KiB = ${kb(size.total)} KiB Brotli`)

@@ -14,7 +14,7 @@
 // The text region (fractions of the screen) comes from NRV_TEXT_REGION
 // ("x0,y0,x1,y1"); a pixel is dark when each of its channels is below 100.
 // With --times it only runs the program COUNT times and prints each run's
-// time from exec to exit.
+// time from exec to exit and the CPU time it used.
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <errno.h>
@@ -28,6 +28,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -355,8 +356,11 @@ static int time_runs(int count, char** argv) {
             return 2;
         }
         int status;
-        waitpid(child, &status, 0);
-        printf("%s%.2f", i ? "," : "", now_ms() - start);
+        struct rusage usage;
+        wait4(child, &status, 0, &usage);
+        double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+        printf("%s{\"wall\":%.2f,\"cpu\":%.2f}", i ? "," : "", now_ms() - start, cpu);
     }
     printf("]\n");
     return 0;
