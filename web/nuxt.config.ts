@@ -6,8 +6,8 @@ import { fileURLToPath } from 'node:url'
 import { loadDeployment } from './deployment'
 import { shellRoutes } from './shell-routes'
 import { buildIconStylesheet } from './core/icons/build'
-import { announceFirstRoute } from './core/build/firstRoute'
-import { dropUnusedEntryRules, dropUnusedRules, makeClassFilter, namesIn } from './core/build/unusedCss'
+import { announceFirstRoute } from './core/bundling/firstRoute'
+import { dropUnusedEntryRules, dropUnusedRules, makeClassFilter, namesIn } from './core/bundling/unusedCss'
 
 const root = fileURLToPath(new URL('..', import.meta.url))
 const deployment = loadDeployment()
@@ -31,7 +31,11 @@ export default defineNuxtConfig({
     // the rules the built scripts can use; the first route's chunks come with the entry.
     nuxt.hook('build:manifest', (manifest) => {
       dropUnusedEntryRules(manifest, join(nuxt.options.buildDir, 'dist/client', nuxt.options.app.buildAssetsDir))
-      announceFirstRoute(manifest)
+      // The entry address "/" and the sign-in page it leads a visitor to.
+      announceFirstRoute(manifest, {
+        modules: ['public/pages/index.vue', 'core/pages/account/auth.vue', 'core/middleware/checkauth.ts'],
+        layout: 'default',
+      })
     })
   }],
   app: {
