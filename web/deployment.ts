@@ -14,6 +14,9 @@ export interface WebSettings {
   hiddenAchievementImageUrl: string
   analyticsCounterId: string
   analyticsTagUrl: string
+  igdbUrl: string
+  steamDbUrl: string
+  webSearchUrl: string
   androidCertFingerprint: string
   supportEmail: string
 }
@@ -36,6 +39,9 @@ const webDefaults: WebSettings = {
   hiddenAchievementImageUrl: 'https://storage.norvalis.ru/static/hide-achievement.png',
   analyticsCounterId: '',
   analyticsTagUrl: 'https://mc.yandex.ru/metrika/tag.js',
+  igdbUrl: 'https://www.igdb.com/',
+  steamDbUrl: 'https://steamdb.info',
+  webSearchUrl: 'https://www.google.com/search',
   androidCertFingerprint: '',
   supportEmail: 'support@norvalis.ru',
 }

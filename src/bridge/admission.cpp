@@ -16,20 +16,20 @@ std::string printable(const std::string& text) {
 }
 
 bool entry_admits(const config::GrantEntry& entry, std::string_view window_label, std::string_view webview_label,
-                  const CallOrigin& origin, const std::optional<UrlParts>& page) {
+                  const CallOrigin& origin, const std::optional<config::UrlParts>& page) {
     if (origin.local) {
         if (!std::holds_alternative<config::LocalContext>(entry.context))
             return false;
     } else {
         const auto* remote = std::get_if<config::RemoteContext>(&entry.context);
-        if (!remote || !page || !matches(remote->pattern, *page))
+        if (!remote || !page || !config::matches(remote->pattern, *page))
             return false;
     }
     for (const auto& glob : entry.webviews)
-        if (matches(glob, webview_label))
+        if (config::matches(glob, webview_label))
             return true;
     for (const auto& glob : entry.windows)
-        if (matches(glob, window_label))
+        if (config::matches(glob, window_label))
             return true;
     return false;
 }
@@ -54,8 +54,8 @@ void fetch_channel_message(Bridge& bridge, const Json& arguments, const Responde
 } // namespace
 
 CallOrigin classify(std::string_view page_url) {
-    auto parts = parse_page_url(page_url);
-    if (parts && parts->protocol == host::local_scheme && parts->hostname == host::local_host)
+    auto parts = config::parse_page_url(page_url);
+    if (parts && parts->protocol == local_scheme && parts->hostname == local_host)
         return {true, {}};
     return {false, std::string(page_url)};
 }
@@ -69,9 +69,9 @@ std::optional<std::vector<config::GrantEntry>> resolve_grant(const config::Runti
     auto granted = authority.granted.find(std::string(key));
     if (granted == authority.granted.end())
         return std::nullopt;
-    std::optional<UrlParts> page;
+    std::optional<config::UrlParts> page;
     if (!origin.local)
-        page = parse_page_url(origin.url);
+        page = config::parse_page_url(origin.url);
     std::vector<config::GrantEntry> admitting;
     for (const auto& entry : granted->second)
         if (entry_admits(entry, window_label, webview_label, origin, page))
@@ -127,7 +127,7 @@ void admit_call(Bridge& bridge, host::App& app, Call call, const Sender& sender,
         respond({false, Json("plugin " + parts.area + " not found")});
         return;
     }
-    const host::CommandHandler* handler = nullptr;
+    const bridge::CommandHandler* handler = nullptr;
     for (const auto& [name, command] : service->second->commands)
         if (name == parts.command)
             handler = &command;
@@ -139,7 +139,7 @@ void admit_call(Bridge& bridge, host::App& app, Call call, const Sender& sender,
     // A command may answer from any thread; only its first answer counts.
     auto answered = std::make_shared<std::atomic<bool>>(false);
     auto shared_respond = std::make_shared<Responder>(std::move(respond));
-    host::Invocation invocation;
+    bridge::Invocation invocation;
     invocation.key = call.key;
     invocation.command = parts.command;
     invocation.arguments = std::move(call.body);
@@ -179,7 +179,7 @@ Json channel_delivery(ParkedMessages& parked, std::uint32_t index, Json message,
     return Json{{"index", index}, {"fetch", id}};
 }
 
-void register_services(Bridge& bridge, const std::vector<host::Service>& services) {
+void register_services(Bridge& bridge, const std::vector<bridge::Service>& services) {
     for (const auto& service : services)
         bridge.services.emplace(service.name, &service);
 }

@@ -12,7 +12,7 @@
 
 #include "bridge/message.hpp"
 #include "config/authority.hpp"
-#include "host/host.hpp"
+#include "bridge/service.hpp"
 
 namespace nrv::bridge {
 
@@ -45,7 +45,7 @@ struct Bridge {
     const config::RuntimeAuthority* authority = nullptr;
     std::mutex authority_lock;
     // Services by area ("updater", "notification", ...).
-    std::map<std::string, const host::Service*> services;
+    std::map<std::string, const bridge::Service*> services;
     ParkedMessages parked;
     // Where the line about a dropped call goes.
     std::function<void(const std::string&)> error_line;
@@ -79,6 +79,6 @@ Json channel_delivery(ParkedMessages& parked, std::uint32_t index, Json message,
                       std::size_t inline_limit);
 
 // Builds the bridge record over the registered services.
-void register_services(Bridge& bridge, const std::vector<host::Service>& services);
+void register_services(Bridge& bridge, const std::vector<bridge::Service>& services);
 
 } // namespace nrv::bridge

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/service.hpp"
 #include "config/context.hpp"
 #include "core/result.hpp"
 
@@ -133,35 +134,9 @@ public:
     virtual Result<void> build_tray_icon(TrayIconSettings /*settings*/) { return make_error("this host has no tray"); }
 };
 
-// A page's call of a native command, after admission. resolve and reject may
-// be called from any thread, once; the host carries the answer to the page.
-struct Invocation {
-    std::string key;     // "plugin:updater|check"
-    std::string command; // "check"
-    config::Json arguments;
-    std::string window_label;
-    std::string webview_label;
-    std::string page_url;
-    std::function<void(config::Json)> resolve;
-    std::function<void(std::string)> reject;
-    // Sends a message over a channel that the page passed as an argument.
-    std::function<void(std::uint32_t channel_id, config::Json message)> send_channel;
-    // Request headers that the page added.
-    std::vector<std::pair<std::string, std::string>> headers;
-    // The access-list entries that admitted the call, in stored order.
-    std::vector<config::GrantEntry> grants;
-};
-using CommandHandler = std::function<void(App&, Invocation)>;
-
-// A shell service: initialised in registration order while the host is built
-// (the first failure ends the start-up), told of the exit before clean-up.
-struct Service {
-    std::string name;
-    std::function<Result<void>(App&)> initialize;
-    std::function<void(App&)> on_exit;
-    // The service's bridge commands by command name ("notify", "check", ...).
-    std::vector<std::pair<std::string, CommandHandler>> commands;
-};
+using bridge::CommandHandler;
+using bridge::Invocation;
+using bridge::Service;
 
 using SetupHook = std::function<Result<void>(App&)>;
 using WindowEventHandler = std::function<void(Window&, const WindowEvent&)>;
@@ -175,12 +150,6 @@ struct Builder {
 // Builds the host from the builder and the context and runs its event loop on
 // the calling thread. Never returns: every path ends the process.
 [[noreturn]] void build_and_run(Builder builder, config::ApplicationContext context);
-
-// The origin the main window's pages are served under. Bridge admission treats
-// exactly this scheme and host as local.
-inline constexpr std::string_view local_scheme = "norvalis";
-inline constexpr std::string_view local_host = "hub.localhost";
-inline constexpr std::string_view local_origin = "norvalis://hub.localhost";
 
 // The address of a configured window's page: "index.html" is the bare root.
 std::string window_page_url(const std::string& configured_url);

@@ -37,7 +37,7 @@ Result<Toast> read_toast(const Json& arguments) {
     return toast;
 }
 
-void not_supported(host::App&, host::Invocation call) {
+void not_supported(host::App&, bridge::Invocation call) {
     call.reject("`" + call.command + "` is not supported on this platform");
 }
 
@@ -84,8 +84,8 @@ ShowToast desktop_toasts() {
     };
 }
 
-host::Service notification_service_with(ShowToast show) {
-    auto notify = [show](host::App&, host::Invocation call) {
+bridge::Service notification_service_with(ShowToast show) {
+    auto notify = [show](host::App&, bridge::Invocation call) {
         auto toast = read_toast(call.arguments);
         if (!toast) {
             call.reject(toast.error());
@@ -94,7 +94,7 @@ host::Service notification_service_with(ShowToast show) {
         show(std::move(toast.value()));
         call.resolve(nullptr);
     };
-    auto batch = [show](host::App&, host::Invocation call) {
+    auto batch = [show](host::App&, bridge::Invocation call) {
         const Json& list = call.arguments.is_object() ? call.arguments.value("notifications", Json()) : Json();
         if (!list.is_array()) {
             call.reject("invalid args `notifications` for command `batch`: expected an array");
@@ -114,9 +114,9 @@ host::Service notification_service_with(ShowToast show) {
         call.resolve(nullptr);
     };
     auto answer = [](Json value) {
-        return [value](host::App&, host::Invocation call) { call.resolve(value); };
+        return [value](host::App&, bridge::Invocation call) { call.resolve(value); };
     };
-    host::Service service{"notification", nullptr, nullptr, {}};
+    bridge::Service service{"notification", nullptr, nullptr, {}};
     service.commands = {
         {"notify", notify},
         {"show", notify},
@@ -140,6 +140,6 @@ host::Service notification_service_with(ShowToast show) {
     return service;
 }
 
-host::Service notification_service() { return notification_service_with(desktop_toasts()); }
+bridge::Service notification_service() { return notification_service_with(desktop_toasts()); }
 
 } // namespace nrv::services

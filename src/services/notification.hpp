@@ -16,7 +16,7 @@ struct Toast {
 // Queues one toast; must not block the caller.
 using ShowToast = std::function<void(Toast)>;
 
-host::Service notification_service_with(ShowToast show);
+bridge::Service notification_service_with(ShowToast show);
 // Shows toasts with libnotify on a worker thread of its own.
 ShowToast desktop_toasts();
 

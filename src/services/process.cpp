@@ -4,11 +4,11 @@
 
 namespace nrv::services {
 
-host::Service process_service() {
-    host::Service service{"process", nullptr, nullptr, {}};
+bridge::Service process_service() {
+    bridge::Service service{"process", nullptr, nullptr, {}};
     service.commands = {
         {"exit",
-         [](host::App& app, host::Invocation call) {
+         [](host::App& app, bridge::Invocation call) {
              const auto& arguments = call.arguments;
              int code = 0;
              if (arguments.is_object() && arguments.contains("code") && !arguments["code"].is_null()) {
@@ -24,7 +24,7 @@ host::Service process_service() {
          }},
         // The host releases every service (the single-instance guard among
         // them) before it starts the new process.
-        {"restart", [](host::App& app, host::Invocation) { app.request_restart(); }},
+        {"restart", [](host::App& app, bridge::Invocation) { app.request_restart(); }},
     };
     return service;
 }

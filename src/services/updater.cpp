@@ -105,14 +105,14 @@ Error invalid_argument(const std::string& command, const char* name, const std::
     return make_error("invalid args `" + std::string(name) + "` for command `" + command + "`: " + reason);
 }
 
-const Json* argument(const host::Invocation& call, const char* name) {
+const Json* argument(const bridge::Invocation& call, const char* name) {
     if (!call.arguments.is_object())
         return nullptr;
     auto found = call.arguments.find(name);
     return found == call.arguments.end() || found->is_null() ? nullptr : &*found;
 }
 
-Result<std::optional<update::Headers>> read_headers(const host::Invocation& call) {
+Result<std::optional<update::Headers>> read_headers(const bridge::Invocation& call) {
     const Json* value = argument(call, "headers");
     if (!value)
         return std::optional<update::Headers>{};
@@ -130,7 +130,7 @@ Result<std::optional<update::Headers>> read_headers(const host::Invocation& call
     return std::optional<update::Headers>{std::move(headers)};
 }
 
-Result<std::optional<std::chrono::milliseconds>> read_timeout(const host::Invocation& call) {
+Result<std::optional<std::chrono::milliseconds>> read_timeout(const bridge::Invocation& call) {
     const Json* value = argument(call, "timeout");
     if (!value)
         return std::optional<std::chrono::milliseconds>{};
@@ -139,7 +139,7 @@ Result<std::optional<std::chrono::milliseconds>> read_timeout(const host::Invoca
     return std::optional<std::chrono::milliseconds>{std::chrono::milliseconds(value->get<std::uint64_t>())};
 }
 
-Result<std::optional<std::string>> read_text(const host::Invocation& call, const char* name) {
+Result<std::optional<std::string>> read_text(const bridge::Invocation& call, const char* name) {
     const Json* value = argument(call, name);
     if (!value)
         return std::optional<std::string>{};
@@ -148,7 +148,7 @@ Result<std::optional<std::string>> read_text(const host::Invocation& call, const
     return std::optional<std::string>{value->get<std::string>()};
 }
 
-Result<std::uint32_t> read_rid(const host::Invocation& call, const char* name) {
+Result<std::uint32_t> read_rid(const bridge::Invocation& call, const char* name) {
     const Json* value = argument(call, name);
     if (!value)
         return invalid_argument(call.command, name, "command " + call.command + " missing required key " + name);
@@ -159,7 +159,7 @@ Result<std::uint32_t> read_rid(const host::Invocation& call, const char* name) {
 }
 
 // A channel travels as "__CHANNEL__:" and its id.
-Result<std::uint32_t> read_channel(const host::Invocation& call) {
+Result<std::uint32_t> read_channel(const bridge::Invocation& call) {
     const Json* value = argument(call, "onEvent");
     if (!value)
         return invalid_argument(call.command, "onEvent", "command " + call.command + " missing required key onEvent");
@@ -176,7 +176,7 @@ Result<std::uint32_t> read_channel(const host::Invocation& call) {
 }
 
 // Downloads and verifies the pending update's package.
-Result<Bytes> fetch_verified(State& state, const host::Invocation& call, const update::PendingUpdate& update) {
+Result<Bytes> fetch_verified(State& state, const bridge::Invocation& call, const update::PendingUpdate& update) {
     auto headers = read_headers(call);
     if (!headers)
         return make_error(headers.error());
@@ -224,7 +224,7 @@ Error install(State& state, host::App& app, const update::PendingUpdate& update,
     return make_error("the installer could not be started"); // a host whose exit returned
 }
 
-void check(State& state, host::App&, host::Invocation call) {
+void check(State& state, host::App&, bridge::Invocation call) {
     update::CheckOptions options;
     auto headers = read_headers(call);
     auto timeout = read_timeout(call);
@@ -257,7 +257,7 @@ void check(State& state, host::App&, host::Invocation call) {
     call.resolve(update::update_metadata(rid, *pending));
 }
 
-void download_and_install(State& state, host::App& app, host::Invocation call) {
+void download_and_install(State& state, host::App& app, bridge::Invocation call) {
     auto rid = read_rid(call, "rid");
     if (!rid)
         return call.reject(rid.error());
@@ -270,7 +270,7 @@ void download_and_install(State& state, host::App& app, host::Invocation call) {
     call.reject(install(state, app, *pending, bytes.value()).message);
 }
 
-void download(State& state, host::App&, host::Invocation call) {
+void download(State& state, host::App&, bridge::Invocation call) {
     auto rid = read_rid(call, "rid");
     if (!rid)
         return call.reject(rid.error());
@@ -284,7 +284,7 @@ void download(State& state, host::App&, host::Invocation call) {
     call.resolve(state.resources.add(call.webview_label, stored));
 }
 
-void install_command(State& state, host::App& app, host::Invocation call) {
+void install_command(State& state, host::App& app, bridge::Invocation call) {
     auto update_rid = read_rid(call, "updateRid");
     if (!update_rid)
         return call.reject(update_rid.error());
@@ -301,8 +301,8 @@ void install_command(State& state, host::App& app, host::Invocation call) {
 }
 
 // Every command answers from the worker pool, so the window never waits.
-host::CommandHandler on_worker(std::shared_ptr<State> state, void (*command)(State&, host::App&, host::Invocation)) {
-    return [state, command](host::App& app, host::Invocation call) {
+bridge::CommandHandler on_worker(std::shared_ptr<State> state, void (*command)(State&, host::App&, bridge::Invocation)) {
+    return [state, command](host::App& app, bridge::Invocation call) {
         update::run_on_worker([state, command, app = &app, call = std::move(call)]() mutable {
             command(*state, *app, std::move(call));
         });
@@ -351,10 +351,10 @@ UpdaterDeps default_updater_deps() {
     return deps;
 }
 
-host::Service updater_service(UpdaterDeps deps) {
+bridge::Service updater_service(UpdaterDeps deps) {
     auto state = std::make_shared<State>();
     state->deps = std::move(deps);
-    host::Service service;
+    bridge::Service service;
     service.name = "updater";
     service.initialize = [state](host::App& app) -> Result<void> {
         auto settings = read_settings(app.context().configuration);
@@ -375,6 +375,6 @@ host::Service updater_service(UpdaterDeps deps) {
     return service;
 }
 
-host::Service updater_service() { return updater_service(default_updater_deps()); }
+bridge::Service updater_service() { return updater_service(default_updater_deps()); }
 
 } // namespace nrv::services

@@ -33,6 +33,6 @@ struct UpdaterDeps {
 // the compiled-in package size cap.
 UpdaterDeps default_updater_deps();
 
-host::Service updater_service(UpdaterDeps deps);
+bridge::Service updater_service(UpdaterDeps deps);
 
 } // namespace nrv::services

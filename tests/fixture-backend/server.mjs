@@ -17,6 +17,8 @@ import { supportRoutes, supportTicketRoute, resetSupport } from './routes/suppor
 import { gameRoute } from './routes/games.mjs'
 import { discussionRoute, resetDiscussion } from './routes/discussion.mjs'
 import { gameDetailsRoutes, resetGameDetails } from './routes/gameDetails.mjs'
+import { libraryRoutes, resetLibrary } from './routes/library.mjs'
+import { adminRoute, adminControlRoutes, resetAdmin } from './routes/admin/index.mjs'
 
 // Pages of the client call from these origins: the desktop window's own and loopback.
 const allowedOrigin = (origin) => origin === 'norvalis://hub.localhost'
@@ -29,9 +31,9 @@ const defaultUsers = () => ({
 
 export function createState() {
   return {
-    requests: [], // {method, path, query, headers, body}
-    delays: [], // {method?, path, ms}
-    failures: [], // {method?, path, status, body, times}
+    requests: [], // {method, path, query, headers, body, at (ms)}
+    delays: [], // {method?, path, query?, ms, times?}
+    failures: [], // {method?, path, query?, status, body, times}
     buildId: null, // overrides /_nuxt/builds/latest.json of the static server when set
     tokens: { regular: `regular-${randomUUID()}`, staff: `staff-${randomUUID()}` },
     users: defaultUsers(),
@@ -40,7 +42,9 @@ export function createState() {
   }
 }
 
-const matches = (rule, method, path) => (!rule.method || rule.method === method) && rule.path === path
+// `query`: a text the request's raw query string must contain ("search=ivan").
+const matches = (rule, method, path, search = '') => (!rule.method || rule.method === method) && rule.path === path
+  && (!rule.query || search.includes(rule.query))
 
 function send(res, status, body, headers = {}) {
   const text = typeof body === 'string' ? body : JSON.stringify(body)
@@ -70,6 +74,8 @@ function controlRoutes(state) {
       resetChat(state)
       resetDiscussion(state)
       resetGameDetails(state)
+      resetLibrary(state)
+      resetAdmin(state)
       state.users = defaultUsers()
       return [200, { ok: true }]
     },
@@ -94,9 +100,10 @@ function controlRoutes(state) {
 
 export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
   const state = createState()
+  resetAdmin(state)
   const server = createServer()
   let origin = ''
-  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state), ...chatRoutes(state), ...gameDetailsRoutes(state) }
+  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state), ...chatRoutes(state), ...gameDetailsRoutes(state), ...libraryRoutes(state), ...adminControlRoutes(state) }
 
   server.on('request', async (req, res) => {
     const url = new URL(req.url, 'http://fixture')
@@ -118,11 +125,14 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
     const body = await readBody(req)
     const path = url.pathname
     if (!path.startsWith('/__control/')) {
-      state.requests.push({ method: req.method, path, query: url.search, headers: { ...req.headers }, body })
+      state.requests.push({ method: req.method, path, query: url.search, headers: { ...req.headers }, body, at: Date.now() })
     }
-    const delay = state.delays.find(d => matches(d, req.method, path))
-    if (delay) await new Promise(resolve => setTimeout(resolve, delay.ms))
-    const failure = state.failures.find(f => matches(f, req.method, path) && f.times > 0)
+    const delay = state.delays.find(d => matches(d, req.method, path, url.search) && (d.times ?? Infinity) > 0)
+    if (delay) {
+      if (delay.times !== undefined) delay.times -= 1
+      await new Promise(resolve => setTimeout(resolve, delay.ms))
+    }
+    const failure = state.failures.find(f => matches(f, req.method, path, url.search) && f.times > 0)
     if (failure) {
       failure.times -= 1
       if (failure.status === 0) { req.socket.destroy(); return }
@@ -130,7 +140,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
     }
     const handler = routes[`${req.method} ${path}`] ?? notificationItemRoute(state, req.method, path)
       ?? supportTicketRoute(state, req.method, path) ?? discussionRoute(state, req.method, path)
-      ?? gameRoute(state, req.method, path)
+      ?? gameRoute(state, req.method, path) ?? adminRoute(state, req.method, path)
     if (!handler) return send(res, 404, { detail: 'Not found.' }, cors)
     const [status, reply, headers] = await handler({ req, url, body, state })
     send(res, status, reply, { ...cors, ...headers })

@@ -3,6 +3,7 @@
 import { test, before, after, beforeEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
+import { longestMainThreadTask } from './lib/trace.mjs'
 import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
 import { deploymentFile } from './lib/paths.mjs'
 
@@ -464,14 +465,7 @@ test('2,000 achievements render and filter without a long task over 200 ms', asy
   await page.locator('[data-testid=content-column] [data-filter=dlc]').click()
   await page.getByText('Скрытые', { exact: true }).click()
   await page.waitForFunction(() => document.querySelectorAll('[data-testid=achievement-card]').length === 2000, null, { timeout: 20000, polling: 250 })
-  const trace = JSON.parse((await world.browser.stopTracing()).toString('utf8'))
-  const events = trace.traceEvents ?? trace
-  const main = events.find(e => e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
-  const tasks = events.filter(e => e.name === 'RunTask' && e.ph === 'X' && (!main || (e.pid === main.pid && e.tid === main.tid)))
-  const top = tasks.reduce((a, b) => (b.dur > a.dur ? b : a))
-  const longest = top.dur / 1000
-  const inside = events.filter(e => e.ph === 'X' && e.pid === top.pid && e.tid === top.tid && e !== top && e.ts >= top.ts
-    && e.ts + e.dur <= top.ts + top.dur && e.dur > 5000).map(e => `${e.name}${e.args?.data?.type ? `(${e.args.data.type})` : ""} ${(e.dur / 1000).toFixed(0)} ms`)
+  const { tasks, longest, inside } = longestMainThreadTask(await world.browser.stopTracing())
   console.log(`==> 2,000 achievements: ${tasks.length} main-thread tasks, the longest ${longest.toFixed(1)} ms${inside.length ? ` (${inside.join(', ')})` : ''}`)
   assert.ok(tasks.length > 0)
   assert.ok(longest < 200, `longest task ${longest} ms`)

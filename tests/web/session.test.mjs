@@ -38,7 +38,7 @@ test('a visitor is sent to sign-in with a returnUrl, signs in through the provid
 
   await open(page, world.web.url, '/account/auth?returnUrl=%2Fuser%2Flibrary')
   await waitForPath(page, '/user/library')
-  await page.locator('[data-route="user-library"]').waitFor()
+  await page.locator('.library-page').waitFor()
   await page.close()
 })
 
@@ -157,7 +157,7 @@ test('the moderator panel: staff pass; anyone else lands on the dashboard, howev
     if (target) await waitForPath(page, target)
     const route = await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$route.name)
     assert.ok(account === 'staff' || !String(route).startsWith('user-admin'), `${path} opened ${route}`)
-    assert.equal(await page.locator('[data-route^="user-admin"]').count(), account === 'staff' ? 1 : 0, path)
+    assert.equal(await page.locator('[data-testid="admin-frame"]').count(), account === 'staff' ? 1 : 0, path)
     await page.close()
   }
 })
@@ -186,7 +186,7 @@ test('a token the backend refuses clears both stores and shows the sign-in page'
 })
 
 test('the guard checks once per navigation, also where parent and child both name it', async () => {
-  for (const [path, placeholder] of [['/user/friends', 'user-friends'], ['/user', null], ['/user/library?tab=1', 'user-library']]) {
+  for (const [path, placeholder] of [['/user/friends', 'user-friends'], ['/user', null], ['/user/gamerCard?tab=1', 'user-gamerCard']]) {
     await reset()
     const page = await world.page()
     await seedSession(page, tokens().regular)

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "bridge/admission.hpp"
+#include "host/host.hpp"
 #include "bridge/names.hpp"
 #include "config/access_list_build.hpp"
 #include "config/deployment_settings.hpp"
@@ -29,19 +30,19 @@ bool ran_command = false;
 
 struct Fixture {
     config::RuntimeAuthority authority = config::build_runtime_authority();
-    std::vector<host::Service> services;
+    std::vector<bridge::Service> services;
     bridge::Bridge bridge;
     FuzzApp app;
 
     Fixture() {
-        host::Service notification{"notification", nullptr, nullptr, {}};
-        notification.commands = {{"notify", [](host::App&, host::Invocation call) {
+        bridge::Service notification{"notification", nullptr, nullptr, {}};
+        notification.commands = {{"notify", [](host::App&, bridge::Invocation call) {
                                       ran_command = true;
                                       call.resolve(nullptr);
                                   }}};
         services.push_back(std::move(notification));
-        host::Service updater{"updater", nullptr, nullptr, {}};
-        updater.commands = {{"check", [](host::App&, host::Invocation call) {
+        bridge::Service updater{"updater", nullptr, nullptr, {}};
+        updater.commands = {{"check", [](host::App&, bridge::Invocation call) {
                                  ran_command = true;
                                  call.send_channel(1, call.arguments);
                                  call.reject("x");
@@ -57,7 +58,7 @@ struct Fixture {
 bool admitted_page(std::string_view url) {
     if (bridge::classify(url).local)
         return true;
-    auto parts = bridge::parse_page_url(url);
+    auto parts = config::parse_page_url(url);
     if (!parts || parts->protocol != "https" || !parts->port.empty())
         return false;
     const std::string domain = NORVALIS_DEPLOYMENT_WEB_DOMAIN;
@@ -73,20 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
     // The input as a page address and as a pattern or glob.
-    auto url = bridge::parse_page_url(input);
+    auto url = config::parse_page_url(input);
     for (const auto& [key, entries] : fixture.authority.granted) {
         for (const auto& entry : entries)
             if (const auto* remote = std::get_if<config::RemoteContext>(&entry.context); remote && url)
-                (void)bridge::matches(remote->pattern, *url);
+                (void)config::matches(remote->pattern, *url);
         break;
     }
-    if (auto pattern = bridge::compile_url_pattern(input)) {
-        (void)bridge::matches(*pattern, "https://norvalis.ru/a?b#c");
-        (void)bridge::matches(*pattern, input);
+    if (auto pattern = config::compile_url_pattern(input)) {
+        (void)config::matches(*pattern, "https://norvalis.ru/a?b#c");
+        (void)config::matches(*pattern, input);
     }
-    if (auto glob = bridge::compile_glob(input))
-        (void)bridge::matches(*glob, "main");
-    (void)bridge::wildcard_match(input, input);
+    if (auto glob = config::compile_glob(input))
+        (void)config::matches(*glob, "main");
+    (void)config::wildcard_match(input, input);
 
     // The input as a message; a line break splits off a page address.
     const std::size_t cut = input.find('\n');

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/admission.hpp"
+#include "host/host.hpp"
 #include "bridge/names.hpp"
 #include "config/access_list_build.hpp"
 #include "config/deployment_settings.hpp"
@@ -27,31 +28,31 @@ struct Outcome {
     int answers = 0;
     Answer last;
     std::vector<std::string> lines;
-    std::vector<nrv::host::Invocation> ran;
+    std::vector<nrv::bridge::Invocation> ran;
 };
 
 class Admission : public ::testing::Test {
 protected:
     void SetUp() override {
         authority = nrv::config::build_runtime_authority();
-        auto record = [this](nrv::host::App&, nrv::host::Invocation call) {
+        auto record = [this](nrv::host::App&, nrv::bridge::Invocation call) {
             outcome.ran.push_back(call);
             call.resolve(Json{{"ran", call.command}});
         };
-        nrv::host::Service notification{"notification", nullptr, nullptr, {}};
+        nrv::bridge::Service notification{"notification", nullptr, nullptr, {}};
         notification.commands = {{"notify", record}, {"show", record}, {"is_permission_granted", record}};
-        nrv::host::Service updater{"updater", nullptr, nullptr, {}};
-        updater.commands = {{"check", [this](nrv::host::App&, nrv::host::Invocation call) {
+        nrv::bridge::Service updater{"updater", nullptr, nullptr, {}};
+        updater.commands = {{"check", [this](nrv::host::App&, nrv::bridge::Invocation call) {
                                  outcome.ran.push_back(call);
                                  call.resolve(Json("first"));
                                  call.reject("second answer is dropped");
                                  call.resolve(Json("third"));
                              }},
-                            {"download", [](nrv::host::App&, nrv::host::Invocation) -> void {
+                            {"download", [](nrv::host::App&, nrv::bridge::Invocation) -> void {
                                  throw std::runtime_error("download failed");
                              }}};
-        services = {nrv::host::Service{"single-instance", nullptr, nullptr, {}}, std::move(updater),
-                    nrv::host::Service{"process", nullptr, nullptr, {}}, std::move(notification)};
+        services = {nrv::bridge::Service{"single-instance", nullptr, nullptr, {}}, std::move(updater),
+                    nrv::bridge::Service{"process", nullptr, nullptr, {}}, std::move(notification)};
         bridge.invoke_key = "0123456789abcdefghij";
         bridge.authority = &authority;
         bridge.error_line = [this](const std::string& line) { outcome.lines.push_back(line); };
@@ -84,7 +85,7 @@ protected:
     }
 
     nrv::config::RuntimeAuthority authority;
-    std::vector<nrv::host::Service> services;
+    std::vector<nrv::bridge::Service> services;
     nrv::bridge::Bridge bridge;
     FakeApp app;
     Outcome outcome;
@@ -228,8 +229,8 @@ TEST_F(Admission, ChannelFetchNeedsNoGrant) {
 
 TEST(ResolveGrant, GlobsAndContexts) {
     nrv::config::RuntimeAuthority authority;
-    auto glob = [](const char* text) { return *nrv::bridge::compile_glob(text); };
-    auto remote = nrv::config::RemoteContext{*nrv::bridge::compile_url_pattern("https://x.example/*")};
+    auto glob = [](const char* text) { return *nrv::config::compile_glob(text); };
+    auto remote = nrv::config::RemoteContext{*nrv::config::compile_url_pattern("https://x.example/*")};
     authority.granted["plugin:a|b"] = {
         {nrv::config::LocalContext{}, {glob("other")}, {glob("main")}, std::nullopt},
         {nrv::config::LocalContext{}, {glob("ma*")}, {glob("none")}, std::nullopt},

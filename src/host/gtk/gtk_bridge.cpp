@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "bridge/admission.hpp"
+#include "bridge/call_sequence.hpp"
 #include "bridge/names.hpp"
 #include "bridge/page_script.hpp"
 
@@ -16,7 +17,7 @@ struct BridgeTransport {
     bridge::Bridge bridge;
     App* app = nullptr;
     // Answers and channel messages posted that have not reached their page yet.
-    std::atomic<int> in_flight{0};
+    bridge::PendingDeliveries pending;
 };
 
 namespace {
@@ -48,8 +49,8 @@ struct ViewRef {
     WebKitWebView* view;
 };
 
-// Counted from posting until the page has run it (or failed to).
-void run_callback(BridgeTransport* transport, WebKitWebView* view, std::uint32_t id, const bridge::Json& value) {
+// delivered runs once the page has run it (or failed to).
+void run_callback(WebKitWebView* view, std::uint32_t id, const bridge::Json& value, std::function<void()> delivered) {
     static const std::string body =
         "window[" + bridge::Json(std::string(bridge::bridge_global)).dump() + "].runCallback(id, JSON.parse(payload));";
     const std::string payload = value.dump(-1, ' ', false, bridge::Json::error_handler_t::replace);
@@ -59,7 +60,7 @@ void run_callback(BridgeTransport* transport, WebKitWebView* view, std::uint32_t
     g_variant_builder_add(&arguments, "{sv}", "payload", g_variant_new_string(payload.c_str()));
     webkit_web_view_call_async_javascript_function(
         view, body.c_str(), -1, g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer transport) {
+        [](GObject* source, GAsyncResult* result, gpointer data) {
             // A page that went away, or replaced its bridge, simply misses the answer.
             GError* error = nullptr;
             JSCValue* value =
@@ -68,17 +69,12 @@ void run_callback(BridgeTransport* transport, WebKitWebView* view, std::uint32_t
                 g_object_unref(value);
             if (error)
                 g_error_free(error);
-            static_cast<BridgeTransport*>(transport)->in_flight--;
+            auto* delivered = static_cast<std::function<void()>*>(data);
+            (*delivered)();
+            delete delivered;
         },
-        transport);
+        new std::function<void()>(std::move(delivered)));
 }
-
-// Numbers one call's channel messages and ends its channels when it answers.
-struct CallChannels {
-    std::mutex lock;
-    std::map<std::uint32_t, std::uint32_t> next_index;
-    bool ended = false;
-};
 
 void reply_error(WebKitScriptMessageReply* reply, const std::string& text) {
     webkit_script_message_reply_return_error_message(reply, text.c_str());
@@ -123,39 +119,17 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         return TRUE;
 
     auto view = std::make_shared<ViewRef>(link->view);
-    auto channels = std::make_shared<CallChannels>();
-    auto parked = &transport->bridge.parked;
-    const auto named_channels = bridge::channels_in(call.body);
-    const std::uint32_t callback = call.callback, error = call.error;
-
-    bridge::ChannelSender send = [transport, view, channels, parked](std::uint32_t channel, bridge::Json message) {
-        std::lock_guard guard(channels->lock);
-        if (channels->ended)
-            return;
-        const std::uint32_t index = channels->next_index[channel]++;
-        transport->in_flight++;
-        post_to_main([transport, view, channel, index, parked, message = std::move(message)]() mutable {
-            run_callback(transport, view->view, channel,
-                         bridge::channel_delivery(*parked, index, std::move(message), bridge::channel_inline_limit));
-        });
-    };
-    bridge::Responder respond = [transport, view, channels, named_channels, callback, error](bridge::Answer answer) {
-        std::lock_guard guard(channels->lock);
-        channels->ended = true;
-        for (std::uint32_t channel : named_channels) {
-            const std::uint32_t index = channels->next_index[channel];
-            transport->in_flight++;
-            post_to_main([transport, view, channel, index] {
-                run_callback(transport, view->view, channel, bridge::Json{{"end", true}, {"index", index}});
+    auto replies = bridge::sequence_call(
+        call,
+        [view](bridge::Delivery delivery, std::function<void()> delivered) {
+            post_to_main([view, delivery = std::move(delivery), delivered = std::move(delivered)] {
+                run_callback(view->view, delivery.callback, delivery.value, std::move(delivered));
             });
-        }
-        transport->in_flight++;
-        post_to_main([transport, view, answer = std::move(answer), callback, error] {
-            run_callback(transport, view->view, answer.success ? callback : error, answer.value);
-        });
-    };
+        },
+        transport->bridge.parked, transport->pending);
     bridge::admit_call(link->transport->bridge, *link->transport->app, std::move(call),
-                       bridge::Sender{link->window_label, link->webview_label}, std::move(respond), std::move(send));
+                       bridge::Sender{link->window_label, link->webview_label}, std::move(replies.respond),
+                       std::move(replies.send));
     return TRUE;
 }
 
@@ -183,7 +157,7 @@ void after_deliveries(BridgeTransport* transport, std::chrono::milliseconds limi
             G_PRIORITY_DEFAULT, 5,
             [](gpointer data) -> gboolean {
                 auto* wait = static_cast<Wait*>(data);
-                if (wait->transport->in_flight > 0 && std::chrono::steady_clock::now() < wait->deadline)
+                if (wait->transport->pending.count() > 0 && std::chrono::steady_clock::now() < wait->deadline)
                     return G_SOURCE_CONTINUE;
                 wait->done();
                 return G_SOURCE_REMOVE;

@@ -168,7 +168,7 @@ private:
         g_object_unref(manager);
 
         WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
-        const std::string scheme(local_scheme);
+        const std::string scheme(bridge::local_scheme);
         webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
         webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
         webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), &GtkApp::on_scheme_request, this, nullptr);
@@ -181,7 +181,7 @@ private:
     static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self_pointer) {
         auto* self = static_cast<GtkApp*>(self_pointer);
         const std::string uri = webkit_uri_scheme_request_get_uri(request);
-        assets::Answer answer = assets::answer_request(*self->m_context.assets, uri, local_origin);
+        assets::Answer answer = assets::answer_request(*self->m_context.assets, uri, bridge::local_origin);
         const gsize size = answer.body.size();
         auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
         GBytes* bytes = g_bytes_new_with_free_func(body->data(), size, [](gpointer data) {

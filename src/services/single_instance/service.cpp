@@ -151,10 +151,10 @@ void watch_listener(const std::shared_ptr<GuardState>& state) {
 
 } // namespace
 
-host::Service single_instance_service(SecondInstanceCallback callback) {
+bridge::Service single_instance_service(SecondInstanceCallback callback) {
     auto state = std::make_shared<GuardState>();
     state->callback = std::move(callback);
-    host::Service service;
+    bridge::Service service;
     service.name = "single-instance";
     service.initialize = [state](host::App& app) -> Result<void> {
         const std::string& identifier = app.context().configuration.identifier;

@@ -22,9 +22,9 @@ struct Reply {
     Json value;
 };
 
-Reply run(nrv::host::Service& service, const std::string& command, Json arguments) {
+Reply run(nrv::bridge::Service& service, const std::string& command, Json arguments) {
     Reply reply;
-    nrv::host::Invocation call;
+    nrv::bridge::Invocation call;
     call.command = command;
     call.arguments = std::move(arguments);
     call.resolve = [&](Json value) {

@@ -25,7 +25,7 @@ private:
 std::optional<std::string> run(RecordingApp& app, const std::string& command, Json arguments) {
     auto service = nrv::services::process_service();
     std::optional<std::string> rejected;
-    nrv::host::Invocation call;
+    nrv::bridge::Invocation call;
     call.command = command;
     call.arguments = std::move(arguments);
     call.resolve = [](Json) {};

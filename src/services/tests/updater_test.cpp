@@ -56,7 +56,7 @@ struct Harness {
     std::vector<Json> messages;
     std::mutex mutex;
     UpdaterDeps deps;
-    host::Service service;
+    bridge::Service service;
     FakeApp app;
 
     explicit Harness(std::uint64_t cap = 1 << 20, FakeApp fake = FakeApp{}) : app(std::move(fake)) {
@@ -80,7 +80,7 @@ struct Harness {
 
     Answer call(const std::string& command, Json arguments, const std::string& webview = "main") {
         std::promise<Answer> answer;
-        host::Invocation invocation;
+        bridge::Invocation invocation;
         invocation.key = "plugin:updater|" + command;
         invocation.command = command;
         invocation.arguments = std::move(arguments);

@@ -3,6 +3,7 @@
 // server of the built client, and console capture.
 import { chromium } from 'playwright-core'
 import { join } from 'node:path'
+import { readFileSync, existsSync } from 'node:fs'
 import { startFixture } from '../../fixture-backend/server.mjs'
 import { startStaticServer } from './static-server.mjs'
 
@@ -10,6 +11,22 @@ const args = ['--no-sandbox', '--disable-gpu', '--disable-background-networking'
   '--disable-sync', '--no-first-run']
 
 export const shellEmulation = join(import.meta.dirname, 'shell-emulation.js')
+// The page script the shell serves, written by the shell build.
+export const pageScriptFile = join(process.env.NORVALIS_BUILD_DIR || join(import.meta.dirname, '..', '..', '..', 'build'),
+  'tests', 'page-script.json')
+
+// The emulation's message handler first, then the shell's own page script.
+let shellInitScript
+function shellScript() {
+  if (!shellInitScript) {
+    if (!existsSync(pageScriptFile)) {
+      throw new Error(`${pageScriptFile} is missing: build the shell first (ninja -C build page_script)`)
+    }
+    const shell = JSON.parse(readFileSync(pageScriptFile, 'utf8'))
+    shellInitScript = `${readFileSync(shellEmulation, 'utf8')}\ninstallShellEmulation(${JSON.stringify(shell)});\n${shell.script}`
+  }
+  return shellInitScript
+}
 
 export async function startWorld() {
   const fixture = await startFixture()
@@ -35,7 +52,7 @@ export async function startWorld() {
       context.on('console', msg => consoleLines.push({ type: msg.type(), text: msg.text(), url: msg.page()?.url() }))
       const page = await context.newPage()
       page.on('close', () => { context.close().catch(() => {}) })
-      if (shell) await page.addInitScript({ path: shellEmulation })
+      if (shell) await page.addInitScript({ content: shellScript() })
       return page
     },
     async close() {

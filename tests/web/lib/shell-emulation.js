@@ -1,49 +1,57 @@
-// Plays the desktop shell inside Chromium: the bridge object and the shell flag
-// the shell places in every page before its own scripts. `invoke` answers from
+// Plays the desktop shell inside Chromium with the shell's own page script
+// (build/tests/page-script.json, written by the shell build): this file only
+// stands in for the web view's message handler. A call answers from
 // `window.__shellEmulation.answers` by command key (a function or a value; an
-// Error instance rejects) and records every call in `window.__shellEmulation.calls`.
-(() => {
+// Error instance rejects) and is recorded in `window.__shellEmulation.calls`.
+// A channel in the arguments reaches an answer function as an object whose
+// onmessage streams messages to the page; its end follows the answer, as the
+// shell sends it.
+function installShellEmulation(shell) {
   const calls = []
   const answers = {}
-  let nextId = 1
-  const callbacks = new Map()
   window.__shellEmulation = { calls, answers }
-  Object.defineProperty(window, '__NORVALIS_SHELL__', { value: true, writable: false })
-  window.__NORVALIS_BRIDGE__ = {
-    metadata: { currentWindow: { label: 'main' }, currentWebview: { label: 'main' } },
-    transformCallback(callback, once) {
-      const id = nextId++
-      callbacks.set(id, (value) => { if (once) callbacks.delete(id); return callback?.(value) })
-      return id
-    },
-    unregisterCallback(id) { callbacks.delete(id) },
-    runCallback(id, value) { callbacks.get(id)?.(value) },
-    async invoke(cmd, payload = {}, options) {
-      calls.push({ cmd, payload: JSON.parse(JSON.stringify(payload ?? {})), options })
-      const answer = answers[cmd]
-      const value = typeof answer === 'function' ? await answer(payload) : answer
+  const prefix = shell.channelPrefix
+  const deliver = (id, value) => window[shell.bridge].runCallback(id, value)
+
+  function withChannels(value, channels) {
+    if (typeof value === 'string' && value.startsWith(prefix)) {
+      const id = Number(value.slice(prefix.length))
+      const channel = { index: 0, onmessage(message) { deliver(id, { message, index: channel.index++ }) } }
+      channels.push([id, channel])
+      return channel
+    }
+    if (Array.isArray(value)) return value.map(item => withChannels(item, channels))
+    if (value && typeof value === 'object') {
+      return Object.fromEntries(Object.entries(value).map(([key, item]) => [key, withChannels(item, channels)]))
+    }
+    return value
+  }
+
+  async function answer(message) {
+    const payload = message.payload ?? {}
+    calls.push({ cmd: message.cmd, payload, options: { headers: message.headers } })
+    const channels = []
+    let success = true
+    let value
+    try {
+      const given = answers[message.cmd]
+      value = typeof given === 'function' ? await given(withChannels(payload, channels)) : given
       if (value instanceof Error) throw value.message
-      if (!(cmd in answers)) throw `command ${cmd} not allowed`
-      return value ?? null
+      if (!(message.cmd in answers)) throw `command ${message.cmd} not allowed`
+      value = value ?? null
+    } catch (reason) {
+      success = false
+      value = reason
+    }
+    for (const [id, channel] of channels) deliver(id, { end: true, index: channel.index })
+    deliver(success ? message.callback : message.error, value)
+  }
+
+  const handler = {
+    postMessage(text) {
+      setTimeout(() => { answer(JSON.parse(text)) }, 0)
+      return Promise.resolve(null)
     },
   }
-  // A channel travels in arguments as its id; an answer function calls
-  // onmessage to stream messages to the page.
-  function Channel(onmessage) {
-    this.id = nextId++
-    this.onmessage = typeof onmessage === 'function' ? onmessage : () => {}
-  }
-  Channel.prototype.toJSON = function () { return `__CHANNEL__:${this.id}` }
-  window.__NORVALIS_BRIDGE__.Channel = Channel
-  // The shell's notification constructor: forwards to notify and returns at
-  // once; the permission it reports is the one Windows gives ("denied").
-  function ShellNotification(title, options) {
-    const sent = { ...(options ?? {}), title: String(title) }
-    window.__NORVALIS_BRIDGE__.invoke('plugin:notification|notify', { options: sent }).catch(() => {})
-    this.title = sent.title
-    this.body = sent.body ?? ''
-  }
-  ShellNotification.permission = 'denied'
-  ShellNotification.requestPermission = () => Promise.resolve('denied')
-  Object.defineProperty(window, 'Notification', { value: ShellNotification, writable: true, configurable: true })
-})()
+  window.webkit = { messageHandlers: { [shell.handler]: handler } }
+}

@@ -54,17 +54,48 @@ export interface GamePlatformInfo {
   achievements?: AchievementRecord[]
 }
 
+/** One platform the player has a game on; only its title is read. */
+export interface UserGamePlatform {
+  title?: string
+  [member: string]: unknown
+}
+
+/** The player's own settings of a game inside a library record; codes may be missing. */
+export interface UserGameConfigs {
+  // Null counts as false, like a missing flag.
+  game_favorite?: boolean
+  game_hidden?: boolean
+  game_finish?: string | null
+  game_platinum?: string | null
+  want_to_play?: boolean | null
+  rating?: string | null
+  [member: string]: unknown
+}
+
 /**
- * The signed-in user's record of one game (GET /api/game/account/user-game/{id}/).
- * The game page keeps it whole; only the progress and notes tabs read members.
+ * The signed-in player's record of one game: every entry of the library
+ * (GET /api/account/user-games/), the dashboard strips, and the game page's
+ * own read (GET /api/game/account/user-game/{id}/). Records are kept whole as
+ * they arrive; optional members may be missing or null.
  */
 export interface UserGameRecord {
+  /** The catalogue id, as the backend's JSON gives it: compared strictly, never converted. */
   game_id?: number | string
-  total_hours?: number
+  /** The record's own id; the library's card key. */
+  id?: number | string
+  title?: string
+  /** Cover address, used as it stands. */
+  image?: string | null
+  platform_info?: UserGamePlatform[] | unknown
+  /** The play status as its label. */
   current_status?: string
-  platform_info?: unknown
+  /** ISO date; "1970-01-01" when never launched. */
   latest_played?: string
-  game_configs?: { game_favorite?: boolean, game_hidden?: boolean }
+  total_hours?: number
+  latest_platform?: string | null
+  is_recent?: boolean | null
+  perfect_status?: unknown
+  game_configs?: UserGameConfigs | null
   error?: unknown
   [member: string]: unknown
 }

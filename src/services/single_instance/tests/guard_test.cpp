@@ -236,7 +236,7 @@ protected:
 
     TempDir dir;
     FakeApp app;
-    nrv::host::Service receiver;
+    nrv::bridge::Service receiver;
     std::vector<Handover> received;
 
 private:

@@ -1,0 +1,272 @@
+// The moderator user list in Chromium against the built client: its reads
+// (query, search pause, filters, paging), its cells, failures and overlapping
+// reads, and its speed on a large list.
+import { test, before, after, beforeEach, afterEach } from 'node:test'
+import assert from 'node:assert/strict'
+import { startWorld, seedSession } from './lib/browser.mjs'
+import { traceLongestTask, describeLongestTask } from './lib/trace.mjs'
+import { makeUsers } from '../fixture-backend/routes/admin/users.mjs'
+
+let world
+before(async () => { world = await startWorld() })
+after(async () => { await world?.close() })
+beforeEach(() => world.fixture.control('reset', {}))
+const pages = []
+afterEach(async () => {
+  for (const page of pages.splice(0)) await page.close().catch(() => {})
+})
+
+const reads = () => world.fixture.state.requests.filter(r => r.path === '/api/admin/users/')
+const setRows = (rows, bare = false) => world.fixture.control('admin/rows', { path: 'users/', rows, bare })
+const counter = page => page.locator('[data-testid=list-counter]').innerText()
+const bodyRows = page => page.locator('[data-testid=list-table] tbody tr')
+
+// The list page with its first read answered.
+async function usersPage({ context = {} } = {}) {
+  const page = await world.page({ context: { timezoneId: 'Europe/Moscow', ...context } })
+  pages.push(page)
+  await seedSession(page, world.fixture.state.tokens.staff)
+  const before = reads().length
+  await page.goto(`${world.web.url}/user/admin/users`)
+  await page.locator('[data-testid=list-table]').waitFor()
+  await waitReads(page, before + 1)
+  return page
+}
+
+// Until the fixture has `count` reads and the table is no longer busy.
+async function waitReads(page, count) {
+  const start = Date.now()
+  while (reads().length < count) {
+    if (Date.now() - start > 10000) throw new Error(`${reads().length} reads, expected ${count}`)
+    await new Promise(resolve => setTimeout(resolve, 20))
+  }
+  await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'))
+}
+
+const lastQuery = () => reads().at(-1).query
+
+async function choose(page, testid, label) {
+  await page.locator(`[data-testid=${testid}]`).click()
+  await page.locator('.p-dropdown-item', { hasText: label }).first().click()
+}
+
+test('the first read, the counter and three pages of 120 rows', async () => {
+  await setRows(makeUsers(120))
+  const page = await usersPage()
+  assert.equal(reads().length, 1)
+  assert.match(lastQuery(), /^\?page=1&page_size=50&_=\d+$/)
+  assert.ok(Math.abs(Number(lastQuery().split('_=')[1]) - Date.now()) < 60000)
+  assert.equal(await counter(page), 'Найдено: 120')
+  assert.equal(await bodyRows(page).count(), 50)
+  assert.equal(await page.locator('.p-paginator-page').count(), 3)
+  assert.equal(await page.title(), 'Пользователи • Панель Модера | Норвалис')
+  assert.equal(await page.locator('.page-header-description').innerText(), 'Все юзеры платформы — поиск, фильтры по платформам и активности')
+  assert.equal(await page.locator('[data-testid=list-search]').getAttribute('placeholder'), 'Поиск: nickname, display_name, телефон, sso_user_id, ID')
+})
+
+test('the frame shows before the first reply', async () => {
+  await world.fixture.control('delay', { path: '/api/admin/users/', ms: 5000 })
+  const page = await world.page()
+  pages.push(page)
+  await seedSession(page, world.fixture.state.tokens.staff)
+  await page.goto(`${world.web.url}/user/admin/users`)
+  await page.locator('[data-testid=admin-sidebar]').waitFor()
+  await page.locator('.page-header-title', { hasText: 'Пользователи' }).waitFor()
+  await page.locator('.p-datatable-loading-overlay').waitFor()
+  assert.equal(reads().length, 1)
+  assert.ok(Date.now() - reads()[0].at < 4900, 'the reply is still out')
+  assert.equal(await counter(page), 'Найдено: 0')
+})
+
+test('search: one read a pause after the last key, trimmed, from page 1; blanks send no search', async () => {
+  await setRows(makeUsers(120))
+  const page = await usersPage()
+  await page.locator('.p-paginator-page', { hasText: '3' }).click()
+  await waitReads(page, 2)
+  // One input event per key, in one go: a loaded machine would stretch typed
+  // keys apart by more than the pause.
+  const lastKey = await page.locator('[data-testid=list-search]').evaluate((box) => {
+    const text = '  ivan petrov '
+    for (let i = 1; i <= text.length; i += 1) {
+      box.value = text.slice(0, i)
+      box.dispatchEvent(new InputEvent('input', { bubbles: true, data: text[i - 1], inputType: 'insertText' }))
+    }
+    return Date.now()
+  })
+  await waitReads(page, 3)
+  const pause = reads()[2].at - lastKey
+  assert.match(lastQuery(), /^\?page=1&page_size=50&search=ivan\+petrov&_=\d+$/)
+  assert.ok(pause >= 300 && pause < 900, `read ${pause} ms after the last key`)
+  await new Promise(resolve => setTimeout(resolve, 500))
+  assert.equal(reads().length, 3, 'one read for the whole word')
+  assert.equal(await counter(page), 'Найдено: 0')
+
+  await page.locator('[data-testid=list-search]').fill('   ')
+  await waitReads(page, 4)
+  assert.match(lastQuery(), /^\?page=1&page_size=50&_=\d+$/)
+})
+
+test('filters: each change reads page 1 with its key; a cleared box or the "all" entry drops it', async () => {
+  await setRows(makeUsers(120))
+  const page = await usersPage()
+  await page.locator('.p-paginator-page', { hasText: '3' }).click()
+  await waitReads(page, 2)
+  assert.match(lastQuery(), /^\?page=3&page_size=50&_=/)
+
+  const steps = [
+    [() => page.getByText('Только админы').click(), /^\?page=1&page_size=50&is_admin=true&_=\d+$/],
+    [() => page.getByText('Только админы').click(), /^\?page=1&page_size=50&_=\d+$/],
+    [() => choose(page, 'filter-platform', 'Без подключенных платформ'), /^\?page=1&page_size=50&platform=none&_=\d+$/],
+    [() => choose(page, 'filter-activity', 'Неактивные'), /^\?page=1&page_size=50&platform=none&is_active=false&_=\d+$/],
+    [() => choose(page, 'filter-platform', 'Все платформы'), /^\?page=1&page_size=50&is_active=false&_=\d+$/],
+    [() => page.getByText('С подпиской').click(), /^\?page=1&page_size=50&is_active=false&with_subscription=true&_=\d+$/],
+  ]
+  for (const [step, expected] of steps) {
+    const count = reads().length
+    await step()
+    await waitReads(page, count + 1)
+    assert.match(lastQuery(), expected)
+  }
+  assert.equal(reads().length, 8)
+})
+
+test('20 rows a page from page 3 reads page 6', async () => {
+  await setRows(makeUsers(120))
+  const page = await usersPage()
+  await page.locator('.p-paginator-page', { hasText: '3' }).click()
+  await waitReads(page, 2)
+  await page.locator('.p-paginator-rpp-options').click()
+  await page.locator('.p-dropdown-item', { hasText: /^20$/ }).click()
+  await waitReads(page, 3)
+  assert.match(lastQuery(), /^\?page=6&page_size=20&_=\d+$/)
+  assert.equal(await bodyRows(page).count(), 20)
+})
+
+test('replies: a bare array, an empty page, a large count', async () => {
+  const cases = [
+    [() => setRows(makeUsers(7), true), 'Найдено: 7', 7],
+    [() => world.fixture.control('admin/reply', { path: 'users/', body: { results: [], count: 0 } }), 'Найдено: 0', 1],
+    [() => world.fixture.control('admin/reply', { path: 'users/', body: { count: 12000, results: makeUsers(50) } }), 'Найдено: 12000', 50],
+  ]
+  for (const [arrange, text, rowCount] of cases) {
+    await world.fixture.control('reset', {})
+    await arrange()
+    const page = await usersPage()
+    assert.equal(await counter(page), text)
+    assert.equal(await bodyRows(page).count(), rowCount, text)
+    if (text === 'Найдено: 0') assert.equal((await bodyRows(page).innerText()).trim(), '')
+    await page.close()
+  }
+})
+
+test('cells: avatar or initial, the user link, platforms in their order, badges, dates in the web view\'s zone', async () => {
+  await setRows([
+    {
+      id: 17, avatar: '', nickname: 'ivan', display_name: 'Иван', sso_user_id: 'sso-17', phone_number: '+79001234567',
+      platforms: ['xbox', 'steam', 'ps'], is_active: true, is_admin: true, has_subscription: true,
+      last_login_at: '2026-12-14T13:46:00Z', last_sync_time: '2026-12-14T16:46:30+03:00', created_at: '2026-12-14T10:00:00+03:00',
+    },
+    {
+      id: 'a/b', avatar: null, nickname: '', display_name: null, sso_user_id: '', phone_number: '',
+      platforms: [], is_active: false, is_admin: false, has_subscription: false,
+      last_login_at: null, last_sync_time: '', created_at: null,
+    },
+  ])
+  const page = await usersPage()
+  const cells = await page.locator('[data-testid=list-table] tbody tr').evaluateAll(rows => rows.map(tr => {
+    const td = [...tr.querySelectorAll('td')]
+    return {
+      initial: td[0].querySelector('[data-testid=user-initial]')?.textContent,
+      link: [td[0].querySelector('a').textContent, td[0].querySelector('a').getAttribute('href')],
+      ids: td[0].querySelector('.admin-mono').textContent,
+      contact: td[1].textContent.trim(),
+      platforms: [...td[2].querySelectorAll('i')].map(i => [i.dataset.platform, i.getAttribute('aria-label')]),
+      platformText: td[2].textContent.trim(),
+      badges: [...td[3].querySelectorAll('.badge')].map(b => `${b.textContent} ${b.className}`),
+      activity: [...td[4].querySelectorAll('span')].map(s => s.textContent),
+      open: [td[5].textContent.trim(), td[5].querySelector('a').getAttribute('href')],
+    }
+  }))
+  assert.deepEqual(cells[0], {
+    initial: 'I',
+    link: ['@ivan', '/user/admin/users/17'],
+    ids: 'id=17 sso=sso-17',
+    contact: '+79001234567',
+    platforms: [['steam', 'Steam'], ['ps', 'PlayStation'], ['xbox', 'Xbox']],
+    platformText: '',
+    badges: ['active badge badge-success', 'admin badge badge-violet', 'подписка badge badge-gold'],
+    activity: ['Вход: 14.12.2026, 16:46', 'Sync: 14.12.2026, 16:46', 'Создан: 14.12.2026'],
+    open: ['Открыть', '/user/admin/users/17'],
+  })
+  assert.deepEqual(cells[1], {
+    initial: '?',
+    link: ['@', '/user/admin/users/a%2Fb'],
+    ids: 'id=a/b sso=—',
+    contact: '—',
+    platforms: [],
+    platformText: '—',
+    badges: ['inactive badge badge-muted'],
+    activity: ['Вход: —', 'Sync: —', 'Создан: —'],
+    open: ['Открыть', '/user/admin/users/a%2Fb'],
+  })
+  await page.locator('a', { hasText: '@ivan' }).click()
+  await page.waitForFunction(() => location.pathname === '/user/admin/users/17')
+})
+
+test('a failed read keeps the rows and the total and says so until a read succeeds', async () => {
+  await setRows(makeUsers(120))
+  const page = await usersPage()
+  await world.fixture.control('fail', { path: '/api/admin/users/', status: 500, times: 2 })
+  await page.getByText('Только админы').click()
+  await waitReads(page, 3)
+  assert.equal(await counter(page), 'Найдено: 120')
+  assert.equal(await bodyRows(page).count(), 50)
+  assert.equal(await page.locator('[data-testid=list-failed]').innerText(), 'Не удалось загрузить')
+  await page.getByText('Только админы').click()
+  await waitReads(page, 4)
+  assert.equal(await page.locator('[data-testid=list-failed]').count(), 0)
+})
+
+test('a search read answered late never replaces a newer one\'s rows', async () => {
+  await setRows([...makeUsers(3), { ...makeUsers(1, { from: 50 })[0], nickname: 'aaa' }, { ...makeUsers(1, { from: 60 })[0], nickname: 'bbb' }, { ...makeUsers(1, { from: 61 })[0], nickname: 'bbb2' }])
+  await world.fixture.control('delay', { path: '/api/admin/users/', query: 'search=aaa', ms: 1500 })
+  const page = await usersPage()
+  const search = page.locator('[data-testid=list-search]')
+  await search.fill('aaa')
+  const count = reads().length
+  while (reads().length === count) await new Promise(resolve => setTimeout(resolve, 20))
+  await search.fill('bbb')
+  await page.waitForFunction(() => document.querySelector('[data-testid=list-counter]').textContent === 'Найдено: 2')
+  await new Promise(resolve => setTimeout(resolve, 1600))
+  await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'))
+  assert.equal(await counter(page), 'Найдено: 2')
+  assert.deepEqual(await page.locator('[data-testid=user-cell] .admin-user-link').allInnerTexts(), ['@bbb', '@bbb2'])
+})
+
+test('5,000 users at 200 a page: paging and a filter change without a main-thread task over 200 ms', async () => {
+  await setRows(makeUsers(5000))
+  const page = await usersPage()
+  await page.locator('.p-paginator-rpp-options').click()
+  await page.locator('.p-dropdown-item', { hasText: /^200$/ }).click()
+  await waitReads(page, 2)
+  const measured = await traceLongestTask(world.browser, page, async () => {
+    await page.locator('.p-paginator-next').click()
+    await waitReads(page, 3)
+    await page.locator('.p-paginator-page', { hasText: /^5$/ }).click()
+    await waitReads(page, 4)
+    await page.getByText('С подпиской').click()
+    await waitReads(page, 5)
+    await choose(page, 'filter-platform', 'Steam')
+    await waitReads(page, 6)
+  })
+  console.log(describeLongestTask('5,000 users, 200 a page', measured))
+  assert.match(lastQuery(), /^\?page=1&page_size=200&with_subscription=true&platform=steam&_=/)
+  // A page this long draws only the rows in its scroll box.
+  assert.equal(await page.locator('[data-testid=list-table]').getAttribute('data-virtual'), 'true')
+  const drawn = await bodyRows(page).count()
+  assert.ok(drawn > 3 && drawn < 40, `${drawn} rows drawn`)
+  assert.equal(await bodyRows(page).first().locator('.admin-user-link').first().innerText(), '@user1')
+  assert.ok(measured.tasks > 0)
+  // Thread time: the machines that run these tests run other work beside them.
+  assert.ok(measured.longestThread < 200, `longest task ${measured.longestThread} ms of thread time`)
+})

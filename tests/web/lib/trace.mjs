@@ -1,0 +1,30 @@
+// The main thread's tasks of a Chromium trace (Browser.stopTracing's buffer):
+// how many, the longest in milliseconds, and the events over 5 ms inside it.
+export function longestMainThreadTask(buffer) {
+  const trace = JSON.parse(buffer.toString('utf8'))
+  const events = trace.traceEvents ?? trace
+  const main = events.find(e => e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
+  const tasks = events.filter(e => e.name === 'RunTask' && e.ph === 'X' && (!main || (e.pid === main.pid && e.tid === main.tid)))
+  const top = tasks.reduce((a, b) => (b.dur > a.dur ? b : a))
+  const within = task => events.filter(e => e.ph === 'X' && e.pid === task.pid && e.tid === task.tid && e !== task && e.ts >= task.ts
+    && e.ts + e.dur <= task.ts + task.dur)
+  const inside = within(top).filter(e => e.dur > 5000)
+    .map(e => `${e.name}${e.args?.data?.type ? `(${e.args.data.type})` : ''} ${(e.dur / 1000).toFixed(0)} ms`)
+  return { events, tasks, top, longest: top.dur / 1000, inside, within }
+}
+
+// Traces the steps on a page and reads the longest main-thread task, with its
+// thread time beside the wall time: on a machine shared with other work, a
+// task's wall time also counts the moments its thread was not running.
+export async function traceLongestTask(browser, page, steps) {
+  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
+  await steps()
+  const { tasks, longest, inside } = longestMainThreadTask(await browser.stopTracing())
+  const longestThread = Math.max(...tasks.map(t => t.tdur ?? t.dur)) / 1000
+  return { tasks: tasks.length, longest, longestThread, inside }
+}
+
+// One line for the test's output.
+export function describeLongestTask(label, { tasks, longest, longestThread, inside }) {
+  return `==> ${label}: ${tasks} main-thread tasks, the longest ${longest.toFixed(1)} ms (thread time ${longestThread.toFixed(1)} ms)${inside.length ? ` (${inside.join(', ')})` : ''}`
+}

@@ -1,0 +1,42 @@
+// Display forms of the moderator panel: dates in the web view's time zone and
+// numbers in the ru-RU locale, as the moderator API sends them.
+
+const EMPTY = '—'
+
+type DateInput = string | number | Date | null | undefined
+
+const isEmpty = (value: unknown) => value === undefined || value === null || value === '' || value === 0
+
+function printDate(value: DateInput, print: (date: Date) => string): string {
+  if (isEmpty(value)) return EMPTY
+  // An unreadable value prints the platform's own "Invalid Date".
+  return print(value instanceof Date ? value : new Date(value as string | number))
+}
+
+/** 14.12.2026, 16:05:09 */
+export const formatDateTime = (value: DateInput): string => printDate(value, d => d.toLocaleString('ru-RU'))
+
+/** 14.12.2026, 16:05 */
+export const formatDateTimeShort = (value: DateInput): string =>
+  printDate(value, d => d.toLocaleString('ru-RU', { dateStyle: 'short', timeStyle: 'short' }))
+
+/** 14.12.2026, 16:05:09, the scheduled jobs' form. */
+export const formatDateTimeSeconds = (value: DateInput): string =>
+  printDate(value, d => d.toLocaleString('ru-RU', { dateStyle: 'short', timeStyle: 'medium' }))
+
+/** 14.12.2026 */
+export const formatDate = (value: DateInput): string => printDate(value, d => d.toLocaleDateString('ru-RU'))
+
+/**
+ * Digits grouped by three with a no-break space, a decimal comma, at most
+ * three fraction digits. Nothing counts as 0; a decimal the API sends as text
+ * ("12.50") is shown as it came.
+ */
+export function formatNumber(value: number | string | null | undefined): string {
+  if (value === undefined || value === null) return '0'
+  if (typeof value === 'string') return value
+  return value.toLocaleString('ru-RU')
+}
+
+/** Roubles as the API sends them, never scaled. */
+export const formatMoney = (value: number | string | null | undefined): string => `${formatNumber(value)} ₽`

@@ -1,0 +1,44 @@
+// Addresses outside the service that moderator pages link to. The sites are
+// deployment settings; ids from replies become one encoded segment or query value.
+import { pathSegment } from '#core/api'
+
+const HTTP = /^https?:\/\//i
+
+/** Whether a text is an absolute http or https address (anything else is never linked). */
+export function isHttpUrl(value: unknown): value is string {
+  if (typeof value !== 'string' || !HTTP.test(value.trim())) return false
+  try {
+    const url = new URL(value.trim())
+    return (url.protocol === 'http:' || url.protocol === 'https:') && url.hostname !== ''
+  } catch {
+    return false
+  }
+}
+
+function setting(name: 'igdbUrl' | 'steamDbUrl' | 'webSearchUrl'): string {
+  try {
+    const value = (useRuntimeConfig().public as Record<string, unknown>)[name]
+    return typeof value === 'string' ? value : ''
+  } catch {
+    return ''
+  }
+}
+
+const trimSlash = (text: string) => text.replace(/\/+$/, '')
+
+/** The IGDB start page. */
+export const igdbStartUrl = (): string => setting('igdbUrl')
+
+/** SteamDB's page of a Steam app: <site>/app/<id>/; null for an id that is not one segment. */
+export function steamDbAppUrl(appId: unknown): string | null {
+  const segment = pathSegment(appId)
+  const site = setting('steamDbUrl')
+  return segment && site ? `${trimSlash(site)}/app/${segment}/` : null
+}
+
+/** A web search for a text, under the query key `q`. */
+export function webSearchUrl(text: string): string | null {
+  const site = setting('webSearchUrl')
+  if (!site || text.trim() === '') return null
+  return `${site}${site.includes('?') ? '&' : '?'}${new URLSearchParams({ q: text.trim() })}`
+}

@@ -1,0 +1,36 @@
+// The admin list protocol: the query of a list read and the reading of its reply.
+import type { FilterValue } from './types'
+
+export interface ListQueryState {
+  first: number
+  rows: number
+  search: string
+  extraParams: Record<string, FilterValue>
+}
+
+// page, page_size, search (trimmed, left out when blank), the filters in the
+// order their keys were set (absent, null and "" left out), then `_`.
+// Form-encoded: a space is "+".
+export function listQuery(state: ListQueryState, now: number): string {
+  const params = new URLSearchParams()
+  params.append('page', String(Math.floor(state.first / state.rows) + 1))
+  params.append('page_size', String(state.rows))
+  const search = state.search.trim()
+  if (search !== '') params.append('search', search)
+  for (const [key, value] of Object.entries(state.extraParams)) {
+    if (value === undefined || value === null || value === '') continue
+    params.append(key, String(value))
+  }
+  params.append('_', String(now))
+  return params.toString()
+}
+
+// Rows: the body itself when it is an array, else its `results`. The total:
+// the body's `count` when it has one, else the number of rows.
+export function readListReply<Row>(body: unknown): { items: Row[], total: number } {
+  const reply = (body ?? {}) as { results?: unknown, count?: unknown }
+  const items = (Array.isArray(body) ? body : Array.isArray(reply.results) ? reply.results : []) as Row[]
+  const hasCount = !Array.isArray(body) && typeof body === 'object' && body !== null && 'count' in body
+  const count = Number(reply.count)
+  return { items, total: hasCount && Number.isFinite(count) ? count : items.length }
+}
