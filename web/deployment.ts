@@ -19,6 +19,8 @@ export interface WebSettings {
   webSearchUrl: string
   androidCertFingerprint: string
   supportEmail: string
+  legalName: string
+  legalRegistrationNumber: string
 }
 
 export interface Deployment {
@@ -44,6 +46,8 @@ const webDefaults: WebSettings = {
   webSearchUrl: 'https://www.google.com/search',
   androidCertFingerprint: '',
   supportEmail: 'support@norvalis.ru',
+  legalName: 'Фамилия Имя Отчество',
+  legalRegistrationNumber: '000000000000000',
 }
 
 export function loadDeployment(): Deployment {

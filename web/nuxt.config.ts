@@ -11,7 +11,7 @@ import { dropUnusedEntryRules, dropUnusedRules, makeClassFilter, namesIn } from 
 
 const root = fileURLToPath(new URL('..', import.meta.url))
 const deployment = loadDeployment()
-const { androidCertFingerprint, supportEmail, ...publicSettings } = deployment.web
+const { androidCertFingerprint, supportEmail, legalName, legalRegistrationNumber, ...publicSettings } = deployment.web
 
 // A fixed desktop browser, for device detection when the browser names none.
 const defaultUserAgent = 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0.0.0 Safari/537.36'
@@ -83,7 +83,7 @@ export default defineNuxtConfig({
     },
   },
   // Deployment settings the pages read that are not part of the shell's settings block.
-  appConfig: { supportEmail },
+  appConfig: { supportEmail, legal: { name: legalName, registrationNumber: legalRegistrationNumber } },
   experimental: { appManifest: true, checkOutdatedBuildInterval: 3_600_000 },
   nitro: {
     output: { dir: `${root}.output` },

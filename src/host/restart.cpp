@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/program_arguments.hpp"
+
 extern char** environ;
 
 namespace nrv::host {
@@ -18,16 +20,7 @@ void start_own_executable() {
     if (length <= 0)
         return;
     path[length] = '\0';
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    const std::string cmdline((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<std::string> arguments;
-    for (std::size_t at = 0; at < cmdline.size();) {
-        std::size_t end = cmdline.find('\0', at);
-        if (end == std::string::npos)
-            end = cmdline.size();
-        arguments.push_back(cmdline.substr(at, end - at));
-        at = end + 1;
-    }
+    std::vector<std::string> arguments = program_arguments();
     if (arguments.empty())
         arguments.emplace_back(path);
     std::vector<char*> argv;

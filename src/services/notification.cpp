@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "bridge/arguments.hpp"
 #include "services/services.hpp"
 
 namespace nrv::services {
@@ -17,20 +18,19 @@ using config::Json;
 // Reads {options: {title, body, icon}}; the title is required.
 Result<Toast> read_toast(const Json& arguments) {
     if (!arguments.is_object() || !arguments.contains("options") || !arguments["options"].is_object())
-        return make_error("invalid args `options` for command `notify`: expected an object");
+        return bridge::invalid_argument("notify", "options", "expected an object");
     const Json& options = arguments["options"];
     auto text = [&](const char* name, std::string& out) -> Result<void> {
         if (!options.contains(name) || options[name].is_null())
             return {};
         if (!options[name].is_string())
-            return make_error(std::string("invalid args `options` for command `notify`: `") + name +
-                              "` must be a string");
+            return bridge::invalid_argument("notify", "options", "`" + std::string(name) + "` must be a string");
         out = options[name].get<std::string>();
         return {};
     };
     Toast toast;
     if (!options.contains("title"))
-        return make_error("invalid args `options` for command `notify`: missing field `title`");
+        return bridge::invalid_argument("notify", "options", "missing field `title`");
     for (auto [name, field] : {std::pair{"title", &toast.title}, {"body", &toast.body}, {"icon", &toast.icon}})
         if (auto result = text(name, *field); !result)
             return make_error(result.error());
@@ -97,7 +97,7 @@ bridge::Service notification_service_with(ShowToast show) {
     auto batch = [show](host::App&, bridge::Invocation call) {
         const Json& list = call.arguments.is_object() ? call.arguments.value("notifications", Json()) : Json();
         if (!list.is_array()) {
-            call.reject("invalid args `notifications` for command `batch`: expected an array");
+            call.reject(bridge::invalid_argument("batch", "notifications", "expected an array").message);
             return;
         }
         std::vector<Toast> toasts;

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "bridge/arguments.hpp"
+
 namespace nrv::services {
 
 bridge::Service process_service() {
@@ -15,7 +17,7 @@ bridge::Service process_service() {
                  const auto& value = arguments["code"];
                  if (!value.is_number_integer() || value.get<std::int64_t>() < std::numeric_limits<int>::min() ||
                      value.get<std::int64_t>() > std::numeric_limits<int>::max()) {
-                     call.reject("invalid args `code` for command `exit`: expected a 32-bit integer");
+                     call.reject(bridge::invalid_argument("exit", "code", "expected a 32-bit integer").message);
                      return;
                  }
                  code = value.get<int>();

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "bridge/arguments.hpp"
 #include "config/deployment_settings.hpp"
+#include "core/program_arguments.hpp"
 #include "services/services.hpp"
 #include "update/download.hpp"
 #include "update/install.hpp"
@@ -101,19 +103,10 @@ Result<Settings> read_settings(const config::Configuration& configuration) {
     return settings;
 }
 
-Error invalid_argument(const std::string& command, const char* name, const std::string& reason) {
-    return make_error("invalid args `" + std::string(name) + "` for command `" + command + "`: " + reason);
-}
-
-const Json* argument(const bridge::Invocation& call, const char* name) {
-    if (!call.arguments.is_object())
-        return nullptr;
-    auto found = call.arguments.find(name);
-    return found == call.arguments.end() || found->is_null() ? nullptr : &*found;
-}
+using bridge::invalid_argument;
 
 Result<std::optional<update::Headers>> read_headers(const bridge::Invocation& call) {
-    const Json* value = argument(call, "headers");
+    const Json* value = bridge::find_argument(call, "headers");
     if (!value)
         return std::optional<update::Headers>{};
     update::Headers headers;
@@ -131,7 +124,7 @@ Result<std::optional<update::Headers>> read_headers(const bridge::Invocation& ca
 }
 
 Result<std::optional<std::chrono::milliseconds>> read_timeout(const bridge::Invocation& call) {
-    const Json* value = argument(call, "timeout");
+    const Json* value = bridge::find_argument(call, "timeout");
     if (!value)
         return std::optional<std::chrono::milliseconds>{};
     if (!value->is_number_unsigned() && !(value->is_number_integer() && value->get<std::int64_t>() >= 0))
@@ -139,40 +132,16 @@ Result<std::optional<std::chrono::milliseconds>> read_timeout(const bridge::Invo
     return std::optional<std::chrono::milliseconds>{std::chrono::milliseconds(value->get<std::uint64_t>())};
 }
 
-Result<std::optional<std::string>> read_text(const bridge::Invocation& call, const char* name) {
-    const Json* value = argument(call, name);
-    if (!value)
-        return std::optional<std::string>{};
-    if (!value->is_string())
-        return invalid_argument(call.command, name, "expected a string");
-    return std::optional<std::string>{value->get<std::string>()};
-}
-
-Result<std::uint32_t> read_rid(const bridge::Invocation& call, const char* name) {
-    const Json* value = argument(call, name);
-    if (!value)
-        return invalid_argument(call.command, name, "command " + call.command + " missing required key " + name);
-    bool whole = value->is_number_unsigned() || (value->is_number_integer() && value->get<std::int64_t>() >= 0);
-    if (!whole || value->get<std::uint64_t>() > UINT32_MAX)
-        return invalid_argument(call.command, name, "expected a resource id");
-    return static_cast<std::uint32_t>(value->get<std::uint64_t>());
-}
-
-// A channel travels as "__CHANNEL__:" and its id.
-Result<std::uint32_t> read_channel(const bridge::Invocation& call) {
-    const Json* value = argument(call, "onEvent");
-    if (!value)
-        return invalid_argument(call.command, "onEvent", "command " + call.command + " missing required key onEvent");
-    const std::string prefix = "__CHANNEL__:";
-    std::string text = value->is_string() ? value->get<std::string>() : "";
-    std::string digits = text.starts_with(prefix) ? text.substr(prefix.size()) : "";
-    std::uint64_t id = 0;
-    bool ok = !digits.empty() && digits.size() <= 10;
-    for (char c : digits)
-        ok = ok && c >= '0' && c <= '9', id = id * 10 + static_cast<std::uint64_t>(c - '0');
-    if (!ok || id > UINT32_MAX)
-        return invalid_argument(call.command, "onEvent", "invalid channel value");
-    return static_cast<std::uint32_t>(id);
+// The pending update that a check left under the rid named, or the refusal.
+Result<std::shared_ptr<const update::PendingUpdate>> pending_update(State& state, const bridge::Invocation& call,
+                                                                    const char* name) {
+    auto rid = bridge::read_resource_id(call, name);
+    if (!rid)
+        return make_error(rid.error());
+    auto pending = state.resources.get<update::PendingUpdate>(call.webview_label, rid.value());
+    if (!pending)
+        return make_error(update::invalid_rid_text(rid.value()));
+    return pending;
 }
 
 // Downloads and verifies the pending update's package.
@@ -183,7 +152,7 @@ Result<Bytes> fetch_verified(State& state, const bridge::Invocation& call, const
     auto timeout = read_timeout(call);
     if (!timeout)
         return make_error(timeout.error());
-    auto channel = read_channel(call);
+    auto channel = bridge::read_channel(call, "onEvent");
     if (!channel)
         return make_error(channel.error());
     auto emit = [&call, id = channel.value()](Json message) {
@@ -228,8 +197,8 @@ void check(State& state, host::App&, bridge::Invocation call) {
     update::CheckOptions options;
     auto headers = read_headers(call);
     auto timeout = read_timeout(call);
-    auto proxy = read_text(call, "proxy");
-    auto target = read_text(call, "target");
+    auto proxy = bridge::read_text(call, "proxy");
+    auto target = bridge::read_text(call, "target");
     for (const std::string* failure : {headers ? nullptr : &headers.error(), timeout ? nullptr : &timeout.error(),
                                        proxy ? nullptr : &proxy.error(), target ? nullptr : &target.error()})
         if (failure)
@@ -238,7 +207,7 @@ void check(State& state, host::App&, bridge::Invocation call) {
     options.timeout = timeout.value();
     options.proxy = proxy.value();
     options.target = target.value();
-    if (const Json* downgrades = argument(call, "allowDowngrades")) {
+    if (const Json* downgrades = bridge::find_argument(call, "allowDowngrades")) {
         if (!downgrades->is_boolean())
             return call.reject(invalid_argument(call.command, "allowDowngrades", "expected a boolean").message);
         options.allow_downgrades = downgrades->get<bool>();
@@ -258,26 +227,20 @@ void check(State& state, host::App&, bridge::Invocation call) {
 }
 
 void download_and_install(State& state, host::App& app, bridge::Invocation call) {
-    auto rid = read_rid(call, "rid");
-    if (!rid)
-        return call.reject(rid.error());
-    auto pending = state.resources.get<update::PendingUpdate>(call.webview_label, rid.value());
+    auto pending = pending_update(state, call, "rid");
     if (!pending)
-        return call.reject(update::invalid_rid_text(rid.value()));
-    auto bytes = fetch_verified(state, call, *pending);
+        return call.reject(pending.error());
+    auto bytes = fetch_verified(state, call, *pending.value());
     if (!bytes)
         return call.reject(bytes.error());
-    call.reject(install(state, app, *pending, bytes.value()).message);
+    call.reject(install(state, app, *pending.value(), bytes.value()).message);
 }
 
 void download(State& state, host::App&, bridge::Invocation call) {
-    auto rid = read_rid(call, "rid");
-    if (!rid)
-        return call.reject(rid.error());
-    auto pending = state.resources.get<update::PendingUpdate>(call.webview_label, rid.value());
+    auto pending = pending_update(state, call, "rid");
     if (!pending)
-        return call.reject(update::invalid_rid_text(rid.value()));
-    auto bytes = fetch_verified(state, call, *pending);
+        return call.reject(pending.error());
+    auto bytes = fetch_verified(state, call, *pending.value());
     if (!bytes)
         return call.reject(bytes.error());
     auto stored = std::make_shared<const Bytes>(std::move(bytes).value());
@@ -285,10 +248,10 @@ void download(State& state, host::App&, bridge::Invocation call) {
 }
 
 void install_command(State& state, host::App& app, bridge::Invocation call) {
-    auto update_rid = read_rid(call, "updateRid");
+    auto update_rid = bridge::read_resource_id(call, "updateRid");
     if (!update_rid)
         return call.reject(update_rid.error());
-    auto bytes_rid = read_rid(call, "bytesRid");
+    auto bytes_rid = bridge::read_resource_id(call, "bytesRid");
     if (!bytes_rid)
         return call.reject(bytes_rid.error());
     auto pending = state.resources.get<update::PendingUpdate>(call.webview_label, update_rid.value());
@@ -309,27 +272,12 @@ bridge::CommandHandler on_worker(std::shared_ptr<State> state, void (*command)(S
     };
 }
 
-std::vector<std::string> read_cmdline() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> arguments;
-    std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find('\0', start);
-        if (end == std::string::npos)
-            end = all.size();
-        arguments.push_back(all.substr(start, end - start));
-        start = end + 1;
-    }
-    return arguments;
-}
-
 } // namespace
 
 UpdaterDeps default_updater_deps() {
     UpdaterDeps deps;
     deps.make_client = [] { return update::make_curl_client({update::extra_ca_file()}); };
-    deps.program_arguments = read_cmdline;
+    deps.program_arguments = nrv::program_arguments;
     deps.current_exe = []() -> std::optional<std::filesystem::path> {
         std::error_code error;
         auto path = std::filesystem::read_symlink("/proc/self/exe", error);

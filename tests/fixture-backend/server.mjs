@@ -1,6 +1,6 @@
 // The fixture backend of the web client's tests: a small stand-in for the
 // service's API on loopback. REST under /api/ (account, notifications, the
-// chat service's friend requests and threads), the notifications socket under
+// chat service's friends, requests, blocks and threads), the notifications socket under
 // /ws/notifications/, the sign-on provider's page under /__sso/, and control
 // endpoints under /__control/ with which a test sets delays, failures, pushed
 // frames, account records, chat lists and the build id. Run it alone with `npm run fixture` (a local demo).
@@ -8,7 +8,7 @@ import { createServer } from 'node:http'
 import { randomUUID } from 'node:crypto'
 import { WebSocketServer } from 'ws'
 import { accountRoutes } from './routes/account.mjs'
-import { chatRoutes, resetChat } from './routes/chat.mjs'
+import { chatRoutes, chatItemRoute, resetChat } from './routes/chat.mjs'
 import { ssoRoutes } from './routes/sso.mjs'
 import { accountOfToken } from './auth.mjs'
 import { notificationsRoutes, notificationItemRoute, resetNotifications, admitSocket } from './routes/notifications.mjs'
@@ -19,6 +19,7 @@ import { discussionRoute, resetDiscussion } from './routes/discussion.mjs'
 import { gameDetailsRoutes, resetGameDetails } from './routes/gameDetails.mjs'
 import { libraryRoutes, resetLibrary } from './routes/library.mjs'
 import { adminRoute, adminControlRoutes, resetAdmin } from './routes/admin/index.mjs'
+import { waitsRoutes, waitsItemRoute, resetWaits } from './routes/waits.mjs'
 
 // Pages of the client call from these origins: the desktop window's own and loopback.
 const allowedOrigin = (origin) => origin === 'norvalis://hub.localhost'
@@ -76,6 +77,7 @@ function controlRoutes(state) {
       resetGameDetails(state)
       resetLibrary(state)
       resetAdmin(state)
+      resetWaits(state)
       state.users = defaultUsers()
       return [200, { ok: true }]
     },
@@ -103,7 +105,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
   resetAdmin(state)
   const server = createServer()
   let origin = ''
-  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state), ...chatRoutes(state), ...gameDetailsRoutes(state), ...libraryRoutes(state), ...adminControlRoutes(state) }
+  const routes = { ...controlRoutes(state), ...accountRoutes(state), ...ssoRoutes(state, () => origin), ...notificationsRoutes(state), ...searchRoutes(state), ...supportRoutes(state), ...chatRoutes(state), ...gameDetailsRoutes(state), ...libraryRoutes(state), ...adminControlRoutes(state), ...waitsRoutes(state) }
 
   server.on('request', async (req, res) => {
     const url = new URL(req.url, 'http://fixture')
@@ -141,6 +143,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
     const handler = routes[`${req.method} ${path}`] ?? notificationItemRoute(state, req.method, path)
       ?? supportTicketRoute(state, req.method, path) ?? discussionRoute(state, req.method, path)
       ?? gameRoute(state, req.method, path) ?? adminRoute(state, req.method, path)
+      ?? waitsItemRoute(state, req.method, path) ?? chatItemRoute(state, req.method, path)
     if (!handler) return send(res, 404, { detail: 'Not found.' }, cors)
     const [status, reply, headers] = await handler({ req, url, body, state })
     send(res, status, reply, { ...cors, ...headers })

@@ -186,7 +186,7 @@ test('a token the backend refuses clears both stores and shows the sign-in page'
 })
 
 test('the guard checks once per navigation, also where parent and child both name it', async () => {
-  for (const [path, placeholder] of [['/user/friends', 'user-friends'], ['/user', null], ['/user/gamerCard?tab=1', 'user-gamerCard']]) {
+  for (const [path, placeholder] of [['/user/profile', 'user-profile'], ['/user', null], ['/user/gamerCard?tab=1', 'user-gamerCard']]) {
     await reset()
     const page = await world.page()
     await seedSession(page, tokens().regular)

@@ -53,7 +53,7 @@ test('signed out, every way in shows the sign-in panel with the mailbox and asks
     await panel.waitFor()
     assert.equal(await title(page), 'Поддержка', how)
     assert.match(await panel.innerText(), /Чтобы написать в поддержку, нужно войти в аккаунт\./)
-    assert.equal(await page.getByRole('link', { name: 'Войти' }).getAttribute('href'), '/account/auth')
+    assert.equal(await page.getByTestId('support-signed-out').getByRole('link', { name: 'Войти' }).getAttribute('href'), '/account/auth')
     const mail = page.getByRole('link', { name: mailbox })
     assert.equal(await mail.getAttribute('href'), `mailto:${mailbox}`)
     assert.equal(await page.getByTestId('support-back').count(), 0)
@@ -210,7 +210,7 @@ test('ticket B failing or arriving after A was opened: A never shows under B and
 test('the sign-in link leaves the dialog open over the sign-in page', async () => {
   const page = await visitor()
   await page.getByTestId('support-button').click()
-  await page.getByRole('link', { name: 'Войти' }).click()
+  await page.getByTestId('support-signed-out').getByRole('link', { name: 'Войти' }).click()
   await waitForPath(page, '/account/auth')
   assert.equal(await page.getByTestId('support-signed-out').isVisible(), true)
   await page.close()

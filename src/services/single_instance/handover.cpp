@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/program_arguments.hpp"
+
 namespace nrv::services::single_instance {
 namespace {
 
@@ -142,19 +144,6 @@ std::string current_working_directory() {
     }
 }
 
-std::vector<std::string> current_arguments() {
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<std::string> arguments;
-    std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find('\0', start);
-        if (end == std::string::npos)
-            end = all.size();
-        arguments.push_back(all.substr(start, end - start));
-        start = end + 1;
-    }
-    return arguments;
-}
+std::vector<std::string> current_arguments() { return program_arguments(); }
 
 } // namespace nrv::services::single_instance

@@ -1,26 +1,122 @@
-// Chat service as the left bar reads it: the friend requests and the threads
-// of the signed-in account. A test fills them with POST /__control/chat;
-// failures (status, body, dropped connections) come from /__control/fail.
+// Chat service of the signed-in account: friends, friend requests, blocks and
+// threads. A test fills the lists with POST /__control/chat ({friends,
+// blocked, incoming, outgoing, threads}, and `emptyWrites: true` to answer
+// every write 204 without a body); the writes change the lists as the service
+// would. Failures (status, body, dropped connections) come from /__control/fail.
 import { accountOfToken } from '../auth.mjs'
 
 export function resetChat(state) {
-  state.chat = { incoming: [], outgoing: [], threads: [] }
+  state.chat = { incoming: [], outgoing: [], threads: [], friends: [], blocked: [], emptyWrites: false, nextId: 5000 }
 }
 
 const unauthorized = [401, { detail: 'Учетные данные не были предоставлены.' }]
+const same = (a, b) => a !== undefined && a !== null && b !== undefined && b !== null && String(a) === String(b)
+
+// The nickname the fixture knows for a user id: an account, a friend, a
+// request's sender or addressee, a blocked user.
+function nicknameOf(state, userId) {
+  const account = Object.values(state.users).find(u => same(u.user_id, userId) || same(u.id, userId))
+  if (account) return account.nickname
+  const c = state.chat
+  const friend = c.friends.find(f => same(f.friend_id, userId))
+  if (friend) return friend.friend_nickname ?? friend.nickname
+  for (const r of c.incoming) if (same(r.from_user, userId)) return r.from_user_nickname ?? r.from_user_info?.nickname
+  for (const r of c.outgoing) if (same(r.to_user, userId)) return r.to_user_nickname ?? r.to_user_info?.nickname
+  const block = c.blocked.find(b => same(b.user_id ?? b.blocked_user_id, userId))
+  return block?.nickname ?? block?.blocked_user_nickname ?? null
+}
+
+const written = state => (state.chat.emptyWrites ? [204, ''] : [200, { ok: true }])
+
+function createThread(state, account, body) {
+  const c = state.chat
+  const me = state.users[account]
+  const ids = Array.isArray(body?.participant_ids) ? body.participant_ids : []
+  const known = c.threads.map(t => Number(t.id)).filter(Number.isFinite)
+  const id = Math.max(c.nextId, ...known) + 1
+  c.nextId = id
+  const now = new Date().toISOString()
+  const thread = {
+    id,
+    thread_type: body?.thread_type === 'GROUP' ? 'GROUP' : 'DIRECT',
+    name: body?.name ?? '',
+    participants: [me.user_id, ...ids],
+    participants_info: [me.user_id, ...ids].map(userId => ({ id: userId, nickname: nicknameOf(state, userId) })),
+    unread_count: 0,
+    last_message: null,
+    created_at: now,
+    updated_at: now,
+  }
+  c.threads = [thread, ...c.threads]
+  return thread
+}
+
+/** A handler for the chat paths with an id in them, else null. */
+export function chatItemRoute(state, method, path) {
+  const m = /^\/api\/chat\/friends\/(accept|reject|remove|block|unblock)\/([^/]+)\/$/.exec(path)
+  if (!m) return null
+  const [, action, raw] = m
+  const id = decodeURIComponent(raw)
+  const allowed = { accept: 'PATCH', reject: 'PATCH', remove: 'DELETE', block: 'POST', unblock: 'DELETE' }
+  if (allowed[action] !== method) return () => [405, { detail: 'Method not allowed.' }]
+  return ({ req }) => {
+    if (!accountOfToken(state, req.headers.authorization)) return unauthorized
+    const c = state.chat
+    if (action === 'accept' || action === 'reject') {
+      const request = c.incoming.find(r => same(r.id, id))
+      if (!request) return [404, { error: 'Заявка не найдена' }]
+      c.incoming = c.incoming.filter(r => r !== request)
+      if (action === 'accept') {
+        c.nextId += 1
+        c.friends = [...c.friends, {
+          friendship_id: c.nextId,
+          friend_id: request.from_user,
+          friend_nickname: request.from_user_nickname ?? request.from_user_info?.nickname ?? null,
+          friend_avatar: request.from_user_avatar ?? request.from_user_info?.avatar_url ?? null,
+          created_at: new Date().toISOString(),
+          is_public: true,
+        }]
+      }
+      return written(state)
+    }
+    if (action === 'remove') {
+      const before = c.friends.length
+      c.friends = c.friends.filter(f => !same(f.friendship_id ?? f.id, id))
+      return c.friends.length === before ? [404, { error: 'Дружба не найдена' }] : written(state)
+    }
+    if (action === 'block') {
+      const nickname = nicknameOf(state, id)
+      c.friends = c.friends.filter(f => !same(f.friend_id, id))
+      c.nextId += 1
+      c.blocked = [...c.blocked, { id: c.nextId, direction: 'outgoing', user_id: Number(id) || id, nickname, created_at: new Date().toISOString() }]
+      return written(state)
+    }
+    const before = c.blocked.length
+    c.blocked = c.blocked.filter(b => !(same(b.user_id ?? b.blocked_user_id, id) && b.direction !== 'incoming'))
+    return c.blocked.length === before ? [404, { error: 'Блокировка не найдена' }] : written(state)
+  }
+}
 
 export function chatRoutes(state) {
   resetChat(state)
   const who = req => accountOfToken(state, req.headers.authorization)
   return {
+    'GET /api/chat/friends/': ({ req }) => (who(req) ? [200, state.chat.friends] : unauthorized),
+    'GET /api/chat/friends/blocked/': ({ req }) => (who(req) ? [200, state.chat.blocked] : unauthorized),
     'GET /api/chat/friends/requests/': ({ req }) => (who(req)
       ? [200, { incoming: state.chat.incoming, outgoing: state.chat.outgoing }]
       : unauthorized),
     'GET /api/chat/threads/': ({ req }) => (who(req) ? [200, state.chat.threads] : unauthorized),
+    'POST /api/chat/threads/create/': ({ req, body }) => {
+      const account = who(req)
+      if (!account) return unauthorized
+      return [201, createThread(state, account, body)]
+    },
     'POST /__control/chat': ({ body }) => {
-      for (const key of ['incoming', 'outgoing', 'threads']) {
+      for (const key of ['incoming', 'outgoing', 'threads', 'friends', 'blocked']) {
         if (Array.isArray(body?.[key])) state.chat[key] = body[key]
       }
+      if (typeof body?.emptyWrites === 'boolean') state.chat.emptyWrites = body.emptyWrites
       return [200, { ok: true }]
     },
   }

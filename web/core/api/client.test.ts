@@ -23,6 +23,7 @@ describe('addresses', () => {
     ['chat', 'friends/', 'https://api.test/api/chat/friends/'],
     ['notifications', 'inbox/', 'https://api.test/api/notifications/inbox/'],
     ['support', 'tickets/', 'https://api.test/api/support/tickets/'],
+    ['ecosystem', 'waits/', 'https://api.test/api/ecosystem/waits/'],
   ] as const)('%s %s → %s', (service, path, url) => {
     expect(apiUrl(service, path)).toBe(url)
   })

@@ -4,7 +4,7 @@ import { configs } from '../utils/configs'
 import { useAuthStore } from '../stores/auth'
 import { endSession } from '../utils/session/end'
 
-export type Service = 'account' | 'sso' | 'game' | 'chat' | 'notifications' | 'support' | 'admin'
+export type Service = 'account' | 'sso' | 'game' | 'chat' | 'notifications' | 'support' | 'ecosystem' | 'admin'
 export type Method = 'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE'
 export type QueryValue = string | number | boolean | null | undefined
 export type Query = Record<string, QueryValue | readonly QueryValue[]>

@@ -91,7 +91,28 @@ describe('chatRequest', () => {
   })
 
   it.each([
-    ['an empty 204', () => reply(204), false],
+    [204, reply(204)],
+    [200, new Response('', { status: 200 })],
+  ])('an empty %i is a success with null data', async (status, response) => {
+    fetchMock.mockResolvedValueOnce(response)
+    expect(await chatRequest('friends/accept/3/', 'PATCH')).toEqual({ data: null, status, ok: true })
+    expect(console.error).not.toHaveBeenCalled()
+  })
+
+  it.each([
+    ['with a body', reply(403, { error: 'Закрыто' }), { error: 'Закрыто' }],
+    ['without a body', reply(403), {}],
+    ['with a body that is not JSON', new Response('<html>', { status: 403 }), {}],
+  ])('a 403 asked back %s comes back parsed, without a warning or a page move', async (_name, response, data) => {
+    fetchMock.mockResolvedValueOnce(response)
+    const result = await chatApi.createThread({ thread_type: 'DIRECT', participant_ids: [42] }, { returnForbidden: true })
+    expect(result).toEqual({ data, status: 403, ok: false })
+    expect(console.warn).not.toHaveBeenCalled()
+    expect(assignMock).not.toHaveBeenCalled()
+  })
+
+  it.each([
+    ['an empty 400', () => reply(400), false],
     ['a body that is not JSON', () => new Response('<html>', { status: 200 }), false],
     ['a network failure', () => { throw new TypeError('Failed to fetch') }, true],
   ])('%s gives status 500 with the failure message and never throws', async (_name, make, network) => {

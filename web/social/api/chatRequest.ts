@@ -7,6 +7,13 @@ const AUTH_PAGE = '/account/auth'
 
 export type ChatMethod = 'GET' | 'POST' | 'PATCH' | 'PUT' | 'DELETE'
 
+export interface ChatRequestOptions {
+  // A 403 comes back to the caller with its parsed body ({} without one):
+  // no warning and no page move. For a request whose 403 is the addressee's
+  // refusal rather than a lost sign-in.
+  returnForbidden?: boolean
+}
+
 function chatUrl(path: string): string {
   return `${configs().serverUrl ?? ''}/api/chat/${path}`
 }
@@ -21,6 +28,16 @@ function failureMessage(failure: unknown): string {
   return failure instanceof Error ? failure.message : String(failure)
 }
 
+function forbiddenBody(text: string): unknown {
+  try {
+    const data = JSON.parse(text)
+    return data !== null && typeof data === 'object' ? data : {}
+  }
+  catch {
+    return {}
+  }
+}
+
 /** A path segment made from an id: a text id cannot step into another endpoint. */
 export function idSegment(id: unknown): string {
   return encodeURIComponent(String(id))
@@ -30,6 +47,7 @@ export async function chatRequest<T = any>(
   path: string,
   method: ChatMethod = 'GET',
   body?: Record<string, unknown> | null,
+  options: ChatRequestOptions = {},
 ): Promise<ChatApiResult<T>> {
   try {
     const headers: Record<string, string> = { 'Content-Type': 'application/json' }
@@ -39,6 +57,9 @@ export async function chatRequest<T = any>(
     if (body != null && method !== 'GET') init.body = JSON.stringify(body)
 
     const response = await fetch(chatUrl(path), init)
+    if (response.status === 403 && options.returnForbidden) {
+      return { data: forbiddenBody(await response.text()) as T, status: 403, ok: false }
+    }
     if (response.status === 403) {
       // The service refused the session: a fresh load of the sign-in page lets
       // the route guard decide whether the token still holds.
@@ -46,8 +67,10 @@ export async function chatRequest<T = any>(
       window.location.assign(AUTH_PAGE)
       return { data: { error: 'Требуется авторизация' } as T, status: 403, ok: false }
     }
-    const data = await response.json()
-    return { data, status: response.status, ok: response.ok }
+    const text = await response.text()
+    // A write the service answers with an empty 2xx (204 No Content) succeeded.
+    if (text === '' && response.ok) return { data: null as T, status: response.status, ok: true }
+    return { data: JSON.parse(text), status: response.status, ok: response.ok }
   }
   catch (failure) {
     console.error('Chat API error:', failure)

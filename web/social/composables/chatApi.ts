@@ -4,7 +4,7 @@ import type {
   ChatApiResult, ChatErrorBody, ChatId, ChatMessage, ChatThread, CreateThreadPayload, SendMessagePayload,
   UploadReply,
 } from '../types/chat'
-import { chatRequest, chatUpload, idSegment } from '../api/chatRequest'
+import { chatRequest, chatUpload, idSegment, type ChatRequestOptions } from '../api/chatRequest'
 
 type Reply<T> = Promise<ChatApiResult<T | ChatErrorBody>>
 
@@ -13,8 +13,8 @@ export const getThreads = (): Reply<ChatThread[]> => chatRequest('threads/')
 export const getThread = (threadId: ChatId): Reply<ChatThread> =>
   chatRequest(`threads/${idSegment(threadId)}/`)
 
-export const createThread = (payload: CreateThreadPayload): Reply<ChatThread> =>
-  chatRequest('threads/create/', 'POST', payload as unknown as Record<string, unknown>)
+export const createThread = (payload: CreateThreadPayload, options?: ChatRequestOptions): Reply<ChatThread> =>
+  chatRequest('threads/create/', 'POST', payload as unknown as Record<string, unknown>, options)
 
 export const getThreadMessages = (threadId: ChatId, limit = 50, offset = 0): Reply<ChatMessage[] | { messages: ChatMessage[] }> =>
   chatRequest(`threads/${idSegment(threadId)}/messages/?limit=${idSegment(limit)}&offset=${idSegment(offset)}`)

@@ -1,6 +1,7 @@
 // The signed-in user's chat threads and their unread total. Loaded once per
 // sign-in by the left bar and on every visit of the conversations list; the
 // conversation view merges single threads into it. Not kept across page loads.
+import { markRaw, toRaw } from 'vue'
 import { defineStore } from 'pinia'
 import { registerAccountStore } from '#core/utils/session/registry'
 import type { ChatId, ChatThread } from '../types/chat'
@@ -23,6 +24,10 @@ const initialState = (): ChatState => ({
   lastFetchedAt: null,
 })
 
+// A thread is only ever replaced (merged into a new record), never changed in
+// place: held raw, thousands of them cost the reactivity system nothing.
+const kept = (thread: object) => markRaw(toRaw(thread))
+
 const useChatStore = defineStore('chat', {
   state: initialState,
 
@@ -34,7 +39,7 @@ const useChatStore = defineStore('chat', {
 
   actions: {
     setThreads(list: unknown): void {
-      this.threads = Array.isArray(list) ? [...list] : []
+      this.threads = Array.isArray(list) ? list.map(thread => (thread && typeof thread === 'object' ? kept(thread) : thread)) : []
       this.initialized = true
       this.error = null
     },
@@ -44,8 +49,8 @@ const useChatStore = defineStore('chat', {
       const threads = Array.isArray(this.threads) ? this.threads : []
       const at = threads.findIndex(entry => sameThread(entry?.id, thread.id))
       this.threads = at < 0
-        ? [thread as ChatThread, ...threads]
-        : threads.map((entry, i) => (i === at ? { ...entry, ...thread } as ChatThread : entry))
+        ? [kept(thread) as ChatThread, ...threads]
+        : threads.map((entry, i) => (i === at ? kept({ ...entry, ...thread }) as ChatThread : entry))
     },
 
     updateThreadUnread(threadId: ChatId, count: unknown): void {
@@ -54,7 +59,7 @@ const useChatStore = defineStore('chat', {
       if (at < 0) return
       const unread = readUnreadCount(count)
       if (this.threads[at].unread_count === unread) return
-      this.threads = this.threads.map((entry, i) => (i === at ? { ...entry, unread_count: unread } : entry))
+      this.threads = this.threads.map((entry, i) => (i === at ? kept({ ...entry, unread_count: unread }) as ChatThread : entry))
     },
 
     async fetchThreads(force = false): Promise<void> {

@@ -373,7 +373,8 @@ describe('persistence', () => {
     const store = useFriendsStore()
     await store.fetchFriendRequests()
     await store.fetchBlockedUsers()
-    await nextTick()
+    // Written at the end of the task.
+    await vi.waitFor(() => expect(localStorage.getItem('friends-store')).toContain('"from_user":3'))
     expect(Object.keys(stored()).sort()).toEqual(['friends', 'incomingRequests', 'lastFetch', 'outgoingRequests'])
     expect(stored().incomingRequests).toEqual([{ id: 2, from_user: 3 }])
   })

@@ -1,6 +1,7 @@
 // The client's copy of the signed-in user's social graph and the one place
 // that decides the relationship with another user. Loads keep a failure text
 // in `error`; write actions answer with a SocialActionResult. Neither throws.
+import { markRaw, toRaw } from 'vue'
 import { defineStore } from 'pinia'
 import { registerAccountStore } from '#core/utils/session/registry'
 import type {
@@ -8,6 +9,7 @@ import type {
   SocialActionResult,
 } from '../types/chat'
 import { normalizeBlockedUser, normalizeFriend, present, rows, sameUser } from '../lib/socialRecords'
+import { createDeferredWriter } from '../utils/deferredStorage'
 import {
   acceptFriendRequest, blockUserById, getBlockedUsers, getFriendRequests, getFriends, rejectFriendRequest,
   removeFriendship, sendFriendRequest, unblockUserById,
@@ -92,10 +94,33 @@ async function runLoad(
   }
 }
 
-// Browser storage may refuse; the store then goes on from memory.
+// Rows are kept as the service sent them and only ever replaced, never
+// changed in place: held raw, thousands of them cost the reactivity system
+// (and the persistence's deep watch) nothing.
+const rawRows = <T extends object>(value: unknown): T[] => rows<T>(toRaw(value)).map(row => markRaw(toRaw(row) as T))
+
+// Browser storage may refuse; the store then goes on from memory. The kept
+// lists can hold thousands of rows, so a change is not written on the spot:
+// the persistence hands over the picked members, and the writer turns them
+// into JSON a slice per task and writes them once (one write for the several
+// changes of a load, outside the task that drew the page); at once on
+// sign-out and when the page goes away. The lists are replaced, never changed
+// in place, so the members handed over are the state of that moment.
+const writer = createDeferredWriter(() => window.localStorage)
+if (typeof window !== 'undefined') window.addEventListener('pagehide', () => writer.flush())
+let handedOver: unknown
+
+// The persistence calls serialize and then setItem, one right after the other.
+const deferredSerializer = {
+  serialize: (value: unknown) => {
+    handedOver = value
+    return ''
+  },
+  deserialize: (text: string) => JSON.parse(text),
+}
 const localStorageAdapter = {
   getItem: (key: string) => window.localStorage.getItem(key),
-  setItem: (key: string, value: string) => window.localStorage.setItem(key, value),
+  setItem: (key: string) => writer.schedule(key, handedOver),
 }
 
 const useFriendsStore = defineStore('friends', {
@@ -135,21 +160,21 @@ const useFriendsStore = defineStore('friends', {
   actions: {
     fetchFriends(): Promise<void> {
       return runLoad(this, getFriends, (data) => {
-        this.friends = rows<Friend>(data).map(normalizeFriend)
+        this.friends = rawRows<Friend>(data).map(row => markRaw(normalizeFriend(row)))
       }, 'Ошибка загрузки друзей')
     },
 
     fetchFriendRequests(): Promise<void> {
       return runLoad(this, getFriendRequests, (data) => {
         const reply = (data ?? {}) as { incoming?: unknown, outgoing?: unknown }
-        this.incomingRequests = rows<FriendRequest>(reply.incoming)
-        this.outgoingRequests = rows<FriendRequest>(reply.outgoing)
+        this.incomingRequests = rawRows<FriendRequest>(reply.incoming)
+        this.outgoingRequests = rawRows<FriendRequest>(reply.outgoing)
       }, 'Ошибка загрузки заявок')
     },
 
     fetchBlockedUsers(): Promise<void> {
       return runLoad(this, getBlockedUsers, (data) => {
-        this.blockedUsers = rows<BlockedUserRow>(data).map(normalizeBlockedUser)
+        this.blockedUsers = rawRows<BlockedUserRow>(data).map(row => markRaw(normalizeBlockedUser(row)))
       }, 'Ошибка загрузки заблокированных')
     },
 
@@ -163,6 +188,7 @@ const useFriendsStore = defineStore('friends', {
         if (!result.ok) return failed(result)
         const request = result.data as FriendRequest
         if (request && typeof request === 'object') {
+          markRaw(request)
           const list = rows<FriendRequest>(this.outgoingRequests)
           const at = list.findIndex(r => r.id === request.id)
           this.outgoingRequests = at >= 0 ? list.map((r, i) => (i === at ? request : r)) : [...list, request]
@@ -241,13 +267,20 @@ const useFriendsStore = defineStore('friends', {
     clearState(): void {
       generations.set(this, generationOf(this) + 1)
       this.$reset()
+      writer.flush()
     },
   },
 
   persist: {
     key: 'friends-store',
     storage: localStorageAdapter,
+    serializer: deferredSerializer,
     pick: ['friends', 'incomingRequests', 'outgoingRequests', 'lastFetch'],
+    afterHydrate: ({ store }) => {
+      store.friends = rawRows(store.friends)
+      store.incomingRequests = rawRows(store.incomingRequests)
+      store.outgoingRequests = rawRows(store.outgoingRequests)
+    },
   },
 })
 

@@ -58,6 +58,8 @@ async function fillStores() {
   useSupportStore().open({ subject: 'old-ticket' })
   useNotificationsSocket().connect()
   await nextTick()
+  // The friends store writes its kept lists at the end of the task.
+  await vi.waitFor(() => expect(localStorage.getItem('friends-store')).toContain('old-friend'))
 }
 
 function storageText(): string {

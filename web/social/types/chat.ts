@@ -184,7 +184,7 @@ export interface ChatThread {
 
 export interface CreateThreadPayload {
   thread_type: ThreadType
-  participant_ids: ChatId[]
+  participant_ids?: ChatId[]
   name?: string
 }
 

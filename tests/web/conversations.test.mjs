@@ -1,0 +1,261 @@
+// The conversations list in Chromium against the fixture's chat service:
+// rows in the service's order with their titles, pictures, previews, badges
+// and times, the tabs and the search, opening a row, and the new-conversation
+// dialog with its existing-conversation check.
+import { test, before, after, beforeEach, afterEach } from 'node:test'
+import assert from 'node:assert/strict'
+import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { traceLongestTask, describeLongestTask } from './lib/trace.mjs'
+
+let world
+before(async () => { world = await startWorld() })
+after(async () => { await world?.close() })
+beforeEach(async () => { await world.fixture.control('reset') })
+const pages = []
+afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+
+const ME = 1 // the fixture's regular account
+const sent = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
+const menuItem = (page, title) => page.locator('[data-testid="left-bar"] .menu-item', { hasText: title })
+const rows = page => page.locator('[data-testid=thread-row]')
+const row = (page, id) => page.locator(`[data-testid=thread-row][data-thread-id="${id}"]`)
+const tab = (page, index) => page.locator(`.custom-tab-button[data-tab="${index}"]`)
+const ago = ms => new Date(Date.now() - ms).toISOString()
+const MIN = 60_000
+const DAY = 86_400_000
+
+async function waitFor(check, timeout = 5000) {
+  const deadline = Date.now() + timeout
+  while (!(await check())) {
+    if (Date.now() > deadline) throw new Error('condition not met in time')
+    await new Promise(r => setTimeout(r, 25))
+  }
+}
+
+function dialogs(page) {
+  const seen = []
+  page.on('dialog', async (d) => {
+    seen.push({ type: d.type(), message: d.message() })
+    await d.accept()
+  })
+  return seen
+}
+
+async function openList(chat = {}) {
+  await world.fixture.control('chat', chat)
+  const page = await world.page()
+  pages.push(page)
+  await seedSession(page, world.fixture.state.tokens.regular)
+  await open(page, world.web.url, '/user/messages')
+  await page.locator('.messages-card').waitFor()
+  await page.locator('[data-testid=threads-skeleton]').waitFor({ state: 'detached' })
+  return page
+}
+
+const me = { id: ME, nickname: 'player' }
+const members = n => Array.from({ length: n }, (_, i) => ({ id: 100 + i, nickname: `m${i}` }))
+
+test('rows in the reply\'s order: titles, badges, previews, the group strip and the times', async () => {
+  const threads = [
+    { id: 11, thread_type: 'DIRECT', participants_info: [me, { id: 2, nickname: 'Alpha' }], unread_count: 100, last_message_at: ago(30_000),
+      last_message: { sender_id: ME, content: 'привет', message_type: 'TEXT' } },
+    { id: 12, thread_type: 'GROUP', name: '', participants_info: [me, ...members(5)], last_message_at: ago(59.5 * MIN),
+      last_message: { sender_id: 100, sender_nickname: 'm0', content: 'кто в рейд?', message_type: 'TEXT' } },
+    { id: 13, thread_type: 'DIRECT', participants_info: [], unread_count: 'нет', last_message_at: ago(60.5 * MIN),
+      last_message: { sender_id: 2, content: 'media/p.png', message_type: 'IMAGE' } },
+    { id: 14, thread_type: 'GROUP', name: 'Рейд', participants_info: [me, ...members(3)], unread_count: 3, last_message_at: ago(7 * DAY - 60 * MIN),
+      last_message: { sender: ME, message_type: 'GIF' } },
+    { id: 15, thread_type: 'DIRECT', participants_info: [me, { id: 3, nickname: 'Beta' }], updated_at: ago(7 * DAY + MIN) },
+  ]
+  const page = await openList({ threads })
+  assert.equal(await page.title(), 'Сообщения | Норвалис')
+  await page.getByText('Будьте на связи с друзьями, командами и поддержкой').waitFor()
+  assert.deepEqual(await rows(page).evaluateAll(els => els.map(e => e.dataset.threadId)), ['11', '12', '13', '14', '15'])
+  assert.deepEqual(await rows(page).locator('[data-testid=row-title]').allInnerTexts(), ['Alpha', 'Групповой чат', 'Личная беседа', 'Рейд', 'Beta'])
+
+  assert.equal(await row(page, 11).locator('[data-testid=row-badge]').innerText(), '99+')
+  assert.equal(await row(page, 13).locator('[data-testid=row-badge]').count(), 0)
+  assert.equal(await row(page, 14).locator('[data-testid=row-badge]').innerText(), '3')
+  assert.equal(await tab(page, 0).locator('[data-testid=tab-badge]').innerText(), '99+')
+  assert.equal(await tab(page, 1).locator('[data-testid=tab-badge]').innerText(), '99+')
+  assert.equal(await tab(page, 2).locator('[data-testid=tab-badge]').innerText(), '3')
+
+  const preview = id => row(page, id).locator('[data-testid=row-preview]').evaluate(e => e.textContent)
+  assert.equal(await preview(11), 'Вы: привет')
+  assert.equal(await preview(12), 'm0: кто в рейд?')
+  assert.equal(await preview(13), '📷 Изображение')
+  assert.equal(await preview(14), 'Вы: 🎬 GIF')
+  assert.equal(await preview(15), 'Нет сообщений')
+
+  assert.equal(await row(page, 12).locator('.messages-row-member').count(), 3)
+  assert.equal(await row(page, 12).locator('[data-testid=row-more]').evaluate(e => e.textContent), ' +2')
+  assert.equal(await row(page, 14).locator('.messages-row-member').count(), 3)
+  assert.equal(await row(page, 14).locator('[data-testid=row-more]').count(), 0)
+
+  const time = id => row(page, id).locator('[data-testid=row-time]').innerText()
+  assert.equal(await time(11), 'только что')
+  assert.equal(await time(12), '59 мин')
+  assert.equal(await time(13), '1 ч')
+  assert.equal(await time(14), '6 д')
+  const date = await page.evaluate(v => new Date(v).toLocaleDateString('ru-RU', { day: 'numeric', month: 'short' }), threads[4].updated_at)
+  assert.equal(await time(15), date)
+})
+
+test('tabs and the search: titles and message texts match, preview labels never; nothing found has its own card', async () => {
+  const page = await openList({
+    threads: [
+      { id: 1, thread_type: 'DIRECT', participants_info: [me, { id: 2, nickname: 'Alpha' }], last_message: { sender_id: 2, content: 'media/x.png', message_type: 'IMAGE' } },
+      { id: 2, thread_type: 'GROUP', name: 'Рейд', last_message: { sender_id: 2, content: 'Завтра в девять', message_type: 'TEXT' } },
+    ],
+  })
+  const shown = () => rows(page).evaluateAll(els => els.map(e => e.dataset.threadId))
+  const search = page.getByPlaceholder('Поиск бесед...')
+  await search.fill('ALP')
+  assert.deepEqual(await shown(), ['1'])
+  await search.fill('девять')
+  assert.deepEqual(await shown(), ['2'])
+  await search.fill('Изображение')
+  await page.getByText('Беседы не найдены').waitFor()
+  await page.getByText('Попробуйте изменить параметры поиска').waitFor()
+  assert.equal(await page.locator('.messages-outlined-button').count(), 0)
+  await search.fill('')
+  await tab(page, 2).click()
+  assert.deepEqual(await shown(), ['2'])
+  await tab(page, 1).click()
+  assert.deepEqual(await shown(), ['1'])
+
+  const empty = await openList({ threads: [{ id: 3, thread_type: 'GROUP', name: 'Рейд' }] })
+  await tab(empty, 1).click()
+  await empty.getByText('Нет личных бесед').waitFor()
+  await empty.getByText('Начните новую беседу с друзьями').waitFor()
+  await empty.locator('.messages-outlined-button').click()
+  await empty.locator('[data-testid=new-thread-dialog]').waitFor()
+})
+
+test('opening a row zeroes its count, and the left bar\'s badge drops', async () => {
+  const page = await openList({
+    threads: [
+      { id: 21, thread_type: 'DIRECT', participants_info: [me, { id: 2, nickname: 'Alpha' }], unread_count: 4 },
+      { id: 22, thread_type: 'DIRECT', participants_info: [me, { id: 3, nickname: 'Beta' }], unread_count: 2 },
+    ],
+  })
+  const badge = menuItem(page, 'Сообщения').locator('.menu-badge')
+  await waitFor(async () => (await badge.count()) === 1 && (await badge.innerText()) === '6')
+  await row(page, 21).click()
+  await waitForPath(page, '/user/messages/21')
+  await waitFor(async () => (await badge.innerText()) === '2')
+})
+
+const friends = [
+  { id: 900, friend_id: 2, friend_nickname: 'Alpha' },
+  { id: 901, friend_id: '3', friend_nickname: 'Beta' },
+  { id: 902, friend_id: 'u-4', friend_nickname: 'Gamma' },
+]
+
+async function openDialog(chat) {
+  const page = await openList({ friends, ...chat })
+  await page.getByTestId('new-thread').click()
+  await page.locator('[data-testid=new-thread-dialog]').waitFor()
+  return page
+}
+const create = page => page.getByTestId('create-thread')
+const pick = (page, name) => page.getByTestId(`pick-${name}`)
+
+test('the dialog closes only by its own buttons; a friend with a DIRECT conversation gets the hint and "Открыть беседу"', async () => {
+  const page = await openDialog({ threads: [{ id: 31, thread_type: 'DIRECT', participants_info: [{ id: ME }, { id: 2, nickname: 'Alpha' }] }] })
+  assert.equal(await page.locator('.p-dialog-header-close').count(), 0)
+  await page.keyboard.press('Escape')
+  await page.mouse.click(5, 5)
+  assert.equal(await page.locator('[data-testid=new-thread-dialog]').isVisible(), true)
+
+  assert.equal(await pick(page, 'Alpha').locator('.messages-picker-existing').count(), 1)
+  await pick(page, 'Alpha').click()
+  await page.getByText('Беседа с этим пользователем уже создана.').waitFor()
+  assert.equal(await create(page).isDisabled(), true)
+  await pick(page, 'Beta').click()
+  assert.equal(await page.getByTestId('existing-hint').count(), 0)
+  assert.equal(await create(page).isDisabled(), false)
+  await pick(page, 'Alpha').click()
+  await page.getByRole('button', { name: 'Открыть беседу' }).click()
+  await waitForPath(page, '/user/messages/31')
+  assert.equal(sent('POST', '/api/chat/threads/create/').length, 0)
+})
+
+test('a group needs a name that is not blank and two friends; it posts them as chosen and opens first in the list', async () => {
+  const page = await openDialog({ threads: [{ id: 40, thread_type: 'DIRECT', participants_info: [{ id: ME }, { id: 9, nickname: 'Zed' }] }] })
+  await page.locator('.messages-type[data-kind=GROUP]').click()
+  await page.getByText('(минимум 2)').waitFor()
+  await pick(page, 'Gamma').click()
+  assert.equal(await create(page).isDisabled(), true)
+  await pick(page, 'Beta').click()
+  assert.equal(await create(page).isDisabled(), true, 'no name yet')
+  await page.locator('#group-name').fill('   ')
+  assert.equal(await create(page).isDisabled(), true, 'a blank name')
+  await page.locator('#group-name').fill('  Рейд ')
+  assert.equal(await create(page).isDisabled(), false)
+  await create(page).click()
+  await waitFor(() => sent('POST', '/api/chat/threads/create/').length === 1)
+  assert.deepEqual(sent('POST', '/api/chat/threads/create/')[0].body, { thread_type: 'GROUP', name: '  Рейд ', participant_ids: ['u-4', 3] })
+  const created = world.fixture.state.chat.threads[0]
+  await waitForPath(page, `/user/messages/${created.id}`)
+  await page.goBack()
+  await waitForPath(page, '/user/messages')
+  await page.locator('[data-testid=thread-row]').first().waitFor()
+  assert.equal(await rows(page).first().getAttribute('data-thread-id'), String(created.id))
+})
+
+test('a refused creation alerts the error or the own text and keeps the choices; reopened, the dialog is DIRECT and empty', async () => {
+  for (const [body, text] of [[{ error: 'Слишком много бесед' }, 'Слишком много бесед'], [{}, 'Ошибка создания беседы']]) {
+    await world.fixture.control('reset')
+    await world.fixture.control('fail', { method: 'POST', path: '/api/chat/threads/create/', status: 400, body })
+    const page = await openDialog({})
+    const seen = dialogs(page)
+    await page.locator('.messages-type[data-kind=GROUP]').click()
+    await page.locator('#group-name').fill('Рейд')
+    await pick(page, 'Alpha').click()
+    await pick(page, 'Beta').click()
+    await create(page).click()
+    await waitFor(() => seen.length === 1)
+    assert.deepEqual(seen, [{ type: 'alert', message: text }])
+    assert.equal(await page.locator('#group-name').inputValue(), 'Рейд')
+    assert.equal(await page.locator('.messages-picker-row.selected').count(), 2)
+    assert.equal(await create(page).isDisabled(), false)
+
+    await page.getByRole('button', { name: 'Отмена' }).click()
+    await page.locator('[data-testid=new-thread-dialog]').waitFor({ state: 'detached' })
+    await page.getByTestId('new-thread').click()
+    assert.match(await page.locator('.messages-type.active').getAttribute('data-kind'), /DIRECT/)
+    assert.equal(await page.locator('#group-name').count(), 0)
+    assert.equal(await page.locator('.messages-picker-row.selected').count(), 0)
+    assert.equal(await page.getByPlaceholder('Поиск среди друзей...').inputValue(), '')
+  }
+})
+
+test('5,000 conversations: opening the list and typing a search letter, the longest main-thread task', async () => {
+  const threads = Array.from({ length: 5000 }, (_, i) => ({
+    id: i + 1,
+    thread_type: i % 3 ? 'DIRECT' : 'GROUP',
+    name: i % 3 ? '' : `Группа ${i}${i % 7 === 0 ? 'z' : ''}`,
+    participants_info: [me, { id: 1000 + i, nickname: `Игрок${i}${i % 7 === 0 ? 'z' : ''}` }],
+    unread_count: i % 5,
+    last_message_at: ago(i * MIN),
+    last_message: { sender_id: 1000 + i, sender_nickname: `Игрок${i}`, content: `сообщение ${i}`, message_type: 'TEXT' },
+  }))
+  await world.fixture.control('chat', { threads })
+  const page = await world.page()
+  pages.push(page)
+  await seedSession(page, world.fixture.state.tokens.regular)
+  await open(page, world.web.url, '/user/dashboard')
+  const measured = await traceLongestTask(world.browser, page, async () => {
+    // Client-side navigation: the trace holds the page's own work, not the start-up of the client.
+    await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/user/messages'))
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid=thread-row]').length === 5000, null, { timeout: 60000, polling: 250 })
+    await page.getByPlaceholder('Поиск бесед...').pressSequentially('z')
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid=thread-row]').length === 715, null, { timeout: 60000, polling: 250 })
+  })
+  console.log(describeLongestTask('5,000 conversations', measured))
+  // The aim is 200 ms on a quiet machine; the bound here catches work that
+  // grows with the square of the list (one task of seconds), also on a busy one.
+  assert.ok(measured.longestThread < 1000, `longest task ${measured.longestThread} ms of thread time`)
+})
+

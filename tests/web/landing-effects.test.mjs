@@ -1,0 +1,203 @@
+// The landing page's moving parts in Chromium: the card stacks (buttons,
+// rotation on a fake clock, drags), the particle canvas and the reveal under
+// reduced motion, the layout at its widths (screenshots in
+// build/test-artifacts/) and the main thread's longest task over a 5 s trace.
+import { test, before, after, afterEach } from 'node:test'
+import assert from 'node:assert/strict'
+import { mkdirSync } from 'node:fs'
+import { join } from 'node:path'
+import { cpus, loadavg } from 'node:os'
+import { startWorld, open } from './lib/browser.mjs'
+import { repoRoot } from './lib/paths.mjs'
+
+const artifacts = join(repoRoot, 'build/test-artifacts')
+let world
+before(async () => {
+  world = await startWorld()
+  mkdirSync(artifacts, { recursive: true })
+})
+after(async () => { await world?.close() })
+const pages = []
+afterEach(async () => {
+  for (const page of pages.splice(0)) await page.close().catch(() => {})
+})
+
+// With `clock`, the page's time stands still once it has loaded and moves only by runFor.
+async function landing({ context, init, clock = false } = {}) {
+  const page = await world.page({ context })
+  pages.push(page)
+  if (init) await page.addInitScript(init)
+  if (clock) {
+    await page.clock.install({ time: new Date('2026-01-01T10:00:00Z') })
+    await page.clock.pauseAt(new Date('2026-01-01T10:00:01Z'))
+  }
+  await open(page, world.web.url, '/welcome')
+  await page.getByTestId('welcome-page').waitFor()
+  return page
+}
+
+// The first pile (the personal corner).
+const stack = page => page.locator('.card-stack').first()
+const counter = async page => (await stack(page).locator('.counter').textContent()).replace(/\s+/g, ' ').trim()
+
+test('card stack: the counter, forward, back from the first card, the dots', async () => {
+  const page = await landing({ clock: true })
+  assert.equal(await counter(page), '1 / 5')
+  await stack(page).getByRole('button', { name: 'Вперёд' }).click()
+  assert.equal(await counter(page), '2 / 5')
+  await stack(page).getByRole('button', { name: 'Назад' }).click()
+  await stack(page).getByRole('button', { name: 'Назад' }).click()
+  assert.equal(await counter(page), '5 / 5')
+  const dots = stack(page).getByRole('button', { name: 'Перейти к карточке' })
+  assert.equal(await dots.count(), 5)
+  await dots.nth(2).click()
+  assert.equal(await counter(page), '3 / 5')
+  assert.deepEqual(await dots.evaluateAll(list => list.map(d => d.classList.contains('active'))), [false, false, true, false, false])
+})
+
+test('card stack: turns every 7.5 s, not while the mouse rests on it, a full period after it leaves', async () => {
+  const page = await landing({ clock: true })
+  await page.clock.runFor(7400)
+  assert.equal(await counter(page), '1 / 5')
+  await page.clock.runFor(200)
+  assert.equal(await counter(page), '2 / 5')
+
+  await page.clock.runFor(5000)
+  await stack(page).locator('.stack-controls').hover()
+  await page.clock.runFor(20000)
+  assert.equal(await counter(page), '2 / 5', 'paused under the mouse')
+  await page.mouse.move(2, 2)
+  await page.clock.runFor(7400)
+  assert.equal(await counter(page), '2 / 5', 'a full period after leaving')
+  await page.clock.runFor(200)
+  assert.equal(await counter(page), '3 / 5')
+})
+
+// A mouse drag over the pile, by dx pixels, released inside it unless `leaveBy` moves the pointer out first.
+async function drag(page, dx, { leaveBy } = {}) {
+  const viewport = stack(page).locator('.stack-viewport')
+  await viewport.scrollIntoViewIfNeeded()
+  const box = await viewport.boundingBox()
+  const x = box.x + box.width / 2
+  const y = box.y + box.height / 2
+  await page.mouse.move(x, y)
+  await page.mouse.down()
+  await page.mouse.move(x + dx, y, { steps: 4 })
+  if (leaveBy) {
+    await page.mouse.move(x + dx, box.y - leaveBy, { steps: 2 })
+    await page.mouse.move(x, y, { steps: 2 })
+  }
+  await page.mouse.up()
+}
+
+const frontTransform = page => stack(page).locator('.stack-card').evaluateAll(cards =>
+  cards.find(c => c.style.zIndex === String(cards.length)).style.transform)
+
+test('card stack: a drag past 60 px changes the card, 60 px springs back, leaving the pile ends the drag', async () => {
+  const page = await landing({ clock: true })
+  for (const [dx, expected] of [[-61, '2 / 5'], [61, '1 / 5'], [-60, '1 / 5'], [60, '1 / 5']]) {
+    await drag(page, dx)
+    assert.equal(await counter(page), expected, `drag of ${dx} px`)
+    assert.match(await frontTransform(page), /^translate3d\(0px, 0px, 0px\) rotate\(0deg\)/, 'the front card is back in place')
+  }
+  await drag(page, -80, { leaveBy: 20 })
+  assert.equal(await counter(page), '2 / 5', 'judged by the offset where the pointer left')
+})
+
+test('the canvas lies behind the content, takes no input, and every press throws sparks', async () => {
+  const page = await landing({ init: countFrames })
+  const canvas = page.locator('canvas.bg-fx-canvas')
+  assert.equal(await canvas.getAttribute('aria-hidden'), 'true')
+  assert.equal(await canvas.evaluate(c => getComputedStyle(c).pointerEvents), 'none')
+  assert.equal(await canvas.evaluate(c => getComputedStyle(c).position), 'fixed')
+  const hit = await page.evaluate(() => document.elementFromPoint(innerWidth - 3, 3)?.className ?? '')
+  assert.doesNotMatch(String(hit), /bg-fx-canvas/)
+  await page.waitForFunction(() => window.__frames > 3)
+  const before = await page.evaluate(() => window.__lastArcs)
+  await page.mouse.click(640, 40)
+  await page.waitForFunction(n => window.__lastArcs >= n + 28, before)
+})
+
+// Counts the canvas frames drawn and the discs of the last complete frame.
+function countFrames() {
+  window.__frames = 0
+  window.__arcs = 0
+  window.__lastArcs = 0
+  const proto = CanvasRenderingContext2D.prototype
+  const clear = proto.clearRect
+  const arc = proto.arc
+  proto.clearRect = function (...args) {
+    window.__frames += 1
+    window.__lastArcs = window.__arcs
+    window.__arcs = 0
+    return clear.apply(this, args)
+  }
+  proto.arc = function (...args) {
+    window.__arcs += 1
+    return arc.apply(this, args)
+  }
+}
+
+test('reduced motion: every block shown at once, one still frame, no sparks', async () => {
+  const page = await landing({ context: { reducedMotion: 'reduce' }, init: countFrames })
+  const hidden = await page.locator('.reveal').evaluateAll(list => list.filter(e => !e.classList.contains('revealed')).length)
+  assert.equal(hidden, 0)
+  assert.ok(await page.locator('.reveal').count() >= 20)
+  assert.equal(await page.locator('.reveal').first().evaluate(e => getComputedStyle(e).opacity), '1')
+  await page.mouse.click(640, 40)
+  await page.waitForTimeout(500)
+  assert.equal(await page.evaluate(() => window.__frames), 1, 'one frame and no more, none for the press')
+})
+
+test('without reduced motion the blocks below the fold wait until they scroll into view', async () => {
+  const page = await landing()
+  const support = page.locator('.support-card').first()
+  assert.equal(await support.evaluate(e => e.classList.contains('revealed')), false)
+  await support.scrollIntoViewIfNeeded()
+  await page.waitForFunction(() => document.querySelector('.support-card').classList.contains('revealed'))
+})
+
+const columns = (page, testId) => page.getByTestId(testId).evaluate(e => getComputedStyle(e).gridTemplateColumns.split(' ').length)
+
+test('widths: the halves side by side above 768 px, stacked at 768; the grids\' columns at each width', async () => {
+  for (const [width, sideBySide, grids] of [
+    [1280, true, [3, 3, 4]],
+    [1101, true, [3, 3, 4]],
+    [1100, true, [2, 2, 2]],
+    [769, true, [2, 2, 2]],
+    [768, false, [2, 1, 1]],
+    [390, false, [2, 1, 1]],
+  ]) {
+    const page = await landing({ context: { viewport: { width, height: 900 }, reducedMotion: 'reduce' } })
+    const personal = await page.getByTestId('half-personal').boundingBox()
+    const publicZone = await page.getByTestId('half-public').boundingBox()
+    if (sideBySide) {
+      assert.ok(personal.x + personal.width <= publicZone.x + 1 && Math.abs(personal.y - publicZone.y) < 1, `${width}: side by side`)
+    } else {
+      assert.ok(personal.y + personal.height <= publicZone.y + 1, `${width}: stacked, personal corner above`)
+    }
+    assert.equal(await page.getByTestId('divider-vertical').isVisible(), sideBySide, `${width}: vertical divider`)
+    assert.equal(await page.getByTestId('divider-horizontal').isVisible(), !sideBySide, `${width}: horizontal divider`)
+    assert.deepEqual([await columns(page, 'project-grid'), await columns(page, 'manifesto-grid'), await columns(page, 'support-grid')], grids, `${width}: grid columns`)
+    // The viewport over the split, without waiting for the piles to stand still.
+    await page.getByTestId('split').evaluate(e => e.scrollIntoView())
+    await page.screenshot({ path: join(artifacts, `landing-split-${width}.png`) })
+    await page.close()
+  }
+})
+
+test('a 5 s trace of the loaded page has no main-thread task over 50 ms', async (t) => {
+  const page = await landing()
+  await page.waitForTimeout(1000)
+  await world.browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
+  await page.waitForTimeout(5000)
+  const events = JSON.parse((await world.browser.stopTracing()).toString('utf8')).traceEvents
+  const main = events.find(e => e.name === 'thread_name' && e.args?.name === 'CrRendererMain' &&
+    events.some(t => t.pid === e.pid && t.tid === e.tid && t.name === 'RunTask'))
+  const tasks = events.filter(e => e.pid === main.pid && e.tid === main.tid && e.name === 'RunTask' && e.dur)
+  const longest = Math.max(...tasks.map(t => t.dur)) / 1000
+  const load = loadavg()[0]
+  t.diagnostic(`landing page: ${tasks.length} main-thread tasks in 5 s, longest ${longest.toFixed(1)} ms (load average ${load.toFixed(1)} on ${cpus().length} cores)`)
+  // A machine busier than its cores stretches every task: the figure is printed, not judged.
+  if (load <= cpus().length) assert.ok(longest <= 50, `longest task ${longest.toFixed(1)} ms`)
+})

@@ -1,0 +1,27 @@
+// The referral code a "/welcome?ref=<nickname>" link carries: caught once when
+// a public page mounts, stored for the sign-in page, and added to the sign-in links.
+
+const STORAGE_KEY = 'nrvls_referral'
+const SIGN_IN = '/account/auth'
+
+// The query's `ref` when it is one text that is not blank, trimmed; else null
+// (missing, given twice, given without a value, empty or blank).
+export function referralFromQuery(value: unknown): string | null {
+  if (typeof value !== 'string') return null
+  const code = value.trim()
+  return code === '' ? null : code
+}
+
+// The last referral link followed wins; a storage that refuses the write loses
+// nothing on this visit, since the code also rides in the sign-in links.
+export function storeReferral(code: string): void {
+  try {
+    window.localStorage.setItem(STORAGE_KEY, code)
+  } catch {
+    // storage off or full
+  }
+}
+
+export function signInTarget(code: string | null): string {
+  return code ? `${SIGN_IN}?ref=${encodeURIComponent(code)}` : SIGN_IN
+}
