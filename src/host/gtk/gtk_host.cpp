@@ -12,6 +12,7 @@
 
 #include "assets/resolve_asset.hpp"
 #include "core/fatal.hpp"
+#include "host/drawing_path.hpp"
 #include "host/gtk/gtk_bridge.hpp"
 #include "host/gtk/gtk_tray.hpp"
 #include "host/restart.hpp"
@@ -145,6 +146,7 @@ public:
     }
 
     bool exit_requested() const { return m_exit_requested; }
+    void set_drawing_path(DrawingPath path) { m_drawing_path = path; }
 
 private:
     WebKitWebContext* make_web_context() {
@@ -245,6 +247,8 @@ private:
                                                            nullptr));
         WebKitSettings* settings = webkit_web_view_get_settings(view);
         webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
+        if (m_drawing_path == DrawingPath::Software)
+            webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         if (config.user_agent)
             webkit_settings_set_user_agent(settings, config.user_agent->c_str());
         gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
@@ -398,6 +402,7 @@ private:
     int m_exit_code = 0;
     bool m_exit_requested = false;
     bool m_restart_requested = false;
+    DrawingPath m_drawing_path = DrawingPath::Accelerated;
 };
 
 } // namespace
@@ -405,11 +410,21 @@ private:
 void build_and_run(Builder builder, config::ApplicationContext context) {
     // Lives until the process ends; the process never returns from here.
     auto* app = new GtkApp(std::move(builder), std::move(context));
+    const DrawingPath drawing_path = choose_drawing_path(read_drawing_environment());
+    app->set_drawing_path(drawing_path);
+    // GTK loads the GL driver while it opens the display; nothing draws with it
+    // on the software path. Set while no other thread runs, and read by GTK's
+    // start-up only: the web processes and a restarted copy do not inherit it.
+    const bool skip_gl_probe = drawing_path == DrawingPath::Software && !g_getenv("GDK_GL");
+    if (skip_gl_probe)
+        g_setenv("GDK_GL", "disable", TRUE);
     // The services come first: a second launch hands over and ends inside the
     // single-instance guard, and must not need a display for that.
     app->initialize_services();
     if (!gtk_init_check(nullptr, nullptr))
         fatal("error while running Norvalis Hub application: the display cannot be opened");
+    if (skip_gl_probe)
+        g_unsetenv("GDK_GL");
     g_idle_add_full(G_PRIORITY_HIGH, [](gpointer data) -> gboolean {
         static_cast<GtkApp*>(data)->first_turn();
         return G_SOURCE_REMOVE;
