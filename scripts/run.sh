@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-./scripts/build.sh
+# The program only: the tests and test builds are scripts/test.sh's.
+NORVALIS_BUILD_TARGETS=norvalis-hub ./scripts/build.sh
 echo "==> Starting build/norvalis-hub"
 exec ./build/norvalis-hub

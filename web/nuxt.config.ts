@@ -6,6 +6,8 @@ import { fileURLToPath } from 'node:url'
 import { loadDeployment } from './deployment'
 import { parameterlessRoutes } from './pageRoutes.mjs'
 import { buildIconStylesheet } from './core/icons/build'
+import { announceFirstRoute } from './core/bundling/firstRoute'
+import { dropUnusedEntryRules, dropUnusedRules, makeClassFilter, namesIn } from './core/bundling/unusedCss'
 
 const root = fileURLToPath(new URL('..', import.meta.url))
 const deployment = loadDeployment()
@@ -25,7 +27,19 @@ export default defineNuxtConfig({
   // Another area only through its public entry (#games is web/games/index.ts).
   alias: Object.fromEntries(['core', 'games', 'account', 'social', 'public', 'admin']
     .map(layer => [`#${layer}`, fileURLToPath(new URL(`./${layer}`, import.meta.url))])),
-  modules: ['@pinia/nuxt', '@nuxtjs/device'],
+  modules: ['@pinia/nuxt', '@nuxtjs/device', (_options, nuxt) => {
+    if (nuxt.options.dev) return
+    // The global style sheets (component kit theme, utility classes) keep only
+    // the rules the built scripts can use; the first route's chunks come with the entry.
+    nuxt.hook('build:manifest', (manifest) => {
+      dropUnusedEntryRules(manifest, join(nuxt.options.buildDir, 'dist/client', nuxt.options.app.buildAssetsDir))
+      // The entry address "/" and the sign-in page it leads a visitor to.
+      announceFirstRoute(manifest, {
+        modules: ['public/pages/index.vue', 'core/pages/account/auth.vue', 'core/middleware/checkauth.ts'],
+        layout: 'default',
+      })
+    })
+  }],
   app: {
     baseURL: '/',
     buildAssetsDir: '/_nuxt/',
@@ -92,8 +106,14 @@ export default defineNuxtConfig({
       for (const font of readdirSync(join(free, 'webfonts')).filter(f => f.endsWith('.woff2'))) {
         copyFileSync(join(free, 'webfonts', font), join(out, 'webfonts', font))
       }
-      writeFileSync(join(out, 'css/all.min.css'), buildIconStylesheet(readFileSync(join(free, 'css/all.min.css'), 'utf8')))
+      // Of the free set, only the icons the built scripts name.
+      const scripts = join(nitro.options.output.publicDir, '_nuxt')
+      const used = makeClassFilter(namesIn(readdirSync(scripts).filter(f => f.endsWith('.js'))
+        .map(f => readFileSync(join(scripts, f), 'utf8'))))
+      writeFileSync(join(out, 'css/all.min.css'), buildIconStylesheet(readFileSync(join(free, 'css/all.min.css'), 'utf8'),
+        css => dropUnusedRules(css, used)))
     },
+
     'nitro:init': (nitro) => {
       // The copy a static host answers for addresses without a file: the same bytes as the root's.
       nitro.hooks.hook('prerender:done', () => {

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include <brotli/decode.h>
-#include <brotli/encode.h>
 
 namespace nrv::assets {
 namespace {
@@ -98,18 +97,6 @@ BuiltTable build_table(std::vector<std::pair<std::string, std::vector<std::uint8
         table.blob.insert(table.blob.end(), table.stored[slot].begin(), table.stored[slot].end());
     }
     return table;
-}
-
-std::vector<std::uint8_t> brotli_compress(std::span<const std::uint8_t> bytes, int quality) {
-    std::size_t size = BrotliEncoderMaxCompressedSize(bytes.size());
-    if (size == 0)
-        size = bytes.size() + 1024;
-    std::vector<std::uint8_t> out(size);
-    if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(), bytes.data(),
-                               &size, out.data()))
-        throw std::runtime_error("brotli compression failed");
-    out.resize(size);
-    return out;
 }
 
 std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stored) {

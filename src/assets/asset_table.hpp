@@ -50,8 +50,7 @@ struct BuiltTable {
 // Lays out the given (key, stored bytes) pairs behind a perfect hash.
 BuiltTable build_table(std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files);
 
-// Brotli helpers.
-std::vector<std::uint8_t> brotli_compress(std::span<const std::uint8_t> bytes, int quality = 9);
+// The stored bytes back as the file (the encoder is in brotli_compress.hpp).
 std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stored);
 
 // The table compiled into this executable.

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -58,6 +59,41 @@ CallOrigin classify(std::string_view page_url) {
     if (parts && parts->protocol == local_scheme && parts->hostname == local_host)
         return {true, {}};
     return {false, std::string(page_url)};
+}
+
+bool page_known(const config::RuntimeAuthority& authority, std::string_view page_url) {
+    if (classify(page_url).local)
+        return true;
+    auto page = config::parse_page_url(page_url);
+    if (!page)
+        return false;
+    for (const auto& [key, entries] : authority.granted)
+        for (const auto& entry : entries)
+            if (const auto* remote = std::get_if<config::RemoteContext>(&entry.context);
+                remote && config::matches(remote->pattern, *page))
+                return true;
+    return false;
+}
+
+std::vector<std::string> script_allow_list(const config::RuntimeAuthority& authority) {
+    std::vector<std::string> list{std::string(local_origin) + "/*"};
+    for (const auto& [key, entries] : authority.granted)
+        for (const auto& entry : entries) {
+            const auto* remote = std::get_if<config::RemoteContext>(&entry.context);
+            if (!remote)
+                continue;
+            // The web view's patterns name no port; the admission still checks it.
+            const std::string& text = remote->pattern.text;
+            const std::size_t host_start = text.find("://");
+            if (host_start == std::string::npos)
+                continue;
+            std::string origin = text.substr(0, text.find_first_of("/?#", host_start + 3));
+            if (const std::size_t colon = origin.find(':', host_start + 3); colon != std::string::npos)
+                origin.resize(colon);
+            if (std::find(list.begin(), list.end(), origin + "/*") == list.end())
+                list.push_back(origin + "/*");
+        }
+    return list;
 }
 
 std::optional<std::vector<config::GrantEntry>> resolve_grant(const config::RuntimeAuthority& authority,

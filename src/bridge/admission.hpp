@@ -55,6 +55,15 @@ struct Bridge {
 // http and https included whatever their host, is remote.
 CallOrigin classify(std::string_view page_url);
 
+// True for a page the access list knows: the local origin, or an address
+// that a remote entry's pattern admits. Only such pages get the bridge.
+bool page_known(const config::RuntimeAuthority& authority, std::string_view page_url);
+
+// The match patterns of the pages the bridge's scripts go into, in the web
+// view's own form ("scheme://host/*"): the local origin and the hosts of the
+// access list's remote patterns.
+std::vector<std::string> script_allow_list(const config::RuntimeAuthority& authority);
+
 // The key's admitting grant entries in stored order, or nothing.
 std::optional<std::vector<config::GrantEntry>> resolve_grant(const config::RuntimeAuthority& authority,
                                                              std::string_view key, std::string_view window_label,

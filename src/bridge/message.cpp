@@ -180,9 +180,10 @@ std::string make_invoke_key() {
 }
 
 bool keys_equal(std::string_view presented, std::string_view expected) {
-    if (presented.size() != expected.size())
+    // No key (a page between the start of its load and its commit) admits nothing.
+    if (expected.empty() || presented.size() != expected.size())
         return false;
-    return expected.empty() || sodium_memcmp(presented.data(), expected.data(), expected.size()) == 0;
+    return sodium_memcmp(presented.data(), expected.data(), expected.size()) == 0;
 }
 
 } // namespace nrv::bridge

@@ -8,13 +8,14 @@ namespace {
 
 constexpr std::string_view script_template = R"JS((function () {
   'use strict';
-  var BRIDGE = @BRIDGE@, FLAG = @FLAG@, HANDLER = @HANDLER@;
-  var INVOKE_KEY = @KEY@, FETCH_KEY = @FETCH@, CHANNEL_PREFIX = @CHANNEL@;
+  var BRIDGE = @BRIDGE@, FLAG = @FLAG@, CALL_EVENT = @CALL_EVENT@, FAILURE_EVENT = @FAILURE_EVENT@;
+  var HELLO_EVENT = @HELLO_EVENT@, READY_EVENT = @READY_EVENT@;
+  var FETCH_KEY = @FETCH@, CHANNEL_PREFIX = @CHANNEL@, MAX_MESSAGE = @MAX_MESSAGE@;
   if (Object.prototype.hasOwnProperty.call(window, BRIDGE)) return;
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var handler = handlers && handlers[HANDLER];
-  var post = handler ? handler.postMessage.bind(handler) : null;
-  var stringify = JSON.stringify;
+  // Taken before any page script runs, so that a page cannot replace them.
+  var stringify = JSON.stringify, parse = JSON.parse, define = Object.defineProperty, create = Object.create;
+  var dispatch = EventTarget.prototype.dispatchEvent, listen = EventTarget.prototype.addEventListener;
+  var CustomEventType = CustomEvent;
   var callbacks = new Map();
 
   function freshId() {
@@ -94,6 +95,11 @@ constexpr std::string_view script_template = R"JS((function () {
     return out;
   }
 
+  // A message without a prototype, its members defined rather than set, so
+  // that nothing a page puts on Object.prototype sees it being built.
+  function field(message, name, value) {
+    define(message, name, { value: value, enumerable: true, writable: false, configurable: false });
+  }
   function invoke(cmd, payload, options) {
     return new Promise(function (resolve, reject) {
       var error;
@@ -104,21 +110,41 @@ constexpr std::string_view script_template = R"JS((function () {
         callbacks.delete(error);
         reject(reason);
       }
-      if (!post) { fail('the shell bridge is not available on this page'); return; }
-      var message = { cmd: String(cmd), callback: callback, error: error, invokeKey: INVOKE_KEY,
-                      headers: headerObject(options && options.headers) };
+      var message = create(null);
       var text;
       try {
-        if (payload instanceof ArrayBuffer || ArrayBuffer.isView(payload)) message.bytes = base64(payload);
-        else message.payload = payload === undefined ? {} : payload;
+        field(message, 'cmd', String(cmd));
+        field(message, 'callback', callback);
+        field(message, 'error', error);
+        field(message, 'headers', headerObject(options && options.headers));
+        if (payload instanceof ArrayBuffer || ArrayBuffer.isView(payload)) field(message, 'bytes', base64(payload));
+        else field(message, 'payload', payload === undefined ? {} : payload);
         text = stringify(message);
       } catch (e) {
         fail(String(e && e.message || e));
         return;
       }
-      post(text).then(null, function (e) { fail(String(e && e.message || e)); });
+      // The shell drops larger messages unanswered; say so here instead.
+      if (text.length > MAX_MESSAGE) { fail('the call is larger than ' + MAX_MESSAGE + ' bytes'); return; }
+      send(error + ':' + text);
     });
   }
+  var worldListens = false, unsent = [];
+  function send(detail) {
+    if (worldListens) dispatch.call(document, new CustomEventType(CALL_EVENT, { detail: detail }));
+    else unsent.push(detail);
+  }
+  listen.call(document, READY_EVENT, function () {
+    worldListens = true;
+    unsent.splice(0).forEach(send);
+  });
+  dispatch.call(document, new CustomEventType(HELLO_EVENT));
+  // A transport failure of a call (a message the shell could not read).
+  listen.call(document, FAILURE_EVENT, function (event) {
+    var failure;
+    try { failure = parse(event.detail); } catch (e) { return; }
+    if (failure && typeof failure[0] === 'number' && callbacks.has(failure[0])) runCallback(failure[0], String(failure[1]));
+  });
 
   var bridge = Object.freeze({
     invoke: invoke,
@@ -170,6 +196,50 @@ constexpr std::string_view script_template = R"JS((function () {
 })();
 )JS";
 
+constexpr std::string_view world_template = R"JS((function () {
+  'use strict';
+  var HANDLER = @HANDLER@, CALL_EVENT = @CALL_EVENT@, FAILURE_EVENT = @FAILURE_EVENT@, READY = @READY@;
+  var HELLO_EVENT = @HELLO_EVENT@, READY_EVENT = @READY_EVENT@;
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var handler = handlers && handlers[HANDLER];
+  if (!handler) return;
+  var post = handler.postMessage.bind(handler), stringify = JSON.stringify;
+  var key = null, waiting = [];
+
+  function failed(error, reason) {
+    document.dispatchEvent(new CustomEvent(FAILURE_EVENT, { detail: stringify([error, reason]) }));
+  }
+  // The key goes in front of the page's members; a page that names its own
+  // "invokeKey" only replaces it with a wrong one.
+  function send(error, text) {
+    post('{"invokeKey":' + stringify(key) + ',' + text.slice(1)).then(null, function (e) {
+      failed(error, String(e && e.message || e));
+    });
+  }
+  document.addEventListener(CALL_EVENT, function (event) {
+    var detail = event.detail;
+    if (typeof detail !== 'string') return;
+    var colon = detail.indexOf(':');
+    var error = Number(detail.slice(0, colon)), text = detail.slice(colon + 1);
+    if (colon < 1 || text.charAt(0) !== '{') { failed(error, 'bridge message: not a JSON object'); return; }
+    if (key === null) waiting.push([error, text]);
+    else send(error, text);
+  }, true);
+  function listening() { document.dispatchEvent(new CustomEvent(READY_EVENT)); }
+  document.addEventListener(HELLO_EVENT, listening, true);
+  listening();
+  // Calls made before the load's key arrived go once it is here.
+  function ready(value) {
+    key = String(value);
+    waiting.splice(0).forEach(function (call) { send(call[0], call[1]); });
+  }
+  if (typeof globalThis[READY] === 'string') ready(globalThis[READY]);
+  else globalThis[READY] = ready;
+})();
+)JS";
+
+constexpr std::string_view ready_name = "__norvalisBridgeReady";
+
 std::string replace(std::string text, std::string_view placeholder, const std::string& value) {
     for (std::size_t at = text.find(placeholder); at != std::string::npos;
          at = text.find(placeholder, at + value.size()))
@@ -185,17 +255,38 @@ std::string literal(std::string_view text) {
 
 } // namespace
 
-std::string page_script(std::string_view invoke_key, std::string_view window_label, std::string_view webview_label) {
+std::string page_script(std::string_view window_label, std::string_view webview_label) {
     std::string script(script_template);
     script = replace(script, "@BRIDGE@", literal(bridge_global));
     script = replace(script, "@FLAG@", literal(shell_flag));
-    script = replace(script, "@HANDLER@", literal(message_handler));
+    script = replace(script, "@CALL_EVENT@", literal(call_event));
+    script = replace(script, "@FAILURE_EVENT@", literal(failure_event));
+    script = replace(script, "@HELLO_EVENT@", literal(hello_event));
+    script = replace(script, "@READY_EVENT@", literal(ready_event));
     script = replace(script, "@FETCH@", literal(channel_fetch_key));
     script = replace(script, "@CHANNEL@", literal(channel_prefix));
+    script = replace(script, "@MAX_MESSAGE@", std::to_string(max_message_bytes));
     script = replace(script, "@WINDOW@", literal(window_label));
     script = replace(script, "@WEBVIEW@", literal(webview_label));
-    script = replace(script, "@KEY@", literal(invoke_key));
     return script;
+}
+
+std::string world_script() {
+    std::string script(world_template);
+    script = replace(script, "@HANDLER@", literal(message_handler));
+    script = replace(script, "@CALL_EVENT@", literal(call_event));
+    script = replace(script, "@FAILURE_EVENT@", literal(failure_event));
+    script = replace(script, "@HELLO_EVENT@", literal(hello_event));
+    script = replace(script, "@READY_EVENT@", literal(ready_event));
+    script = replace(script, "@READY@", literal(ready_name));
+    return script;
+}
+
+std::string key_script(std::string_view invoke_key) {
+    // The world's script may not have run yet: then it finds the key waiting.
+    const std::string ready = "globalThis[" + literal(ready_name) + "]";
+    return "(typeof " + ready + " === 'function' ? " + ready + "(" + literal(invoke_key) + ") : (" + ready + " = " +
+           literal(invoke_key) + "), undefined)";
 }
 
 } // namespace nrv::bridge

@@ -138,6 +138,13 @@ const Deployment& deployment() {
         NORVALIS_DEPLOYMENT_WEB_DOMAIN,
         NORVALIS_UPDATE_ENDPOINT_TEXT,
         NORVALIS_DEPLOYMENT_UPDATE_PUBKEY,
+        {NORVALIS_DEPLOYMENT_WINDOW_PAGES
+#ifdef NORVALIS_AUTOMATION
+         // The window tests show their own pages (and the fixture backend's
+         // sign-on page) from loopback.
+         , "http://127.0.0.1:*/*"
+#endif
+        },
     };
     return settings;
 }

@@ -175,6 +175,10 @@ struct Deployment {
     std::string web_domain;
     std::string update_endpoint;
     std::string update_pubkey;
+    // Page-address patterns the main window may show besides the local
+    // origin (the sign-on provider's pages); every other address goes to
+    // the default browser.
+    std::vector<std::string> window_pages;
 };
 const Deployment& deployment();
 

@@ -194,7 +194,8 @@ std::optional<UrlPattern> compile_url_pattern(std::string_view text) {
     for (std::string_view component : {parts.path, parts.search, parts.hash})
         if (component.find(':') != std::string_view::npos)
             return std::nullopt;
-    auto normalised = normal_port(port, *scheme);
+    // "*" stands for any port, the default one included.
+    auto normalised = port == "*" ? std::optional<std::string>("*") : normal_port(port, *scheme);
     if (!normalised)
         return std::nullopt;
 

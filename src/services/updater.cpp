@@ -1,5 +1,7 @@
 #include "services/updater.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -42,6 +44,23 @@ struct State {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The scheme of a configured endpoint, read without the URL library: the
+// updater loads that on its first check, not at start-up. A scheme is a
+// letter, then letters, digits, "+", "-" or ".", up to the first colon.
+Result<std::string> endpoint_scheme(const std::string& text) {
+    const auto colon = text.find(':');
+    const auto is_scheme_char = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    };
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0])) ||
+        !std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(colon), is_scheme_char))
+        return make_error("invalid URL `" + text + "`: Bad scheme");
+    std::string scheme = text.substr(0, colon);
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+
 Result<Settings> read_settings(const config::Configuration& configuration) {
     Settings settings;
     auto found = configuration.plugins.find("updater");
@@ -75,7 +94,7 @@ Result<Settings> read_settings(const config::Configuration& configuration) {
                     settings.installer_arguments.push_back(arg.get<std::string>());
     }
     for (const auto& endpoint : settings.endpoints) {
-        auto scheme = update::url_scheme(endpoint);
+        auto scheme = endpoint_scheme(endpoint);
         if (!scheme)
             return make_error(scheme.error());
         if (scheme.value() != "https")

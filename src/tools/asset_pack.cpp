@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "assets/asset_table.hpp"
+#include "assets/brotli_compress.hpp"
 
 namespace fs = std::filesystem;
 

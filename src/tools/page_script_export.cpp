@@ -18,7 +18,10 @@ int main(int argc, char** argv) {
         {"handler", std::string(nrv::bridge::message_handler)},
         {"bridge", std::string(nrv::bridge::bridge_global)},
         {"channelPrefix", std::string(nrv::bridge::channel_prefix)},
-        {"script", nrv::bridge::page_script("shell-emulation", "main", "main")},
+        // In the shell the world's script runs in a world of its own with the
+        // load's key; a page test runs all three in the page.
+        {"script", nrv::bridge::world_script() + nrv::bridge::key_script("shell-emulation") + ";\n" +
+                       nrv::bridge::page_script("main", "main")},
     };
     std::ofstream file(argv[1], std::ios::binary);
     file << out.dump(2) << '\n';

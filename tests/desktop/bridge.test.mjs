@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
-import { mkdtempSync, rmSync, existsSync, readdirSync, readFileSync, readlinkSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, existsSync, readdirSync, readFileSync, readlinkSync, writeFileSync, chmodSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -16,11 +16,13 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const binary = join(root, 'build/norvalis-hub-automation');
 const listenerBinary = join(root, 'build/tests/nrv-notify-listener');
 const BRIDGE = '__NORVALIS_BRIDGE__';
+const CALL_EVENT = 'norvalis-bridge-call';
 const wrongKeyLine = /wrong invoke key/;
+const droppedLine = /dropped a bridge call/;
 // Marks the processes of this run, so that a restarted shell can be found by its id.
 const runMarker = `NRV_BRIDGE_TEST_RUN=${process.pid}-${Date.now()}`;
 
-let home, bus, listener, server, driver, serverPort;
+let home, bus, listener, server, driver, serverPort, browserRecord;
 const notifications = [];
 
 function startBus(dir) {
@@ -57,15 +59,36 @@ const framePage = `<!doctype html><script>
   var handlers = window.webkit && window.webkit.messageHandlers;
   var handler = handlers && handlers.norvalisBridge;
   var report = { bridge: typeof window.${BRIDGE}, handler: !!handler };
-  if (handler) handler.postMessage(JSON.stringify({ cmd: 'plugin:notification|notify', callback: 1, error: 2,
-    invokeKey: 'guessed-key-000000000', payload: { options: { title: 'FRAME', body: 'from a frame' } } }));
+  var call = JSON.stringify({ cmd: 'plugin:process|exit', callback: 1, error: 2,
+    invokeKey: new URLSearchParams(location.search).get('key') || 'guessed-key-000000000', payload: { code: 3 } });
+  if (handler) handler.postMessage(call);
+  // The top page's document is another origin's: no way to its bridge.
+  try { parent.document.dispatchEvent(new CustomEvent('${CALL_EVENT}', { detail: '2:' + call })); report.top = 'reached'; }
+  catch (e) { report.top = 'refused'; }
+  // Messages the shell must survive unread.
+  if (handler) {
+    handler.postMessage('['.repeat(200000) + ']'.repeat(200000));
+    handler.postMessage('{"cmd":"' + 'x'.repeat(50 * 1024 * 1024) + '"}');
+  }
   parent.postMessage(report, '*');
 </script>`;
 
-function loopbackPage(framePort) {
+// A loopback page that tries the bridge, then moves to the web domain while
+// it keeps trying.
+function loopbackPage() {
   return `<!doctype html><title>loopback</title>
-  <script>window.frameReports = []; addEventListener('message', (event) => frameReports.push(event.data));</script>
-  <body><iframe id="frame" src="http://localhost:${framePort}/frame.html"></iframe></body>`;
+  <script>
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    window.report = { bridge: typeof window.${BRIDGE}, handler: !!(handlers && handlers.norvalisBridge) };
+    function attempt() {
+      if (window.${BRIDGE}) window.${BRIDGE}.invoke('plugin:process|exit', { code: 3 });
+      document.dispatchEvent(new CustomEvent('${CALL_EVENT}', { detail: '2:{"cmd":"plugin:process|exit","callback":1,"error":2,"payload":{"code":3}}' }));
+    }
+    window.moveAway = function () {
+      setInterval(attempt, 1);
+      location.href = 'https://norvalis.ru/games';
+    };
+  </script>`;
 }
 
 // Runs invoke in the page and reports how the promise settled.
@@ -112,11 +135,22 @@ before(async () => {
     NO_AT_BRIDGE: '1',
     [runMarker.split('=')[0]]: runMarker.split('=')[1],
   };
+  // The default browser of this test's desktop: records what it is given.
+  browserRecord = join(home, 'browser.txt');
+  const recorder = join(home, 'browser.sh');
+  writeFileSync(recorder, `#!/bin/sh\nprintf '%s\\n' "$@" >> '${browserRecord}'\n`);
+  chmodSync(recorder, 0o755);
+  mkdirSync(join(home, 'data', 'applications'), { recursive: true });
+  writeFileSync(join(home, 'data', 'applications', 'nrv-test-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Test browser\nExec=${recorder} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`);
+  mkdirSync(join(home, 'config'), { recursive: true });
+  writeFileSync(join(home, 'config', 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=nrv-test-browser.desktop\nx-scheme-handler/https=nrv-test-browser.desktop\n');
   listener = await startListener(env);
   server = createServer((request, response) => {
     response.setHeader('Content-Type', 'text/html');
     if (request.url.startsWith('/frame.html')) response.end(framePage);
-    else response.end(loopbackPage(serverPort));
+    else response.end(loopbackPage());
   });
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   serverPort = server.address().port;
@@ -161,11 +195,17 @@ test('window commands are refused by the access list', async () => {
   assert.deepEqual(await invoke('status'), { settled: 'rejected', type: 'string', value: 'Command status not found' });
 });
 
+// What a page can put on the bridge's own channel: text, which the bridge's
+// world sends on with the load's key in front.
+function dispatchCall(text) {
+  return `document.dispatchEvent(new CustomEvent('${CALL_EVENT}', { detail: error + ':' + ${text} }));`;
+}
+
 test('an unreadable message is answered at once with its defect', async () => {
   const result = await driver.executeAsync(`
     const done = arguments[0];
-    window.webkit.messageHandlers.norvalisBridge.postMessage('{"cmd": 1}').then(
-      () => done('answered as if readable'), (error) => done(String(error && error.message || error)));`);
+    const error = window.${BRIDGE}.transformCallback(done, true);
+    ${dispatchCall("'{\"cmd\": 1}'")}`);
   assert.match(result, /bridge message: "cmd" must be a text/);
 });
 
@@ -181,13 +221,11 @@ test('a call with a wrong invoke key never settles and leaves one line on standa
   const before = wrongKeyLines().length;
   const result = await driver.executeAsync(`
     const done = arguments[0];
-    const b = window.${BRIDGE};
     let settled = false;
-    const callback = b.transformCallback(() => { settled = true; }, true);
-    const error = b.transformCallback(() => { settled = true; }, true);
-    window.webkit.messageHandlers.norvalisBridge.postMessage(JSON.stringify({
-      cmd: 'plugin:notification|notify', callback, error, invokeKey: 'not-the-key',
-      payload: { options: { title: 'WRONG KEY', body: '' } } }));
+    const callback = window.${BRIDGE}.transformCallback(() => { settled = true; }, true);
+    const error = window.${BRIDGE}.transformCallback(() => { settled = true; }, true);
+    ${dispatchCall(`JSON.stringify({ cmd: 'plugin:notification|notify', callback, error, invokeKey: 'not-the-key',
+      payload: { options: { title: 'WRONG KEY', body: '' } } })`)}
     setTimeout(() => done({ settled }), 1500);`);
   assert.deepEqual(result, { settled: false });
   const lines = await waitFor(() => (wrongKeyLines().length > before ? wrongKeyLines() : undefined));
@@ -197,21 +235,75 @@ test('a call with a wrong invoke key never settles and leaves one line on standa
   assert.equal(notifications.find((n) => n.summary === 'WRONG KEY'), undefined);
 });
 
-test('a foreign frame inside the local page has no bridge and its calls are dropped', async () => {
-  const before = wrongKeyLines().length;
-  const report = await driver.executeAsync(`
+test('page script cannot read the key while a call is built or sent', async () => {
+  const seen = await driver.executeAsync(`
     const done = arguments[0];
-    addEventListener('message', (event) => done(event.data), { once: true });
-    const frame = document.createElement('iframe');
-    frame.sandbox = 'allow-scripts';
-    frame.srcdoc = ${JSON.stringify(framePage)};
-    document.body.appendChild(frame);`);
-  // The message channel is visible in every frame, the bridge object only in the top one.
-  assert.deepEqual(report, { bridge: 'undefined', handler: true });
-  await waitFor(() => wrongKeyLines().length > before);
-  assert.equal(wrongKeyLines().length - before, 1);
+    const seen = [];
+    const names = ['payload', 'bytes', 'cmd', 'callback', 'error', 'headers', 'invokeKey'];
+    const keep = (where, value) => { try { seen.push(where + ':' + JSON.stringify(value)); } catch (e) { seen.push(where); } };
+    for (const name of names) {
+      Object.defineProperty(Object.prototype, name, { configurable: true,
+        set(value) { keep('set ' + name, this); Object.defineProperty(this, name, { value, writable: true, enumerable: true, configurable: true }); },
+        get() { keep('get ' + name, this); return undefined; } });
+    }
+    document.addEventListener('${CALL_EVENT}', (event) => keep('event', event.detail), true);
+    window.${BRIDGE}.invoke('plugin:notification|is_permission_granted', { a: 1 }).then((value) => {
+      for (const name of names) delete Object.prototype[name];
+      done({ value, seen });
+    });`);
+  assert.equal(seen.value, true);
+  // The call went out, and nothing the page saw holds a key.
+  assert.ok(seen.seen.some((entry) => entry.startsWith('event:')), JSON.stringify(seen.seen));
+  for (const entry of seen.seen) assert.doesNotMatch(entry, /invokeKey/, entry);
+});
+
+test('frames have no way to the bridge: no channel, no key, no crash', async () => {
+  const before = driver.output.stderr.length;
+  const reports = [];
+  for (const frame of [
+    // A sandboxed frame of the page itself, with a guessed key and messages too large or too deep.
+    `frame.sandbox = 'allow-scripts'; frame.srcdoc = ${JSON.stringify(framePage)};`,
+    // A frame of another origin, replaying a key it was handed.
+    `frame.src = 'http://localhost:${serverPort}/frame.html?key=' + encodeURIComponent('0123456789abcdefghij');`,
+  ]) {
+    reports.push(await driver.executeAsync(`
+      const done = arguments[0];
+      addEventListener('message', (event) => done(event.data), { once: true });
+      const frame = document.createElement('iframe');
+      ${frame}
+      document.body.appendChild(frame);`));
+  }
+  assert.deepEqual(reports, [
+    { bridge: 'undefined', handler: false, top: 'refused' },
+    { bridge: 'undefined', handler: false, top: 'refused' },
+  ]);
   await new Promise((r) => setTimeout(r, 500));
-  assert.equal(notifications.find((n) => n.summary === 'FRAME'), undefined);
+  // Nothing reached the shell, and it still answers the page.
+  assert.equal(driver.output.stderr.slice(before).match(droppedLine), null);
+  assert.deepEqual(await invoke('plugin:notification|is_permission_granted'), { settled: 'resolved', value: true });
+  assert.equal(shellProcesses().length, 1);
+});
+
+test('messages too large or too deep are dropped unread; the shell lives and answers the next call', async () => {
+  const droppedLines = () => driver.output.stderr.split('\n').filter((line) => droppedLine.test(line));
+  const before = droppedLines().length;
+  await driver.setTimeouts({ script: 120000 });
+  await driver.executeAsync(`
+    const done = arguments[0];
+    const error = 1;
+    ${dispatchCall(`'{"cmd":"plugin:process|exit","callback":1,"error":2,"payload":' + '['.repeat(200000) + ']'.repeat(200000) + '}'`)}
+    ${dispatchCall(`'{"cmd":"plugin:process|exit","callback":1,"error":2,"payload":"' + 'x'.repeat(50 * 1024 * 1024) + '"}'`)}
+    setTimeout(done, 1000);`);
+  await driver.setTimeouts({ script: 10000 });
+  const dropped = await waitFor(() => (droppedLines().length >= before + 2 ? droppedLines().slice(before) : undefined), 60000);
+  assert.ok(dropped, driver.output.stderr.slice(-2000));
+  assert.match(dropped.join('\n'), /nested deeper than 64 levels/);
+  assert.match(dropped.join('\n'), /at most 1048576/);
+  assert.deepEqual(await invoke('plugin:notification|is_permission_granted'), { settled: 'resolved', value: true });
+  assert.equal(shellProcesses().length, 1);
+  // The page's own bridge object refuses such a call at once.
+  const big = await invoke('plugin:notification|notify', { options: { title: 'x'.repeat(2 * 1024 * 1024) } });
+  assert.deepEqual(big, { settled: 'rejected', type: 'string', value: 'the call is larger than 1048576 bytes' });
 });
 
 test('a channel hands its messages to its listener in index order until it ends', async () => {
@@ -235,29 +327,51 @@ test('a channel hands its messages to its listener in index order until it ends'
   assert.deepEqual(result.got, ['first', 'second', 'fourth']);
 });
 
-test('a loopback http page reaches no service command; the channel fetch still passes', async () => {
-  const seen = notifications.length;
-  const linesBefore = wrongKeyLines().length;
+test('a loopback page gets no bridge, and moving to the web domain while it posts admits nothing', async () => {
+  const [original] = shellProcesses();
   await driver.navigate(`http://127.0.0.1:${serverPort}/page.html`);
   assert.equal(await driver.execute('return location.href'), `http://127.0.0.1:${serverPort}/page.html`);
-  assert.equal(await driver.execute(`return typeof window.${BRIDGE}.invoke`), 'function');
-  // Its frame from another origin (localhost) has no bridge; its guessed key is dropped.
-  const reports = await waitFor(async () => {
-    const got = await driver.execute('return window.frameReports');
-    return got.length ? got : undefined;
-  });
-  assert.deepEqual(reports, [{ bridge: 'undefined', handler: true }]);
-  assert.ok(await waitFor(() => wrongKeyLines().length > linesBefore));
-  for (const cmd of ['plugin:notification|notify', 'plugin:updater|check', 'plugin:process|exit']) {
-    const result = await invoke(cmd, { options: { title: 'HTTP PAGE', body: '' }, code: 3 });
-    assert.deepEqual(result, { settled: 'rejected', type: 'string', value: `Command ${cmd} not allowed by ACL` });
-  }
-  const fetch = await invoke('plugin:__channel|fetch', { id: 'none' });
-  assert.deepEqual(fetch, { settled: 'rejected', type: 'string', value: 'no parked channel message none' });
-  await driver.execute(`new Notification('HTTP PAGE', { body: 'x' });`);
-  await new Promise((r) => setTimeout(r, 700));
-  assert.deepEqual(notifications.slice(seen), []);
+  assert.deepEqual(await driver.execute('return window.report'), { bridge: 'undefined', handler: false });
+  await driver.execute('window.moveAway(); return true;');
+  await new Promise((r) => setTimeout(r, 2000));
+  assert.deepEqual(shellProcesses().map((p) => p.pid), [original.pid]);
   await driver.navigate('norvalis://hub.localhost/');
+  assert.deepEqual(await invoke('plugin:notification|is_permission_granted'), { settled: 'resolved', value: true });
+});
+
+// A click that the page did not script: WebDriver's element click.
+async function click(selector) {
+  const element = await driver.call('POST', '/element', { using: 'css selector', value: selector });
+  await driver.call('POST', `/element/${Object.values(element)[0]}/click`, {});
+}
+
+test('new windows and outside links open in the default browser, web addresses only', async () => {
+  // The web client's own redirect (to its sign-in page) comes first.
+  await driver.waitForScript("return location.pathname === '/account/auth' && document.readyState === 'complete'");
+  await new Promise((r) => setTimeout(r, 500));
+  const start = await driver.execute('return location.href');
+  const recorded = () => (existsSync(browserRecord) ? readFileSync(browserRecord, 'utf8').trim().split('\n') : []);
+  const before = recorded().length;
+  await driver.execute(`
+    document.documentElement.insertAdjacentHTML('beforeend', \`
+      <a id="blank" target="_blank" rel="noopener noreferrer" href="https://pay.example/checkout?order=1">pay</a>
+      <a id="script" target="_blank" href="javascript:alert(1)">script</a>
+      <a id="file" target="_blank" href="file:///etc/passwd">file</a>
+      <button id="open" onclick="window.open('https://pay.example/opened')">open</button>
+      <button id="open-file" onclick="window.open('file:///etc/passwd')">open file</button>
+      <a id="plain" href="https://outside.example/plain">plain</a>\`);
+    return true;`);
+  // One at a time: each web address reaches the browser before the next click.
+  for (const [id, opens] of [['blank', true], ['script', false], ['file', false], ['open', true], ['open-file', false],
+    ['plain', true]]) {
+    const count = recorded().length;
+    await click(`#${id}`);
+    if (opens) assert.ok(await waitFor(() => recorded().length > count, 10000), `#${id} reached no browser`);
+  }
+  await new Promise((r) => setTimeout(r, 1000));
+  const opened = recorded().slice(before).sort();
+  assert.deepEqual(opened, ['https://outside.example/plain', 'https://pay.example/checkout?order=1', 'https://pay.example/opened']);
+  assert.equal(await driver.execute('return location.href'), start);
 });
 
 test('restart ends the shell and starts its own executable again with its arguments', async () => {

@@ -8,7 +8,7 @@ import { join } from 'node:path'
 import { startWorld, open, waitForPath } from './lib/browser.mjs'
 import { publicDir } from './lib/static-server.mjs'
 
-export const BUDGET_KB = 200
+export const BUDGET_KB = 130
 
 export async function measureFirstRoute() {
   const world = await startWorld()

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/asset_table.hpp"
+#include "assets/brotli_compress.hpp"
 
 namespace nrv::assets::testing {
 

@@ -204,6 +204,36 @@ TEST_F(Admission, WrongInvokeKeyIsDroppedWithOneLine) {
     }
 }
 
+TEST_F(Admission, WithoutAKeyForTheLoadNothingIsAdmitted) {
+    bridge.invoke_key.clear(); // between the start of a load and its commit
+    auto result = call("plugin:notification|notify", local_page, Json::object(), "");
+    EXPECT_EQ(result.answers, 0);
+    EXPECT_TRUE(result.ran.empty());
+}
+
+TEST(PageKnown, OnlyPagesTheAccessListAdmitsGetTheBridge) {
+    const auto authority = nrv::config::build_runtime_authority();
+    struct Row {
+        std::string url;
+        bool known;
+    } rows[] = {
+        {local_page, true},
+        {"https://" + domain + "/news", true},
+        {"https://profile." + domain + "/authorize", true},
+        {"https://." + domain + "/", false},
+        {"http://" + domain + "/", false},
+        {"https://" + domain + ":8443/", false},
+        {"http://127.0.0.1:8765/authorize", false},
+        {"https://example.com/", false},
+        {"about:blank", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(nrv::bridge::page_known(authority, row.url), row.known) << row.url;
+    EXPECT_EQ(nrv::bridge::script_allow_list(authority),
+              (std::vector<std::string>{"norvalis://hub.localhost/*", "https://" + domain + "/*", "https://*." + domain + "/*",
+                                        "https://api." + domain + "/*", "https://profile." + domain + "/*"}));
+}
+
 TEST_F(Admission, ChannelFetchNeedsNoGrant) {
     const std::string key(nrv::bridge::channel_fetch_key);
     for (const std::string& page : std::vector<std::string>{"http://127.0.0.1:8080/", "https://evil.example/", local_page}) {

@@ -145,4 +145,5 @@ TEST(InvokeKey, TwentyZ85CharactersFreshPerRun) {
     EXPECT_FALSE(nrv::bridge::keys_equal("abd", "abc"));
     EXPECT_FALSE(nrv::bridge::keys_equal("abc", "abcd"));
     EXPECT_FALSE(nrv::bridge::keys_equal("", "abc"));
+    EXPECT_FALSE(nrv::bridge::keys_equal("", ""));
 }

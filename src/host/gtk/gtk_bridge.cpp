@@ -14,20 +14,71 @@
 namespace nrv::host::gtk {
 
 struct BridgeTransport {
-    bridge::Bridge bridge;
     App* app = nullptr;
+    const config::RuntimeAuthority* authority = nullptr;
+    const std::vector<Service>* services = nullptr;
     // Answers and channel messages posted that have not reached their page yet.
     bridge::PendingDeliveries pending;
 };
 
 namespace {
 
+// One web view's side of the bridge. Its invoke key belongs to the page load
+// that committed last, and only to an access-listed one: a new load drops
+// every call until it commits, and a call is admitted by the address that
+// load committed, never by one the view shows later.
 struct ViewLink {
     BridgeTransport* transport;
     WebKitWebView* view; // weak: the link dies with the view's content manager
     std::string window_label;
     std::string webview_label;
+    bridge::Bridge bridge; // invoke_key: the committed load's, or empty
+    std::string committed_url;
+    bool loading = false; // started, not yet committed
+    // What a load that fails before its commit gives back: the page stays.
+    std::string kept_key, kept_url;
 };
+
+void hand_key_to_page(ViewLink* link) {
+    const std::string script = bridge::key_script(link->bridge.invoke_key);
+    const std::string world(bridge::script_world);
+    webkit_web_view_evaluate_javascript(link->view, script.c_str(), -1, world.c_str(), nullptr, nullptr, nullptr,
+                                        nullptr);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    auto* link = static_cast<ViewLink*>(data);
+    if (event == WEBKIT_LOAD_STARTED) {
+        if (!link->loading) {
+            link->kept_key = std::move(link->bridge.invoke_key);
+            link->kept_url = link->committed_url;
+        }
+        link->bridge.invoke_key.clear();
+        link->loading = true;
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+        link->loading = false;
+        link->kept_key.clear();
+        const gchar* uri = webkit_web_view_get_uri(view);
+        link->committed_url = uri ? uri : "";
+        link->bridge.invoke_key.clear();
+        if (bridge::page_known(*link->transport->authority, link->committed_url)) {
+            link->bridge.invoke_key = bridge::make_invoke_key();
+            hand_key_to_page(link);
+        }
+    }
+}
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError*, gpointer data) {
+    auto* link = static_cast<ViewLink*>(data);
+    // Refused or broken before its commit: the page that was there stays,
+    // and so does its key.
+    if (link->loading && event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) {
+        link->loading = false;
+        link->bridge.invoke_key = std::move(link->kept_key);
+        link->committed_url = link->kept_url;
+    }
+    return FALSE;
+}
 
 // Runs on the main loop, in the order posted.
 void post_to_main(std::function<void()> work) {
@@ -92,13 +143,19 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         g_object_unref(ack);
     };
     auto* transport = link->transport;
+    if (link->loading) {
+        // The page that sent it is on its way out; the next one has no key yet.
+        bridge::report_dropped(link->bridge, "norvalis-hub: dropped a bridge call made while its page was being replaced");
+        acknowledge();
+        return TRUE;
+    }
     gchar* text = jsc_value_to_string(value);
     const std::string_view message = text ? text : "";
     // Refused unread, and unanswered like a wrong key: nothing of it is
     // parsed into memory.
     if (auto why = bridge::oversized_message(message)) {
         g_free(text);
-        bridge::report_dropped(transport->bridge, "norvalis-hub: dropped a bridge call: " + *why);
+        bridge::report_dropped(link->bridge, "norvalis-hub: dropped a bridge call: " + *why);
         acknowledge();
         return TRUE;
     }
@@ -109,13 +166,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         return TRUE;
     }
     bridge::Call call = std::move(parsed.value());
-    // The message does not say which frame sent it; the page address is the
-    // main frame's. Other frames never receive the invoke key.
-    const gchar* uri = webkit_web_view_get_uri(link->view);
-    call.page_url = uri ? uri : "";
+    // Only the bridge's own world posts, and only in the top frame: the
+    // sender is the page whose load committed last, at that load's address.
+    call.page_url = link->committed_url;
     acknowledge();
     // The key first: the arguments of a call that is dropped are not walked.
-    if (!bridge::invoke_key_accepted(transport->bridge, call))
+    if (!bridge::invoke_key_accepted(link->bridge, call))
         return TRUE;
 
     auto view = std::make_shared<ViewRef>(link->view);
@@ -126,8 +182,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
                 run_callback(view->view, delivery.callback, delivery.value, std::move(delivered));
             });
         },
-        transport->bridge.parked, transport->pending);
-    bridge::admit_call(link->transport->bridge, *link->transport->app, std::move(call),
+        link->bridge.parked, transport->pending);
+    bridge::admit_call(link->bridge, *link->transport->app, std::move(call),
                        bridge::Sender{link->window_label, link->webview_label}, std::move(replies.respond),
                        std::move(replies.send));
     return TRUE;
@@ -139,9 +195,8 @@ BridgeTransport* make_bridge_transport(App& app, const config::RuntimeAuthority&
                                        const std::vector<Service>& services) {
     auto* transport = new BridgeTransport;
     transport->app = &app;
-    transport->bridge.invoke_key = bridge::make_invoke_key();
-    transport->bridge.authority = &authority;
-    bridge::register_services(transport->bridge, services);
+    transport->authority = &authority;
+    transport->services = &services;
     return transport;
 }
 
@@ -168,19 +223,38 @@ void after_deliveries(BridgeTransport* transport, std::chrono::milliseconds limi
 
 void attach_bridge(BridgeTransport* transport, WebKitUserContentManager* manager, WebKitWebView* view,
                    const std::string& window_label, const std::string& webview_label) {
-    const std::string script = bridge::page_script(transport->bridge.invoke_key, window_label, webview_label);
-    WebKitUserScript* user_script =
-        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, user_script);
-    webkit_user_script_unref(user_script);
+    // Both scripts go only into the top frame of pages the access list knows.
+    const std::vector<std::string> allowed = bridge::script_allow_list(*transport->authority);
+    std::vector<const gchar*> allow_list;
+    for (const auto& pattern : allowed)
+        allow_list.push_back(pattern.c_str());
+    allow_list.push_back(nullptr);
+    const std::string world(bridge::script_world);
+    const std::string page = bridge::page_script(window_label, webview_label);
+    const std::string own = bridge::world_script();
+    WebKitUserScript* page_script = webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                           allow_list.data(), nullptr);
+    WebKitUserScript* world_script =
+        webkit_user_script_new_for_world(own.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(),
+                                         allow_list.data(), nullptr);
+    // The world's listener is in place before the page's bridge object can call.
+    webkit_user_content_manager_add_script(manager, world_script);
+    webkit_user_content_manager_add_script(manager, page_script);
+    webkit_user_script_unref(world_script);
+    webkit_user_script_unref(page_script);
 
     const std::string handler(bridge::message_handler);
-    auto* link = new ViewLink{transport, view, window_label, webview_label};
+    auto* link = new ViewLink{transport, view, window_label, webview_label, {}, {}, false, {}, {}};
+    link->bridge.authority = transport->authority;
+    bridge::register_services(link->bridge, *transport->services);
     g_signal_connect_data(manager, ("script-message-with-reply-received::" + handler).c_str(), G_CALLBACK(on_message),
                           link, [](gpointer data, GClosure*) { delete static_cast<ViewLink*>(data); },
                           GConnectFlags(0));
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), link);
+    g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), link);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(), world.c_str());
 }
 
 } // namespace nrv::host::gtk

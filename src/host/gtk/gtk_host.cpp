@@ -12,10 +12,12 @@
 
 #include "assets/resolve_asset.hpp"
 #include "core/fatal.hpp"
+#include "host/drawing_path.hpp"
 #include "host/gtk/gtk_bridge.hpp"
 #include "host/gtk/gtk_tray.hpp"
 #include "host/restart.hpp"
 #include "host/host.hpp"
+#include "host/navigation.hpp"
 
 namespace nrv::host {
 namespace {
@@ -144,6 +146,7 @@ public:
     }
 
     bool exit_requested() const { return m_exit_requested; }
+    void set_drawing_path(DrawingPath path) { m_drawing_path = path; }
 
 private:
     WebKitWebContext* make_web_context() {
@@ -244,9 +247,14 @@ private:
                                                            nullptr));
         WebKitSettings* settings = webkit_web_view_get_settings(view);
         webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
+        if (m_drawing_path == DrawingPath::Software)
+            webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         if (config.user_agent)
             webkit_settings_set_user_agent(settings, config.user_agent->c_str());
         gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+        g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkApp::on_decide_policy), this);
+        g_signal_connect(view, "create", G_CALLBACK(&GtkApp::on_create), this);
+        g_signal_connect(view, "load-changed", G_CALLBACK(&GtkApp::on_load_changed), this);
         // One web view per window: it carries the window's label.
         gtk::attach_bridge(m_bridge, content, view, config.label, config.label);
         g_object_unref(content);
@@ -266,6 +274,86 @@ private:
         } else {
             gtk_widget_show(GTK_WIDGET(view));
         }
+    }
+
+    // The user's default browser, for web addresses only.
+    static void open_in_browser(const char* uri, Destination destination) {
+        if (destination != Destination::DefaultBrowser || !uri)
+            return;
+        GError* error = nullptr;
+        if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
+            std::fprintf(stderr, "norvalis-hub: the default browser could not open a page: %s\n",
+                         error ? error->message : "unknown error");
+            g_clear_error(&error);
+        }
+    }
+
+    // Top-level loads are judged by their main resource (a subframe's loads
+    // are not the window's); new windows never open in the shell.
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     gpointer self_pointer) {
+        auto* self = static_cast<GtkApp*>(self_pointer);
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+            webkit_policy_decision_ignore(decision);
+            open_in_browser(uri, self->m_navigation.new_window(uri ? uri : ""));
+            return TRUE;
+        }
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+            // A link followed or a form sent, in the page or in one of its
+            // frames: decided before anything loads, so the page stays as it
+            // is. Loads that scripts start are checked when they start.
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+            if (kind != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && kind != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED)
+                return FALSE;
+            const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+            const Destination destination = self->m_navigation.navigation(uri ? uri : "");
+            if (destination == Destination::Window)
+                return FALSE;
+            webkit_policy_decision_ignore(decision);
+            open_in_browser(uri, destination);
+            return TRUE;
+        }
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
+                return FALSE;
+            const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+            const Destination destination = self->m_navigation.navigation(uri ? uri : "");
+            if (destination == Destination::Window)
+                return FALSE;
+            // Stopped at its start already; this is the last guard.
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+    // The main frame's load, before any of it is shown (a load that fails
+    // never reaches the response check): an address that is not the
+    // window's goes to the browser instead, at its start or at a redirect.
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self_pointer) {
+        if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_REDIRECTED)
+            return;
+        auto* self = static_cast<GtkApp*>(self_pointer);
+        const char* uri = webkit_web_view_get_uri(view);
+        const Destination destination = self->m_navigation.navigation(uri ? uri : "");
+        if (destination == Destination::Window)
+            return;
+        webkit_web_view_stop_loading(view);
+        open_in_browser(uri, destination);
+    }
+
+    // window.open: the page asks for a second web view, and gets none.
+    static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self_pointer) {
+        auto* self = static_cast<GtkApp*>(self_pointer);
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        open_in_browser(uri, self->m_navigation.new_window(uri ? uri : ""));
+        return nullptr;
     }
 
     static gboolean on_delete_event(GtkWidget* widget, GdkEvent*, gpointer self_pointer) {
@@ -310,9 +398,11 @@ private:
     WebKitWebContext* m_web_context = nullptr;
     std::map<std::string, std::unique_ptr<GtkWindowHandle>> m_windows;
     gtk::BridgeTransport* m_bridge;
+    NavigationRules m_navigation{config::deployment().window_pages};
     int m_exit_code = 0;
     bool m_exit_requested = false;
     bool m_restart_requested = false;
+    DrawingPath m_drawing_path = DrawingPath::Accelerated;
 };
 
 } // namespace
@@ -320,11 +410,21 @@ private:
 void build_and_run(Builder builder, config::ApplicationContext context) {
     // Lives until the process ends; the process never returns from here.
     auto* app = new GtkApp(std::move(builder), std::move(context));
+    const DrawingPath drawing_path = choose_drawing_path(read_drawing_environment());
+    app->set_drawing_path(drawing_path);
+    // GTK loads the GL driver while it opens the display; nothing draws with it
+    // on the software path. Set while no other thread runs, and read by GTK's
+    // start-up only: the web processes and a restarted copy do not inherit it.
+    const bool skip_gl_probe = drawing_path == DrawingPath::Software && !g_getenv("GDK_GL");
+    if (skip_gl_probe)
+        g_setenv("GDK_GL", "disable", TRUE);
     // The services come first: a second launch hands over and ends inside the
     // single-instance guard, and must not need a display for that.
     app->initialize_services();
     if (!gtk_init_check(nullptr, nullptr))
         fatal("error while running Norvalis Hub application: the display cannot be opened");
+    if (skip_gl_probe)
+        g_unsetenv("GDK_GL");
     g_idle_add_full(G_PRIORITY_HIGH, [](gpointer data) -> gboolean {
         static_cast<GtkApp*>(data)->first_turn();
         return G_SOURCE_REMOVE;

@@ -10,7 +10,9 @@ export function codepointOf(css: string, name: string): string | undefined {
   return m?.[1]
 }
 
-export function buildIconStylesheet(freeCss: string): string {
+// `freeRules` picks what of the free sheet is written out (glyphs are looked
+// up in the whole of it); the layer always goes whole.
+export function buildIconStylesheet(freeCss: string, freeRules: (css: string) => string = css => css): string {
   const styles = [...lineStyles, ...filledStyles, ...familyOnlyStyles]
   const rules: string[] = [
     `@font-face{font-family:'${SOLID_FALLBACK}';font-style:normal;font-weight:100 900;font-display:block;src:url(../webfonts/fa-solid-900.woff2) format("woff2")}`,
@@ -27,5 +29,5 @@ export function buildIconStylesheet(freeCss: string): string {
     const font = alias.solid ? `;font-family:'Font Awesome 6 Free';font-weight:900` : ''
     rules.push(`.fa-${name}{--fa:"${cp}"${font}}`)
   }
-  return `${freeCss}\n/* Norvalis icon layer */\n${rules.join('\n')}\n`
+  return `${freeRules(freeCss)}\n/* Norvalis icon layer */\n${rules.join('\n')}\n`
 }

@@ -1,0 +1,84 @@
+// Drops the style rules that no page can use from the global style sheets
+// (the component kit's theme, its base styles and the utility classes): a
+// rule stays when every class in one of its selectors is named somewhere in
+// the built scripts, or starts with a name that the scripts complete at run
+// time ("p-button-" + severity). What the scripts never name, no page shows.
+import { createHash } from 'node:crypto'
+import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
+import { join } from 'node:path'
+import postcss from 'postcss'
+import type { Root, Rule } from 'postcss'
+
+// Words as they stand in the built scripts: class lists, template literals
+// and the pieces they are joined from.
+export function namesIn(scripts: string[]): Set<string> {
+  const names = new Set<string>()
+  for (const text of scripts) {
+    for (const match of text.matchAll(/[A-Za-z0-9_\-:/]+/g)) names.add(match[0])
+  }
+  return names
+}
+
+// The classes of one selector, unescaped (".md\:col-5" is "md:col-5").
+export function classesOf(selector: string): string[] {
+  const classes: string[] = []
+  for (const match of selector.matchAll(/\.((?:\\.|[A-Za-z0-9_-])+)/g)) {
+    classes.push(match[1].replace(/\\(.)/g, '$1'))
+  }
+  return classes
+}
+
+// A prefix that run-time code completes: at least "x-y-", so that a bare "p-"
+// in some script does not keep the whole kit.
+function prefixesOf(names: Set<string>): string[] {
+  return [...names].filter(name => /^[A-Za-z][A-Za-z0-9]*-[A-Za-z0-9-]*-$/.test(name) || /^[A-Za-z][A-Za-z0-9]{2,}-$/.test(name))
+}
+
+export function makeClassFilter(names: Set<string>): (name: string) => boolean {
+  const prefixes = prefixesOf(names)
+  return name => names.has(name) || prefixes.some(prefix => name.startsWith(prefix))
+}
+
+function keepSelector(selector: string, used: (name: string) => boolean): boolean {
+  return classesOf(selector).every(used)
+}
+
+export function dropUnusedRules(css: string, used: (name: string) => boolean): string {
+  const root: Root = postcss.parse(css)
+  root.walkRules((rule: Rule) => {
+    // Keyframe steps are no selectors.
+    if (rule.parent?.type === 'atrule' && /keyframes$/i.test((rule.parent as { name: string }).name)) return
+    const kept = rule.selectors.filter(selector => keepSelector(selector, used))
+    if (kept.length === 0) rule.remove()
+    else if (kept.length !== rule.selectors.length) rule.selectors = kept
+  })
+  // At-rules (media queries, layers) that lost all their rules.
+  root.walkAtRules((atRule) => {
+    if (atRule.nodes && atRule.nodes.length === 0) atRule.remove()
+  })
+  return root.toString()
+}
+
+// The entry's style sheets in the client build, before the build manifest is
+// written: each is rewritten under a name with the new content's hash (a cached
+// copy of the full sheet is never taken for it), and the manifest and scripts
+// name the new file.
+export function dropUnusedEntryRules(manifest: Record<string, { file?: string, css?: string[], isEntry?: boolean }>, dir: string) {
+  const scripts = readdirSync(dir).filter(f => f.endsWith('.js'))
+  const texts = new Map(scripts.map(f => [f, readFileSync(join(dir, f), 'utf8')]))
+  const used = makeClassFilter(namesIn([...texts.values()]))
+  const entry = Object.values(manifest).find(chunk => chunk.isEntry)
+  for (const sheet of entry?.css ?? []) {
+    const css = dropUnusedRules(readFileSync(join(dir, sheet), 'utf8'), used)
+    const renamed = sheet.replace(/\.[^.]+\.css$/, `.${createHash('sha256').update(css).digest('base64url').slice(0, 8)}.css`)
+    writeFileSync(join(dir, renamed), css)
+    if (renamed === sheet) continue
+    rmSync(join(dir, sheet))
+    manifest[renamed] = { ...manifest[sheet], file: renamed }
+    delete manifest[sheet]
+    for (const chunk of Object.values(manifest)) chunk.css &&= chunk.css.map(name => (name === sheet ? renamed : name))
+    for (const [file, text] of texts) {
+      if (text.includes(sheet)) writeFileSync(join(dir, file), text.split(sheet).join(renamed))
+    }
+  }
+}
