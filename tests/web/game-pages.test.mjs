@@ -139,7 +139,7 @@ test('resizing across 768 px changes the content margin at once', async () => {
 
 test('a header read that fails: the game record alone, no year, facts or genres; scrolling before it answers counts', async () => {
   await world.fixture.control('fail', { path: '/api/game/public/7/header/', status: 500 })
-  await world.fixture.control('delay', { path: '/api/game/public/7/header/', ms: 500 })
+  await world.fixture.control('delay', { path: '/api/game/public/7/header/', ms: 2000 })
   const page = await world.page()
   await page.goto(`${world.web.url}/games/7`)
   await page.locator('[data-testid=game-header]').waitFor()
