@@ -28,16 +28,10 @@ test('an address without a page shows the not-found page without layout; the scr
   const text = await win.execute(`return document.querySelector('main.not-found-page').innerText`)
   assert.match(text, /404\s+Страница не найдена\.\s+На главную/)
   assert.equal(await win.execute(`return document.querySelectorAll('[data-layout]').length`), 0)
-  // WebDriver's screenshot of this page has hung since the window's navigation
-  // and drawing changes: bounded here and reported until it is mended.
-  const png = await Promise.race([win.screenshot(), new Promise(resolve => setTimeout(resolve, 20000, null))])
+  const png = await win.screenshot()
+  assert.equal(png.subarray(1, 4).toString(), 'PNG')
   mkdirSync(join(repoRoot, 'build/test-artifacts'), { recursive: true })
-  if (png) {
-    assert.equal(png.subarray(1, 4).toString(), 'PNG')
-    writeFileSync(join(repoRoot, 'build/test-artifacts/web-not-found.png'), png)
-  } else {
-    console.log('# KNOWN FAULT: the WebDriver screenshot of the not-found page did not answer in 20 s')
-  }
+  writeFileSync(join(repoRoot, 'build/test-artifacts/web-not-found.png'), png)
   // The whole display as well, to show the real window drew it.
   try {
     execFileSync('import', ['-window', 'root', join(repoRoot, 'build/test-artifacts/web-not-found-screen.png')], { stdio: 'ignore' })

@@ -410,7 +410,13 @@ private:
 void build_and_run(Builder builder, config::ApplicationContext context) {
     // Lives until the process ends; the process never returns from here.
     auto* app = new GtkApp(std::move(builder), std::move(context));
+#ifdef NORVALIS_AUTOMATION
+    // WebKitGTK 2.50 never answers a WebDriver screenshot of a view drawn
+    // without GL, so the driven build always takes the accelerated path.
+    const DrawingPath drawing_path = DrawingPath::Accelerated;
+#else
     const DrawingPath drawing_path = choose_drawing_path(read_drawing_environment());
+#endif
     app->set_drawing_path(drawing_path);
     // GTK loads the GL driver while it opens the display; nothing draws with it
     // on the software path. Set while no other thread runs, and read by GTK's

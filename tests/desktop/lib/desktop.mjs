@@ -116,9 +116,12 @@ export function runToEnd(file, args = [], { env = {}, timeout = 30000 } = {}) {
 // the driver and that program write.
 export async function startDriver({ env } = {}) {
   const port = await freePort()
+  // Its own process group: stopping it ends the program it started too, whose
+  // inherited pipes would otherwise keep this test file running.
   const child = spawn('WebKitWebDriver', [`--port=${port}`], {
     env: env ?? process.env,
     stdio: ['ignore', 'pipe', 'pipe'],
+    detached: true,
   })
   const output = { stdout: '', stderr: '' }
   child.stdout.on('data', (chunk) => { output.stdout += chunk })
@@ -128,7 +131,11 @@ export async function startDriver({ env } = {}) {
   return {
     base,
     output,
-    stop: () => child.kill(),
+    stop: () => {
+      try { process.kill(-child.pid, 'SIGKILL') } catch {}
+      child.stdout.destroy()
+      child.stderr.destroy()
+    },
     // Starts the executable under automation; `extraEnv` goes through env(1),
     // so one driver can start runs with different folders.
     async launch(executable, extraEnv = {}) {
@@ -157,7 +164,9 @@ export async function openWindow(executable, { env, extraEnv } = {}) {
 }
 
 async function request(base, method, path, body) {
+  // A driver call that never answers fails its test instead of the whole run.
   const response = await fetch(`${base}${path}`, {
+    signal: AbortSignal.timeout(90000),
     method,
     headers: body ? { 'Content-Type': 'application/json' } : {},
     body: body ? JSON.stringify(body) : undefined,
