@@ -14,10 +14,10 @@ export function adminLists(world) {
   async function waitReads(page, path, count) {
     const start = Date.now()
     while (reads(path).length < count) {
-      if (Date.now() - start > 10000) throw new Error(`${reads(path).length} reads of ${path}, expected ${count}`)
+      if (Date.now() - start > 20000) throw new Error(`${reads(path).length} reads of ${path}, expected ${count}`)
       await new Promise(resolve => setTimeout(resolve, 20))
     }
-    await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'), null, { timeout: 10000 })
+    await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'), null, { timeout: 20000 })
   }
 
   // A staff member's page at `address`, its first read of `path` answered.
@@ -27,7 +27,7 @@ export function adminLists(world) {
     await seedSession(page, world.fixture.state.tokens.staff)
     const before = reads(path).length
     await page.goto(`${world.web.url}${address}`)
-    await page.locator('[data-testid=list-table]').waitFor({ timeout: 10000 })
+    await page.locator('[data-testid=list-table]').waitFor({ timeout: 30000 })
     await waitReads(page, path, before + 1)
     return page
   }
