@@ -18,7 +18,8 @@ describe('useGameAchievements', () => {
     const aHeld = new Promise<void>((resolve) => { releaseA = resolve })
     backend.respond(async (request) => {
       if (gameOf(request) === 1) await aHeld
-      return { status: 200, body: [{ id: gameOf(request), platform_title: 'Steam', platform_info_id: 1, achievements: [] }] }
+      const merged = request.path.endsWith('/game-combined-achievements/')
+      return { status: 200, body: [merged ? { id: gameOf(request) } : { platform_title: 'Steam', platform_info_id: gameOf(request) }] }
     })
     const state = useGameAchievements()
     const first = state.load(game(1))
@@ -26,7 +27,7 @@ describe('useGameAchievements', () => {
     expect(state.listsOf.value).toBe(2)
     releaseA()
     await first
-    expect([state.listsOf.value, state.platformList.value[0]?.id, state.combinedList.value[0]?.id]).toEqual([2, 2, 2])
+    expect([state.listsOf.value, state.platformList.value[0]?.platform_info_id, state.combinedList.value[0]?.id]).toEqual([2, 2, 2])
     expect(state.loading.value).toBe(false)
   })
 
