@@ -102,9 +102,3 @@ export function duplicateEntries(groups: PlatformAchievementGroup[]): Set<string
   for (const ids of idsByAchievement.values()) if (ids.size > 1) for (const id of ids) duplicates.add(id)
   return duplicates
 }
-
-export const PLATFORM_ICONS: Readonly<Record<string, string>> = {
-  Steam: 'fa-brands fa-steam',
-  PlayStation: 'fa-brands fa-playstation',
-  Xbox: 'fa-brands fa-xbox',
-}
