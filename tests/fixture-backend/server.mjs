@@ -25,7 +25,7 @@ const defaultUsers = () => ({
 export function createState() {
   return {
     requests: [], // {method, path, query, headers, body, at (ms)}
-    delays: [], // {method?, path, query?, ms, times?}
+    delays: [], // {method?, path, query?, ms, times?} or {…, hold: true} until /__control/release
     failures: [], // {method?, path, query?, status, body, times}
     buildId: null, // overrides /_nuxt/builds/latest.json of the static server when set
     tokens: { regular: `regular-${randomUUID()}`, staff: `staff-${randomUUID()}` },
@@ -65,6 +65,7 @@ function controlRoutes(state) {
   return {
     'POST /__control/reset': () => {
       state.requests.length = 0
+      for (const delay of state.delays) delay.release?.()
       state.delays.length = 0
       state.failures.length = 0
       state.buildId = null
@@ -79,7 +80,22 @@ function controlRoutes(state) {
       return [200, { ok: true }]
     },
     'GET /__control/requests': () => [200, state.requests],
-    'POST /__control/delay': ({ body }) => { state.delays.push(body); return [200, { ok: true }] },
+    'POST /__control/delay': ({ body }) => {
+      const delay = { ...body }
+      // A held answer waits for the test, however slow the machine is.
+      if (delay.hold) delay.released = new Promise((resolve) => { delay.release = resolve })
+      state.delays.push(delay)
+      return [200, { ok: true }]
+    },
+    // Lets the held answers of a path go, and stops holding it.
+    'POST /__control/release': ({ body }) => {
+      const held = state.delays.filter(d => d.hold && d.path === body?.path)
+      for (const delay of held) {
+        delay.release()
+        state.delays.splice(state.delays.indexOf(delay), 1)
+      }
+      return [200, { released: held.length }]
+    },
     'POST /__control/fail': ({ body }) => { state.failures.push({ times: Infinity, ...body }); return [200, { ok: true }] },
     'POST /__control/build-id': ({ body }) => { state.buildId = body?.id ?? null; return [200, { ok: true }] },
     'POST /__control/push': ({ body }) => {
@@ -128,7 +144,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
     const delay = state.delays.find(d => matches(d, req.method, path, url.search) && (d.times ?? Infinity) > 0)
     if (delay) {
       if (delay.times !== undefined) delay.times -= 1
-      await new Promise(resolve => setTimeout(resolve, delay.ms))
+      await (delay.hold ? delay.released : new Promise(resolve => setTimeout(resolve, delay.ms)))
     }
     const failure = state.failures.find(f => matches(f, req.method, path, url.search) && f.times > 0)
     if (failure) {
