@@ -45,8 +45,9 @@ function dialogs(page) {
 }
 
 test('the account read: nothing before it ends, then the connect card and the ad; a subscription hides the ad; a failed read', async () => {
-  // Every read of the record waits, the guard's too: the page shows once the guard's has come.
-  await world.fixture.control('delay', { method: 'GET', path: '/api/account/user/', ms: 3000, times: 3 })
+  // The guard's check answers after a second; the page's own read (and the layout's) are held.
+  await world.fixture.control('delay', { method: 'GET', path: '/api/account/user/', ms: 1000, times: 1 })
+  await world.fixture.control('delay', { method: 'GET', path: '/api/account/user/', hold: true, times: 2 })
   const page = await dashboard({ goto: false })
   await page.goto(`${world.web.url}/user/dashboard`)
   await page.locator('[data-testid="dashboard"]').waitFor({ timeout: 15000 })
@@ -57,6 +58,8 @@ test('the account read: nothing before it ends, then the connect card and the ad
   assert.equal(await page.title(), 'Актуальное для тебя | Норвалис')
   assert.equal(await page.locator('h1').first().innerText(), 'Актуальное')
   await page.getByText('Актуальные для тебя новости и быстрый доступ к важным действиям или играм').waitFor()
+  assert.equal(await page.locator('[data-testid="connect-card"]').count(), 0)
+  await world.fixture.control('release', { path: '/api/account/user/' })
   const connect = page.locator('[data-testid="connect-card"]')
   await connect.waitFor({ timeout: 10000 })
   assert.equal(await connect.locator('h2').innerText(), 'Подключи свои игровые платформы')
@@ -152,13 +155,14 @@ test('the strips: first batch, "Показать ещё", exactly one batch, emp
 
 test('on a phone: 8 placeholders while loading, then 6 cards', async () => {
   await world.fixture.control('strips', { 'recent-games/': games(9) })
-  await world.fixture.control('delay', { method: 'POST', path: '/api/account/recent-games/', ms: 1500 })
+  await world.fixture.control('delay', { method: 'POST', path: '/api/account/recent-games/', hold: true })
   const page = await dashboard({ context: phone, goto: false })
   await page.goto(`${world.web.url}/user/dashboard`)
   const recent = strip(page, 'RecentGames')
   await recent.locator('[data-testid="strip-placeholder"]').first().waitFor({ timeout: 10000 })
   assert.equal(await recent.locator('[data-testid="strip-placeholder"]').count(), 8)
   assert.equal(await recent.locator('h2').count(), 0)
+  await world.fixture.control('release', { path: '/api/account/recent-games/' })
   await recent.locator('h2').waitFor({ timeout: 5000 })
   assert.equal(await recent.locator('[data-testid="user-game-card"]').count(), 6)
   assert.equal(await recent.getByRole('button', { name: 'Показать ещё' }).count(), 1)

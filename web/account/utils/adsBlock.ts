@@ -13,9 +13,9 @@ export const adsElementId = (blockId: string): string => `yandex_rtb_${blockId}`
 export function placeAdsBlock(blockId: string, loaderUrl: string, win: Window = window, doc: Document = document): boolean {
   if (!blockId || !/^https?:\/\//.test(loaderUrl)) return false
   const ads = win as unknown as AdsWindow
-  ads.yaContextCb ??= []
+  const queue = ads.yaContextCb ?? (ads.yaContextCb = [] as (() => void)[])
   const renderTo = adsElementId(blockId)
-  ads.yaContextCb.push(() => { ads.Ya?.Context?.AdvManager?.render({ blockId, renderTo }) })
+  queue.push(() => { ads.Ya?.Context?.AdvManager?.render({ blockId, renderTo }) })
   const script = doc.createElement('script')
   script.src = loaderUrl
   script.async = true
