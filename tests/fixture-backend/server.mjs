@@ -1,7 +1,7 @@
 // The fixture backend of the web client's tests: a small stand-in for the
 // service's API on loopback. REST under /api/ (account, notifications, the
-// chat service's friends, requests, blocks and threads), the notifications socket under
-// /ws/notifications/, the sign-on provider's page under /__sso/, and control
+// chat service's friends, requests, blocks, threads and messages), the
+// notifications socket under /ws/notifications/, the chat socket under /ws/chat/, the sign-on provider's page under /__sso/, and control
 // endpoints under /__control/ with which a test sets delays, failures, pushed
 // frames, account records, chat lists and the build id. Run it alone with `npm run fixture` (a local demo).
 import { createServer } from 'node:http'
@@ -9,6 +9,7 @@ import { randomUUID } from 'node:crypto'
 import { WebSocketServer } from 'ws'
 import { accountOfToken } from './auth.mjs'
 import { admitSocket } from './routes/notifications.mjs'
+import { closeChatSockets, upgradeChatSocket } from './routes/chatSocket.mjs'
 import { routeModules } from './routes/index.mjs'
 import { resetAdmin } from './routes/admin/index.mjs'
 import { first, table } from './routes/table.mjs'
@@ -162,6 +163,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
   const wss = new WebSocketServer({ noServer: true })
   server.on('upgrade', (req, socket, head) => {
     const url = new URL(req.url, 'http://fixture')
+    if (url.pathname === '/ws/chat/') return upgradeChatSocket(state, wss, req, socket, head)
     if (url.pathname !== '/ws/notifications/') return socket.destroy()
     state.requests.push({ method: 'WS', path: url.pathname, query: url.search, headers: { ...req.headers } })
     const token = url.searchParams.get('token')
@@ -189,6 +191,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
     },
     close: () => new Promise((resolve) => {
       for (const ws of state.sockets) ws.terminate()
+      closeChatSockets(state)
       wss.close()
       server.closeAllConnections?.()
       server.close(() => resolve())
