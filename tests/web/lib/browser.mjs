@@ -50,7 +50,13 @@ export async function startWorld() {
     async page({ shell = false, context: contextOptions = {} } = {}) {
       const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ...contextOptions })
       context.on('console', msg => consoleLines.push({ type: msg.type(), text: msg.text(), url: msg.page()?.url() }))
-      const page = await context.newPage()
+      // Opening a page has no timeout of its own: a renderer that never
+      // starts would hold the test for good.
+      let timer
+      const page = await Promise.race([
+        context.newPage(),
+        new Promise((resolve, reject) => { timer = setTimeout(() => reject(new Error('the browser opened no page in 60 s')), 60000) }),
+      ]).finally(() => clearTimeout(timer))
       page.on('close', () => { context.close().catch(() => {}) })
       if (shell) await page.addInitScript({ content: shellScript() })
       return page
