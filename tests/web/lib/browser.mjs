@@ -28,13 +28,14 @@ function shellScript() {
   return shellInitScript
 }
 
-export async function startWorld() {
+// `settings(fixtureUrl)` gives further runtime settings of the shell's block.
+export async function startWorld({ settings = () => ({}) } = {}) {
   const fixture = await startFixture()
   // The analytics counter's tag script comes from the fixture, never from outside.
   const web = await startStaticServer({
     apiBase: fixture.url,
     fixtureState: fixture.state,
-    settings: { analyticsCounterId: '10000001', analyticsTagUrl: `${fixture.url}/__analytics/tag.js` },
+    settings: { analyticsCounterId: '10000001', analyticsTagUrl: `${fixture.url}/__analytics/tag.js`, ...settings(fixture.url) },
   })
   // Playwright starts the browser with a fresh temporary profile of its own.
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args })
