@@ -4,7 +4,7 @@
 // blocked notices; picture uploads, their limits, the drawing and the viewer.
 import { test, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { startWorld, open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
 
 let world
 before(async () => { world = await startWorld() })
@@ -24,14 +24,6 @@ const framesOf = type => socketLog().frames.filter(f => f.frame?.type === type)
 const sent = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
 const input = page => page.locator('[data-testid=message-input]')
 const bubbles = page => page.locator('[data-testid=message-row]')
-
-async function waitFor(check, timeout = 5000) {
-  const deadline = Date.now() + timeout
-  while (!(await check())) {
-    if (Date.now() > deadline) throw new Error('condition not met in time')
-    await new Promise(r => setTimeout(r, 25))
-  }
-}
 
 function dialogs(page, answer = true) {
   const seen = []
