@@ -51,7 +51,9 @@ async function openThread(id, { chat = {}, socket, wait = true } = {}) {
     }
   })
   await seedSession(page, world.fixture.state.tokens.regular)
-  await open(page, world.web.url, `/user/messages/${id}`)
+  // A held read keeps the network busy: without `wait` the page is only opened.
+  if (wait) await open(page, world.web.url, `/user/messages/${id}`)
+  else await page.goto(`${world.web.url}/user/messages/${id}`)
   if (wait) {
     await page.locator('[data-testid=thread-name]').waitFor()
     await page.locator('[data-testid=messages-skeleton]').waitFor({ state: 'detached' })
