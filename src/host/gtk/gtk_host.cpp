@@ -425,7 +425,7 @@ private:
     WebKitWebContext* m_web_context = nullptr;
     std::map<std::string, std::unique_ptr<GtkWindowHandle>> m_windows;
     gtk::BridgeTransport* m_bridge;
-    NavigationRules m_navigation{config::deployment().window_pages};
+    NavigationRules m_navigation{m_context.window_pages};
     int m_exit_code = 0;
     bool m_exit_requested = false;
     bool m_restart_requested = false;

@@ -26,7 +26,10 @@ void print(Json line) {
 using nrv::host::testing::FakeHost;
 
 nrv::config::ApplicationContext context_with(const std::string& endpoint) {
-    auto context = nrv::config::buildApplicationContext({});
+    // Packages are signed with the tests' key.
+    nrv::config::BuildVariant variant;
+    variant.update_pubkey = NORVALIS_UPDATE_PUBKEY_TEXT;
+    auto context = nrv::config::buildApplicationContext({}, variant);
     context.configuration.plugins["updater"]["endpoints"] = Json::array({endpoint});
     return context;
 }

@@ -21,7 +21,10 @@ const std::string package_url = "https://norvalis.test/releases/desktop/Norvalis
 
 // The host's context with the updater's endpoints.
 config::ApplicationContext context_with(std::vector<std::string> endpoints) {
-    auto context = config::buildApplicationContext({});
+    // Packages are signed with the tests' key.
+    config::BuildVariant variant;
+    variant.update_pubkey = NORVALIS_UPDATE_PUBKEY_TEXT;
+    auto context = config::buildApplicationContext({}, variant);
     context.configuration.plugins["updater"]["endpoints"] = endpoints;
     return context;
 }
