@@ -1,7 +1,7 @@
 // The fixture backend of the web client's tests: a small stand-in for the
 // service's API on loopback. REST under /api/ (account, notifications, the
-// chat service's friends, requests, blocks and threads), the notifications socket under
-// /ws/notifications/, the sign-on provider's page under /__sso/, and control
+// chat service's friends, requests, blocks, threads and messages), the
+// notifications socket under /ws/notifications/, the chat socket under /ws/chat/, the sign-on provider's page under /__sso/, and control
 // endpoints under /__control/ with which a test sets delays, failures, pushed
 // frames, account records, chat lists and the build id. Run it alone with `npm run fixture` (a local demo).
 import { createServer } from 'node:http'
@@ -9,6 +9,7 @@ import { randomUUID } from 'node:crypto'
 import { WebSocketServer } from 'ws'
 import { accountOfToken } from './auth.mjs'
 import { admitSocket } from './routes/notifications.mjs'
+import { closeChatSockets, upgradeChatSocket } from './routes/chatSocket.mjs'
 import { routeModules } from './routes/index.mjs'
 import { resetAdmin } from './routes/admin/index.mjs'
 import { first, table } from './routes/table.mjs'
@@ -25,8 +26,8 @@ const defaultUsers = () => ({
 export function createState() {
   return {
     requests: [], // {method, path, query, headers, body, at (ms)}
-    delays: [], // {method?, path, query?, ms, times?}
-    failures: [], // {method?, path, query?, status, body, times}
+    delays: [], // {method?, path, query?, requestBody?, ms, times?} or {…, hold: true} until /__control/release
+    failures: [], // {method?, path, query?, requestBody?, status, body, times}
     buildId: null, // overrides /_nuxt/builds/latest.json of the static server when set
     tokens: { regular: `regular-${randomUUID()}`, staff: `staff-${randomUUID()}` },
     users: defaultUsers(),
@@ -35,9 +36,12 @@ export function createState() {
   }
 }
 
-// `query`: a text the request's raw query string must contain ("search=ivan").
-const matches = (rule, method, path, search = '') => (!rule.method || rule.method === method) && rule.path === path
-  && (!rule.query || search.includes(rule.query))
+// `query`: a text the request's raw query string must contain ("search=ivan");
+// `requestBody`: members the request's JSON body must hold ({game_id: 1}).
+const bodyHolds = (expected, body) => !expected || (body !== null && typeof body === 'object'
+  && Object.entries(expected).every(([key, value]) => JSON.stringify(body[key]) === JSON.stringify(value)))
+const matches = (rule, method, path, search = '', body = undefined) => (!rule.method || rule.method === method) && rule.path === path
+  && (!rule.query || search.includes(rule.query)) && bodyHolds(rule.requestBody, body)
 
 function send(res, status, body, headers = {}) {
   const text = typeof body === 'string' ? body : JSON.stringify(body)
@@ -53,10 +57,19 @@ async function readBody(req) {
   try { return JSON.parse(text) } catch { return text }
 }
 
+const ADS_LOADER = `window.__adsLoaderRuns = (window.__adsLoaderRuns || 0) + 1;
+window.Ya = { Context: { AdvManager: { render: function (o) {
+  var el = document.getElementById(o.renderTo);
+  if (el) { var m = document.createElement('span'); m.setAttribute('data-testid', 'ads-rendered'); m.textContent = 'ad ' + o.blockId; el.appendChild(m); }
+} } } };
+var queue = window.yaContextCb || [];
+while (queue.length) queue.shift()();`
+
 function controlRoutes(state) {
   return {
     'POST /__control/reset': () => {
       state.requests.length = 0
+      for (const delay of state.delays) delay.release?.()
       state.delays.length = 0
       state.failures.length = 0
       state.buildId = null
@@ -71,7 +84,22 @@ function controlRoutes(state) {
       return [200, { ok: true }]
     },
     'GET /__control/requests': () => [200, state.requests],
-    'POST /__control/delay': ({ body }) => { state.delays.push(body); return [200, { ok: true }] },
+    'POST /__control/delay': ({ body }) => {
+      const delay = { ...body }
+      // A held answer waits for the test, however slow the machine is.
+      if (delay.hold) delay.released = new Promise((resolve) => { delay.release = resolve })
+      state.delays.push(delay)
+      return [200, { ok: true }]
+    },
+    // Lets the held answers of a path go, and stops holding it.
+    'POST /__control/release': ({ body }) => {
+      const held = state.delays.filter(d => d.hold && d.path === body?.path)
+      for (const delay of held) {
+        delay.release()
+        state.delays.splice(state.delays.indexOf(delay), 1)
+      }
+      return [200, { released: held.length }]
+    },
     'POST /__control/fail': ({ body }) => { state.failures.push({ times: Infinity, ...body }); return [200, { ok: true }] },
     'POST /__control/build-id': ({ body }) => { state.buildId = body?.id ?? null; return [200, { ok: true }] },
     'POST /__control/push': ({ body }) => {
@@ -81,6 +109,9 @@ function controlRoutes(state) {
     'GET /__control/tokens': () => [200, state.tokens],
     // Stand-in for the analytics counter's tag script: counts its runs in the page.
     'GET /__analytics/tag.js': () => [200, 'window.__analyticsTagRuns = (window.__analyticsTagRuns || 0) + 1', { 'Content-Type': 'text/javascript' }],
+    // Stand-in for the advertising network's loader: works through the render
+    // queue with a render call that writes a marker into the block's element.
+    'GET /__ads/context.js': () => [200, ADS_LOADER, { 'Content-Type': 'text/javascript' }],
   }
 }
 
@@ -114,12 +145,12 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
     if (!path.startsWith('/__control/')) {
       state.requests.push({ method: req.method, path, query: url.search, headers: { ...req.headers }, body, at: Date.now() })
     }
-    const delay = state.delays.find(d => matches(d, req.method, path, url.search) && (d.times ?? Infinity) > 0)
+    const delay = state.delays.find(d => matches(d, req.method, path, url.search, body) && (d.times ?? Infinity) > 0)
     if (delay) {
       if (delay.times !== undefined) delay.times -= 1
-      await new Promise(resolve => setTimeout(resolve, delay.ms))
+      await (delay.hold ? delay.released : new Promise(resolve => setTimeout(resolve, delay.ms)))
     }
-    const failure = state.failures.find(f => matches(f, req.method, path, url.search) && f.times > 0)
+    const failure = state.failures.find(f => matches(f, req.method, path, url.search, body) && f.times > 0)
     if (failure) {
       failure.times -= 1
       if (failure.status === 0) { req.socket.destroy(); return }
@@ -135,6 +166,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
   const wss = new WebSocketServer({ noServer: true })
   server.on('upgrade', (req, socket, head) => {
     const url = new URL(req.url, 'http://fixture')
+    if (url.pathname === '/ws/chat/') return upgradeChatSocket(state, wss, req, socket, head)
     if (url.pathname !== '/ws/notifications/') return socket.destroy()
     state.requests.push({ method: 'WS', path: url.pathname, query: url.search, headers: { ...req.headers } })
     const token = url.searchParams.get('token')
@@ -162,6 +194,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
     },
     close: () => new Promise((resolve) => {
       for (const ws of state.sockets) ws.terminate()
+      closeChatSockets(state)
       wss.close()
       server.closeAllConnections?.()
       server.close(() => resolve())

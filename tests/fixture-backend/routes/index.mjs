@@ -8,11 +8,14 @@ import * as notifications from './notifications.mjs'
 import * as search from './search.mjs'
 import * as support from './support.mjs'
 import * as chat from './chat.mjs'
+import * as chatSocket from './chatSocket.mjs'
 import * as gameDetails from './gameDetails.mjs'
 import * as library from './library.mjs'
 import * as discussion from './discussion.mjs'
 import * as games from './games.mjs'
 import * as admin from './admin/index.mjs'
 import * as waits from './waits.mjs'
+import * as catalogue from './catalogue.mjs'
+import * as dashboard from './dashboard.mjs'
 
-export const routeModules = [account, sso, notifications, search, support, chat, gameDetails, library, discussion, games, admin, waits]
+export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, library, discussion, games, admin, waits, catalogue, dashboard]
