@@ -104,7 +104,7 @@ test('signed in: the device is registered before the first session check, with t
   await session.execute(`localStorage.setItem('auth', JSON.stringify({ isAuthenticated: true, accessToken: arguments[0] }))`,
     [fixture.state.tokens.regular])
   await session.navigate(`${ORIGIN}/user/dashboard`)
-  await session.waitForScript(`return !!document.querySelector('[data-route="user-dashboard"]')`)
+  await session.waitForScript(`return !!document.querySelector('[data-testid="dashboard"]')`)
   const order = fixture.state.requests.map(r => `${r.method} ${r.path}`)
   const register = order.indexOf('POST /api/notifications/devices/register/')
   assert.ok(register >= 0 && register < order.indexOf('GET /api/account/user/'), order.join('\n'))

@@ -57,6 +57,14 @@ async function readBody(req) {
   try { return JSON.parse(text) } catch { return text }
 }
 
+const ADS_LOADER = `window.__adsLoaderRuns = (window.__adsLoaderRuns || 0) + 1;
+window.Ya = { Context: { AdvManager: { render: function (o) {
+  var el = document.getElementById(o.renderTo);
+  if (el) { var m = document.createElement('span'); m.setAttribute('data-testid', 'ads-rendered'); m.textContent = 'ad ' + o.blockId; el.appendChild(m); }
+} } } };
+var queue = window.yaContextCb || [];
+while (queue.length) queue.shift()();`
+
 function controlRoutes(state) {
   return {
     'POST /__control/reset': () => {
@@ -101,6 +109,9 @@ function controlRoutes(state) {
     'GET /__control/tokens': () => [200, state.tokens],
     // Stand-in for the analytics counter's tag script: counts its runs in the page.
     'GET /__analytics/tag.js': () => [200, 'window.__analyticsTagRuns = (window.__analyticsTagRuns || 0) + 1', { 'Content-Type': 'text/javascript' }],
+    // Stand-in for the advertising network's loader: works through the render
+    // queue with a render call that writes a marker into the block's element.
+    'GET /__ads/context.js': () => [200, ADS_LOADER, { 'Content-Type': 'text/javascript' }],
   }
 }
 
