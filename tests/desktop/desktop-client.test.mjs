@@ -97,7 +97,7 @@ after(async () => {
   await release?.close()
   listener?.kill()
   bus?.kill()
-  rmSync(work, { recursive: true, force: true })
+  rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
 })
 
 test('signed in: the device is registered before the first session check, with the same id after a reload', async () => {
