@@ -91,3 +91,13 @@ export async function seedSession(page, token, { isAuthenticated = true } = {}) 
 export function waitForPath(page, path) {
   return page.waitForFunction(p => location.pathname === p, path)
 }
+
+// Polls a condition of the test's own (fixture state, page reads) until it
+// holds, failing after `timeout` ms.
+export async function waitFor(check, timeout = 5000) {
+  const deadline = Date.now() + timeout
+  while (!(await check())) {
+    if (Date.now() > deadline) throw new Error('condition not met in time')
+    await new Promise(r => setTimeout(r, 25))
+  }
+}
