@@ -7,7 +7,7 @@ import { loadDeployment } from './deployment'
 import { parameterlessRoutes } from './pageRoutes.mjs'
 import { buildIconStylesheet } from './core/icons/build'
 import { announceFirstRoute } from './core/bundling/firstRoute'
-import { dropUnusedEntryRules, dropUnusedRules, makeClassFilter, namesIn } from './core/bundling/unusedCss'
+import { dropUnreferencedAtRules, dropUnusedEntryRules, dropUnusedRules, makeClassFilter, namesIn } from './core/bundling/unusedCss'
 
 const root = fileURLToPath(new URL('..', import.meta.url))
 const deployment = loadDeployment()
@@ -110,8 +110,9 @@ export default defineNuxtConfig({
       const scripts = join(nitro.options.output.publicDir, '_nuxt')
       const used = makeClassFilter(namesIn(readdirSync(scripts).filter(f => f.endsWith('.js'))
         .map(f => readFileSync(join(scripts, f), 'utf8'))))
-      writeFileSync(join(out, 'css/all.min.css'), buildIconStylesheet(readFileSync(join(free, 'css/all.min.css'), 'utf8'),
-        css => dropUnusedRules(css, used)))
+      // and, of what is left, only the animations and faces it names.
+      writeFileSync(join(out, 'css/all.min.css'), dropUnreferencedAtRules(buildIconStylesheet(
+        readFileSync(join(free, 'css/all.min.css'), 'utf8'), css => dropUnusedRules(css, used))))
     },
 
     'nitro:init': (nitro) => {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { classesOf, dropUnusedRules, makeClassFilter, namesIn } from './unusedCss'
+import { classesOf, dropUnreferencedAtRules, dropUnusedRules, makeClassFilter, namesIn } from './unusedCss'
 
 describe('classesOf', () => {
   it.each([
@@ -42,5 +42,24 @@ describe('dropUnusedRules', () => {
   it('does not take a bare two-letter prefix as a completion', () => {
     const loose = makeClassFilter(namesIn(['n="p-"+x']))
     expect(loose('p-datatable')).toBe(false)
+  })
+})
+
+describe('dropUnreferencedAtRules', () => {
+  const face = (family: string) => `@font-face{font-family:${family};src:url(x.woff2)}`
+  it.each([
+    ['an animation a rule names', '.fa-spin{animation-name:fa-spin}@keyframes fa-spin{to{transform:rotate(1turn)}}', true],
+    ['an animation in the shorthand', '.s{animation:fa-spin 2s linear}@keyframes fa-spin{to{opacity:0}}', true],
+    ['an animation nobody names', '.fa-spin{animation-name:fa-spin}@keyframes fa-beat{to{opacity:0}}', false],
+    ['a face named in a family list', `.fa{font-family:'Font Awesome 6 Free','Solid'}${face('"Font Awesome 6 Free"')}`, true],
+    ['a face named in a custom property', `:root{--fa-font-solid:normal 900 1em/1 "Font Awesome 6 Free"}${face('"Font Awesome 6 Free"')}`, true],
+    ['a face named bare', `.x{font-family:Inter,sans-serif}${face('Inter')}`, true],
+    ['a face of several words named bare', `.x{font-family:Open Sans,sans-serif}${face('"Open Sans"')}`, true],
+    ['an older family nobody names', `.fa{font-family:"Font Awesome 6 Free"}${face('"Font Awesome 5 Free"')}`, false],
+    ['a family that only contains a named one', `.fa{font-family:"Font Awesome 6 Free"}${face('"Font Awesome 6"')}`, false],
+  ])('%s', (_, css, kept) => {
+    const out = dropUnreferencedAtRules(css)
+    expect(out.includes('@')).toBe(kept)
+    expect(out.startsWith(css.slice(0, css.indexOf('@')))).toBe(true)
   })
 })

@@ -59,6 +59,33 @@ export function dropUnusedRules(css: string, used: (name: string) => boolean): s
   return root.toString()
 }
 
+// Within one self-contained sheet (the icon font's), the keyframes and font
+// faces that no remaining rule of the sheet names: the animations of dropped
+// classes, the faces of older versions' family names. Not for sheets whose
+// animations or faces other sheets may name.
+export function dropUnreferencedAtRules(css: string): string {
+  const root: Root = postcss.parse(css)
+  const values: string[] = []
+  root.walkDecls((decl) => {
+    if (!(decl.parent?.type === 'atrule' && (decl.parent as { name: string }).name === 'font-face')) values.push(decl.value)
+  })
+  // Single words, and whole items of comma lists (a bare family of several words).
+  const names = new Set(values.flatMap(value => [...value.split(/[\s,;]+/), ...value.split(',').map(item => item.trim())])
+    .map(word => word.replace(/^["']|["']$/g, '')))
+  const quoted = values.join(' ')
+  const named = (name: string) => names.has(name) || quoted.includes(`"${name}"`) || quoted.includes(`'${name}'`)
+  root.walkAtRules((atRule) => {
+    if (/keyframes$/i.test(atRule.name) && !named(atRule.params.trim())) {
+      atRule.remove()
+    } else if (atRule.name === 'font-face') {
+      let family = ''
+      atRule.walkDecls('font-family', (decl) => { family = decl.value.trim().replace(/^["']|["']$/g, '') })
+      if (family && !named(family)) atRule.remove()
+    }
+  })
+  return root.toString()
+}
+
 // The entry's style sheets in the client build, before the build manifest is
 // written: each is rewritten under a name with the new content's hash (a cached
 // copy of the full sheet is never taken for it), and the manifest and scripts
