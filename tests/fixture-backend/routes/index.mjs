@@ -9,10 +9,12 @@ import * as search from './search.mjs'
 import * as support from './support.mjs'
 import * as chat from './chat.mjs'
 import * as gameDetails from './gameDetails.mjs'
+import * as playerGame from './playerGame.mjs'
+import * as gameNotes from './gameNotes.mjs'
 import * as library from './library.mjs'
 import * as discussion from './discussion.mjs'
 import * as games from './games.mjs'
 import * as admin from './admin/index.mjs'
 import * as waits from './waits.mjs'
 
-export const routeModules = [account, sso, notifications, search, support, chat, gameDetails, library, discussion, games, admin, waits]
+export const routeModules = [account, sso, notifications, search, support, chat, gameDetails, playerGame, gameNotes, library, discussion, games, admin, waits]
