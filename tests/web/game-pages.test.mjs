@@ -1,5 +1,6 @@
 // Game pages in Chromium against the built client and the fixture backend:
-// the frame and its header, the tabs, and the achievements list.
+// the frame and its header, the tabs, and the achievements list (the progress
+// and notes tabs have files of their own).
 import { test, before, after, beforeEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
@@ -211,35 +212,6 @@ test('placeholder tabs: heading, the game record as text, the community title, a
   }
   await page.close()
 })
-
-for (const [who, path, played] of [
-  ['a signed-in player', '/games/7', true],
-  ['a visitor', '/games/7', false],
-  ['a player whose game read answers an error', '/games/8', false],
-]) {
-  test(`progress and notes tabs for ${who}`, async () => {
-    const page = who === 'a visitor' ? await world.page() : await signedInPage()
-    for (const [tab, heading] of [['my-progress', 'Мой прогресс'], ['my-notes', 'Мои заметки']]) {
-      await open(page, world.web.url, `${path}/${tab}`)
-      const card = page.locator(`[data-testid=${tab}]`)
-      assert.equal(await card.locator('h2').innerText(), heading)
-      const notPlayed = card.locator('[data-testid=game-not-played]')
-      if (played) {
-        assert.equal(await notPlayed.count(), 0)
-      } else {
-        await notPlayed.getByText('Ты в эту игру ещё не играл').waitFor()
-        await notPlayed.getByText('Подключи свои игровые платформы, чтобы отслеживать прогресс').waitFor()
-      }
-      const game = path === '/games/7' ? GAME : 'Тихая гавань'
-      assert.equal(await page.title(), `${game} — ${heading} | Норвалис`)
-    }
-    if (played) {
-      await open(page, world.web.url, `${path}/my-progress`)
-      assert.equal(await text(page, '[data-testid=my-progress-hours]'), '41.5')
-    }
-    await page.close()
-  })
-}
 
 test('achievements: no slug, nothing stored, latest unlock on Xbox: replaced by /xbox, list read twice', async () => {
   const page = await signedInPage()

@@ -40,7 +40,7 @@ export function gameDetailsRoutes(state) {
       state.gameDetails ??= {}
       const key = `${account}:${body?.game_id}`
       const { game_id: gameId, ...members } = body ?? {}
-      state.gameDetails[key] = { ...START, ...state.gameDetails[key], ...members }
+      state.gameDetails[key] = { ...(state.gameDetails[key] ?? START), ...members }
       return [200, { game_id: gameId, ...state.gameDetails[key] }]
     },
     'POST /__control/game-details': ({ body }) => {
