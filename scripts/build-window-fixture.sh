@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # The window build of the desktop client's tests (build/window-fixture): the
 # built web client (.output/public) with its backend address pointed at the
-# fixture backend on a fixed loopback port, in the automation build whose
-# update endpoint is on loopback. The default build stays as it is.
+# fixture backend on a loopback port, in the automation build whose update
+# endpoint is on loopback. The default build stays as it is. The ports come
+# from NORVALIS_FIXTURE_PORT / NORVALIS_FIXTURE_UPDATE_PORT, else from the
+# previous build (ports.json), else two free ones; the tests read ports.json.
 # Extra arguments go to CMake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 out=build/window-fixture
-fixture_port=${NORVALIS_FIXTURE_PORT:-47622}
-update_port=${NORVALIS_FIXTURE_UPDATE_PORT:-47623}
+if [[ -f $out/ports.json ]]; then
+  previous=$(node -e 'const p = require(process.argv[1]); console.log(p.fixturePort, p.updatePort)' "$PWD/$out/ports.json")
+else
+  previous=$(node scripts/lib/free-ports.mjs 2 | tr '\n' ' ')
+fi
+read -r previous_fixture previous_update <<< "$previous"
+fixture_port=${NORVALIS_FIXTURE_PORT:-$previous_fixture}
+update_port=${NORVALIS_FIXTURE_UPDATE_PORT:-$previous_update}
 deployment=${NORVALIS_DEPLOYMENT:-config/deployment.json}
 
 echo "==> Web client for the window fixture (backend http://127.0.0.1:$fixture_port)"

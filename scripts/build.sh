@@ -8,6 +8,12 @@ cd "$(dirname "$0")/.."
 echo "==> Building the web client (nuxt generate)"
 npx nuxt generate web > build-web.log 2>&1 || { cat build-web.log; exit 1; }
 echo "==> Configuring and building the shell"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > /dev/null
+# The update window test's release server port is baked into its build: a
+# free one on the first configure, kept afterwards.
+port_option=()
+if ! grep -qs '^NORVALIS_TEST_UPDATE_PORT:' build/CMakeCache.txt; then
+  port_option=(-DNORVALIS_TEST_UPDATE_PORT="$(node scripts/lib/free-ports.mjs 1)")
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${port_option[@]}" "$@" > /dev/null
 # shellcheck disable=SC2086 # a list of target names
 ninja -C build ${NORVALIS_BUILD_TARGETS:-}
