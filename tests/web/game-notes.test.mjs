@@ -2,7 +2,7 @@
 // fixture backend: the list, the form, adding and deleting.
 import { test, before, after, beforeEach } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession } from './lib/browser.mjs'
+import { startWorld, open, seedSession, until } from './lib/browser.mjs'
 
 let world
 let page
@@ -19,13 +19,6 @@ const notesRequests = () => world.fixture.state.requests.filter(r => /^\/api\/ac
   .map(r => `${r.method} ${r.path}`)
 const kinds = () => page.locator('.game-notes-kind[aria-checked=true]').allInnerTexts()
 
-async function until(condition, what, ms = 5000) {
-  const deadline = Date.now() + ms
-  while (!(await condition())) {
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`)
-    await new Promise(r => setTimeout(r, 25))
-  }
-}
 
 async function openNotes(notes) {
   await world.fixture.control('reset')

@@ -3,7 +3,7 @@
 // their saves, the achievement counts and the game's timeline.
 import { test, before, after, beforeEach } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession } from './lib/browser.mjs'
+import { startWorld, open, seedSession, until } from './lib/browser.mjs'
 
 let world
 let page
@@ -27,13 +27,6 @@ const stored = () => world.fixture.state.gameDetails['regular:7']
 const lines = async locator => (await locator.innerText()).split('\n').map(l => l.trim()).filter(Boolean)
 const has = async (locator, text) => (await locator.getByText(text, { exact: true }).count()) > 0
 
-async function until(condition, what, ms = 5000) {
-  const deadline = Date.now() + ms
-  while (!(await condition())) {
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`)
-    await new Promise(r => setTimeout(r, 25))
-  }
-}
 
 // The player's record and details of game 7, then the page, loaded and read.
 async function openProgress({ record = {}, details, omit, rows, history } = {}) {

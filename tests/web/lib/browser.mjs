@@ -84,3 +84,15 @@ export async function seedSession(page, token, { isAuthenticated = true } = {}) 
 export function waitForPath(page, path) {
   return page.waitForFunction(p => location.pathname === p, path)
 }
+
+// Polls a check of the test's own side (the fixture's records, a page query)
+// until it holds, and gives its value; fails after `timeout` ms.
+export async function until(check, what, timeout = 5000) {
+  const end = Date.now() + timeout
+  while (Date.now() < end) {
+    const value = await check()
+    if (value) return value
+    await new Promise(r => setTimeout(r, 25))
+  }
+  throw new Error(`timed out waiting for ${what}`)
+}
