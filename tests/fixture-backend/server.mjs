@@ -1,7 +1,7 @@
 // The fixture backend of the web client's tests: a small stand-in for the
 // service's API on loopback. REST under /api/ (account, notifications, the
-// chat service's friends, requests, blocks and threads), the notifications socket under
-// /ws/notifications/, the sign-on provider's page under /__sso/, and control
+// chat service's friends, requests, blocks, threads and messages), the
+// notifications socket under /ws/notifications/, the chat socket under /ws/chat/, the sign-on provider's page under /__sso/, and control
 // endpoints under /__control/ with which a test sets delays, failures, pushed
 // frames, account records, chat lists and the build id. Run it alone with `npm run fixture` (a local demo).
 import { createServer } from 'node:http'
@@ -9,6 +9,7 @@ import { randomUUID } from 'node:crypto'
 import { WebSocketServer } from 'ws'
 import { accountOfToken } from './auth.mjs'
 import { admitSocket } from './routes/notifications.mjs'
+import { closeChatSockets, upgradeChatSocket } from './routes/chatSocket.mjs'
 import { routeModules } from './routes/index.mjs'
 import { resetAdmin } from './routes/admin/index.mjs'
 import { first, table } from './routes/table.mjs'
@@ -25,7 +26,7 @@ const defaultUsers = () => ({
 export function createState() {
   return {
     requests: [], // {method, path, query, headers, body, at (ms)}
-    delays: [], // {method?, path, query?, ms, times?}
+    delays: [], // {method?, path, query?, ms, times?} or {…, hold: true} until /__control/release
     failures: [], // {method?, path, query?, status, body, times}
     buildId: null, // overrides /_nuxt/builds/latest.json of the static server when set
     tokens: { regular: `regular-${randomUUID()}`, staff: `staff-${randomUUID()}` },
@@ -57,6 +58,7 @@ function controlRoutes(state) {
   return {
     'POST /__control/reset': () => {
       state.requests.length = 0
+      for (const delay of state.delays) delay.release?.()
       state.delays.length = 0
       state.failures.length = 0
       state.buildId = null
@@ -71,7 +73,22 @@ function controlRoutes(state) {
       return [200, { ok: true }]
     },
     'GET /__control/requests': () => [200, state.requests],
-    'POST /__control/delay': ({ body }) => { state.delays.push(body); return [200, { ok: true }] },
+    'POST /__control/delay': ({ body }) => {
+      const delay = { ...body }
+      // A held answer waits for the test, however slow the machine is.
+      if (delay.hold) delay.released = new Promise((resolve) => { delay.release = resolve })
+      state.delays.push(delay)
+      return [200, { ok: true }]
+    },
+    // Lets the held answers of a path go, and stops holding it.
+    'POST /__control/release': ({ body }) => {
+      const held = state.delays.filter(d => d.hold && d.path === body?.path)
+      for (const delay of held) {
+        delay.release()
+        state.delays.splice(state.delays.indexOf(delay), 1)
+      }
+      return [200, { released: held.length }]
+    },
     'POST /__control/fail': ({ body }) => { state.failures.push({ times: Infinity, ...body }); return [200, { ok: true }] },
     'POST /__control/build-id': ({ body }) => { state.buildId = body?.id ?? null; return [200, { ok: true }] },
     'POST /__control/push': ({ body }) => {
@@ -117,7 +134,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
     const delay = state.delays.find(d => matches(d, req.method, path, url.search) && (d.times ?? Infinity) > 0)
     if (delay) {
       if (delay.times !== undefined) delay.times -= 1
-      await new Promise(resolve => setTimeout(resolve, delay.ms))
+      await (delay.hold ? delay.released : new Promise(resolve => setTimeout(resolve, delay.ms)))
     }
     const failure = state.failures.find(f => matches(f, req.method, path, url.search) && f.times > 0)
     if (failure) {
@@ -135,6 +152,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
   const wss = new WebSocketServer({ noServer: true })
   server.on('upgrade', (req, socket, head) => {
     const url = new URL(req.url, 'http://fixture')
+    if (url.pathname === '/ws/chat/') return upgradeChatSocket(state, wss, req, socket, head)
     if (url.pathname !== '/ws/notifications/') return socket.destroy()
     state.requests.push({ method: 'WS', path: url.pathname, query: url.search, headers: { ...req.headers } })
     const token = url.searchParams.get('token')
@@ -162,6 +180,7 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
     },
     close: () => new Promise((resolve) => {
       for (const ws of state.sockets) ws.terminate()
+      closeChatSockets(state)
       wss.close()
       server.closeAllConnections?.()
       server.close(() => resolve())

@@ -5,7 +5,7 @@
 import { test, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
-import { traceLongestTask, describeLongestTask } from './lib/trace.mjs'
+import { traceListAndSearch, describeLongestTask, taskBound } from './lib/trace.mjs'
 
 let world
 before(async () => { world = await startWorld() })
@@ -246,16 +246,10 @@ test('5,000 conversations: opening the list and typing a search letter, the long
   pages.push(page)
   await seedSession(page, world.fixture.state.tokens.regular)
   await open(page, world.web.url, '/user/dashboard')
-  const measured = await traceLongestTask(world.browser, page, async () => {
-    // Client-side navigation: the trace holds the page's own work, not the start-up of the client.
-    await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/user/messages'))
-    await page.waitForFunction(() => document.querySelectorAll('[data-testid=thread-row]').length === 5000, null, { timeout: 60000, polling: 250 })
-    await page.getByPlaceholder('Поиск бесед...').pressSequentially('z')
-    await page.waitForFunction(() => document.querySelectorAll('[data-testid=thread-row]').length === 715, null, { timeout: 60000, polling: 250 })
+  const measured = await traceListAndSearch(world, page, {
+    path: '/user/messages', selector: '[data-testid=thread-row]', total: 5000, placeholder: 'Поиск бесед...', letter: 'z', matching: 715,
   })
   console.log(describeLongestTask('5,000 conversations', measured))
-  // The aim is 200 ms on a quiet machine; the bound here catches work that
-  // grows with the square of the list (one task of seconds), also on a busy one.
-  assert.ok(measured.longestThread < 1000, `longest task ${measured.longestThread} ms of thread time`)
+  assert.ok(measured.longestThread < taskBound(200), `longest task ${measured.longestThread} ms of thread time`)
 })
 

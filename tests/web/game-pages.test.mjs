@@ -34,11 +34,12 @@ async function openList(page, path) {
 }
 
 test('/games/7: the skeleton, then the header with year, facts and genres, the feed card and the title', async () => {
-  await world.fixture.control('delay', { path: '/api/game/public/7', ms: 600 })
+  await world.fixture.control('delay', { path: '/api/game/public/7', hold: true })
   const page = await world.page()
   await page.goto(`${world.web.url}/games/7`)
   await page.locator('[data-testid=game-layout-loading] .p-skeleton').waitFor()
   assert.equal(await page.locator('[data-testid=game-header]').count(), 0)
+  await world.fixture.control('release', { path: '/api/game/public/7' })
   await page.locator('[data-testid=game-header]').waitFor()
 
   assert.equal(await text(page, '.game-header-name'), GAME)
@@ -140,7 +141,7 @@ test('resizing across 768 px changes the content margin at once', async () => {
 
 test('a header read that fails: the game record alone, no year, facts or genres; scrolling before it answers counts', async () => {
   await world.fixture.control('fail', { path: '/api/game/public/7/header/', status: 500 })
-  await world.fixture.control('delay', { path: '/api/game/public/7/header/', ms: 2000 })
+  await world.fixture.control('delay', { path: '/api/game/public/7/header/', hold: true })
   const page = await world.page()
   await page.goto(`${world.web.url}/games/7`)
   await page.locator('[data-testid=game-header]').waitFor()
@@ -148,6 +149,7 @@ test('a header read that fails: the game record alone, no year, facts or genres;
   await page.waitForTimeout(200)
   // The header watches the region only once its read has failed or answered.
   assert.equal(await page.locator('[data-testid=game-header]').getAttribute('data-collapse-stage'), '0')
+  await world.fixture.control('release', { path: '/api/game/public/7/header/' })
   await page.waitForFunction(() => document.querySelector('[data-testid=game-header]').dataset.collapseStage === '2')
   assert.equal(await text(page, '.game-header-name'), GAME)
   assert.equal(await page.locator('.game-header-year').count(), 0)
@@ -386,7 +388,7 @@ for (const [name, path, setup, state, message] of [
 }
 
 test('achievements: while the list loads, the loading card and the skeletons', async () => {
-  await world.fixture.control('delay', { path: '/api/game/public/7/achievements/', ms: 800 })
+  await world.fixture.control('delay', { path: '/api/game/public/7/achievements/', hold: true })
   const page = await signedInPage()
   await page.goto(`${world.web.url}/games/7/achivements/steam`)
   const card = page.locator('[data-testid=achievements-state][data-state=loading]')
@@ -394,6 +396,7 @@ test('achievements: while the list loads, the loading card and the skeletons', a
   assert.equal((await card.innerText()).trim(), 'Загружаем данные по достижениям…')
   assert.equal(await page.locator('[data-testid=platform-box] .p-skeleton').count(), 4)
   assert.equal(await page.locator('[data-testid=filter-panel] .p-skeleton').count(), 3)
+  await world.fixture.control('release', { path: '/api/game/public/7/achievements/' })
   await page.locator('[data-testid=achievements-counter]').waitFor()
   await page.close()
 })

@@ -177,11 +177,12 @@ test('waits: one request per project at a time; a failed toggle leaves the butto
   await reset()
   const page = await landing()
   await page.waitForLoadState('networkidle')
-  await world.fixture.control('delay', { method: 'POST', path: '/api/ecosystem/waits/efir/', ms: 600 })
+  await world.fixture.control('delay', { method: 'POST', path: '/api/ecosystem/waits/efir/', hold: true })
   const button = waitButton(page, 'Норвалис Эфир')
   await button.click()
   await page.waitForFunction(() => document.querySelector('[data-testid="wait-button"][disabled]') !== null)
   await button.dispatchEvent('click')
+  await world.fixture.control('release', { path: '/api/ecosystem/waits/efir/' })
   await page.waitForFunction(() => [...document.querySelectorAll('[data-testid="wait-button"]')].some(b => b.innerText.includes('Я уже жду')))
   assert.equal(waitCalls().filter(r => r.method === 'POST').length, 1)
 

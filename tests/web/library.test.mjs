@@ -266,6 +266,7 @@ test('the eye shows hidden games dimmed and starts again at the first batch', as
   assert.equal(await page.locator('.page-header [data-testid="toggle-hidden"] i').getAttribute('class'), 'fa-solid fa-eye-slash')
   await page.locator('.page-header [data-testid="toggle-hidden"]').click()
   await page.waitForFunction(() => document.querySelector('[data-testid="toggle-hidden"] i').className === 'fa-solid fa-eye')
+  await page.waitForFunction(() => document.querySelectorAll('[data-testid="user-game-card"]').length === 56)
   await page.waitForTimeout(200)
   assert.equal(await cards(page).count(), 56)
   const hidden = page.locator('[data-testid="user-game-card"][data-game-id="119"]')

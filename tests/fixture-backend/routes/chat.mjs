@@ -1,13 +1,46 @@
-// Chat service of the signed-in account: friends, friend requests, blocks and
-// threads. A test fills the lists with POST /__control/chat ({friends,
-// blocked, incoming, outgoing, threads}, and `emptyWrites: true` to answer
-// every write 204 without a body); the writes change the lists as the service
-// would. Failures (status, body, dropped connections) come from /__control/fail.
+// Chat service of the signed-in account: friends, friend requests, blocks,
+// threads and their messages. A test fills the lists with POST /__control/chat
+// ({friends, blocked, incoming, outgoing, threads}, `messages` as
+// {threadId: [...]}, `messagesForm` as {threadId: "object"} to answer a
+// thread's messages as {messages: [...]} or "other" for a form the client
+// does not know, and `emptyWrites: true` to answer every write 204 without a
+// body); the writes change the lists as the service would. Failures (status,
+// body, dropped connections) come from /__control/fail.
 import { accountOfToken } from '../auth.mjs'
 import { first, table } from './table.mjs'
+import { markRead } from './chatSocket.mjs'
 
 export function resetChat(state) {
-  state.chat = { incoming: [], outgoing: [], threads: [], friends: [], blocked: [], emptyWrites: false, nextId: 5000 }
+  state.chat = {
+    incoming: [], outgoing: [], threads: [], friends: [], blocked: [], messages: {}, messagesForm: {}, emptyWrites: false, nextId: 5000,
+  }
+}
+
+export function nextChatId(state) {
+  state.chat.nextId += 1
+  return state.chat.nextId
+}
+
+export const chatThread = (state, id) => state.chat.threads.find(t => same(t.id, id)) ?? null
+
+/** A thread's stored messages, oldest first (made empty on first use). */
+export function threadMessages(state, threadId) {
+  const key = String(threadId)
+  state.chat.messages[key] ??= []
+  return state.chat.messages[key]
+}
+
+function messagesReply(state, threadId, url) {
+  const all = threadMessages(state, threadId)
+  const limit = Number(url.searchParams.get('limit') ?? 50)
+  const offset = Number(url.searchParams.get('offset') ?? 0)
+  // The newest page: offset counts back from the end.
+  const end = Math.max(0, all.length - offset)
+  const page = all.slice(Math.max(0, end - limit), end)
+  const form = state.chat.messagesForm[String(threadId)]
+  if (form === 'object') return { messages: page }
+  if (form === 'other') return { results: page }
+  return page
 }
 
 const unauthorized = [401, { detail: 'Учетные данные не были предоставлены.' }]
@@ -52,8 +85,32 @@ function createThread(state, account, body) {
   return thread
 }
 
+// Threads and messages by id: a thread, its messages, a read mark.
+function threadItemRoute(state, method, path) {
+  const thread = /^\/api\/chat\/threads\/([^/]+)\/(messages\/)?$/.exec(path)
+  const read = /^\/api\/chat\/messages\/([^/]+)\/mark-read\/$/.exec(path)
+  if (thread && thread[1] !== 'create' && method === 'GET') {
+    const id = decodeURIComponent(thread[1])
+    return ({ req, url }) => {
+      if (!accountOfToken(state, req.headers.authorization)) return unauthorized
+      const found = chatThread(state, id)
+      if (!found) return [404, { error: 'Беседа не найдена' }]
+      return [200, thread[2] ? messagesReply(state, found.id, url) : found]
+    }
+  }
+  if (read && method === 'POST') {
+    return ({ req }) => {
+      if (!accountOfToken(state, req.headers.authorization)) return unauthorized
+      return markRead(state, decodeURIComponent(read[1])) ? written(state) : [404, { error: 'Сообщение не найдено' }]
+    }
+  }
+  return null
+}
+
 /** A handler for the chat paths with an id in them, else null. */
 export function chatItemRoute(state, method, path) {
+  const item = threadItemRoute(state, method, path)
+  if (item) return item
   const m = /^\/api\/chat\/friends\/(accept|reject|remove|block|unblock)\/([^/]+)\/$/.exec(path)
   if (!m) return null
   const [, action, raw] = m
@@ -118,6 +175,10 @@ export function chatRoutes(state) {
         if (Array.isArray(body?.[key])) state.chat[key] = body[key]
       }
       if (typeof body?.emptyWrites === 'boolean') state.chat.emptyWrites = body.emptyWrites
+      if (body?.messages && typeof body.messages === 'object') {
+        for (const [threadId, list] of Object.entries(body.messages)) state.chat.messages[threadId] = [...list]
+      }
+      if (body?.messagesForm && typeof body.messagesForm === 'object') Object.assign(state.chat.messagesForm, body.messagesForm)
       return [200, { ok: true }]
     },
   }

@@ -8,6 +8,7 @@ import * as notifications from './notifications.mjs'
 import * as search from './search.mjs'
 import * as support from './support.mjs'
 import * as chat from './chat.mjs'
+import * as chatSocket from './chatSocket.mjs'
 import * as gameDetails from './gameDetails.mjs'
 import * as playerGame from './playerGame.mjs'
 import * as gameNotes from './gameNotes.mjs'
@@ -17,4 +18,4 @@ import * as games from './games.mjs'
 import * as admin from './admin/index.mjs'
 import * as waits from './waits.mjs'
 
-export const routeModules = [account, sso, notifications, search, support, chat, gameDetails, playerGame, gameNotes, library, discussion, games, admin, waits]
+export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, playerGame, gameNotes, library, discussion, games, admin, waits]

@@ -1,3 +1,5 @@
+import { cpus, loadavg } from 'node:os'
+
 // The main thread's tasks of a Chromium trace (Browser.stopTracing's buffer):
 // how many, the longest in milliseconds, and the events over 5 ms inside it.
 export function longestMainThreadTask(buffer) {
@@ -27,4 +29,24 @@ export async function traceLongestTask(browser, page, steps) {
 // One line for the test's output.
 export function describeLongestTask(label, { tasks, longest, longestThread, inside }) {
   return `==> ${label}: ${tasks} main-thread tasks, the longest ${longest.toFixed(1)} ms (thread time ${longestThread.toFixed(1)} ms)${inside.length ? ` (${inside.join(', ')})` : ''}`
+}
+
+// The bound a trace test holds: its aim on a machine no busier than its cores,
+// else a loose one that still catches work growing with the square of a list.
+export function taskBound(aim, busy = 1000) {
+  return loadavg()[0] <= cpus().length ? aim : busy
+}
+
+// A client-side move to `path` (so the trace holds the page's own work, not
+// the client's start-up) until `total` rows match `selector`, then one letter
+// typed into the search box until `matching` rows are left.
+export function traceListAndSearch(world, page, { path, selector, total, placeholder, letter, matching }) {
+  const rows = count => page.waitForFunction(([s, n]) => document.querySelectorAll(s).length === n, [selector, count],
+    { timeout: 60000, polling: 250 })
+  return traceLongestTask(world.browser, page, async () => {
+    await page.evaluate(to => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push(to), path)
+    await rows(total)
+    await page.getByPlaceholder(placeholder).pressSequentially(letter)
+    await rows(matching)
+  })
 }

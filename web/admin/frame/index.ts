@@ -1,12 +1,12 @@
 // The moderator frame's entry for the panel's pages: the request helper, the
 // list protocol, the display forms and the navigation. Its components
 // (AdminFrame, AdminCard, AdminListSearch, AdminListTable, AdminBadge,
-// AdminUserLink) are registered for every page.
+// AdminLink, AdminUserLink, AdminGameLink) are registered for every page.
 export { useAdminApi, adminPath, stamped, type AdminError, type AdminMethod, type AdminResult } from '../api/adminApi'
 export { useAdminList, SEARCH_PAUSE_MS, type AdminList, type AdminListOptions } from './useAdminList'
 export { listQuery, readListReply } from './listQuery'
 export { formatDate, formatDateTime, formatDateTimeSeconds, formatDateTimeShort, formatMoney, formatNumber } from './format'
-export { isHttpUrl, igdbStartUrl, steamDbAppUrl, webSearchUrl } from './links'
+export { adminUserPath, gamePagePath, isHttpUrl, igdbStartUrl, steamDbAppUrl, webSearchUrl } from './links'
 export { adminNavigation, isCurrentItem } from './navigation'
 export { adminPages, parsingSourceTitle, ADMIN_TITLE_SUFFIX } from './pages'
 export type { BadgeTone, FilterValue, ListPage, ListPageEvent, ListReply } from './types'

@@ -1,8 +1,21 @@
-// Addresses outside the service that moderator pages link to. The sites are
-// deployment settings; ids from replies become one encoded segment or query value.
+// Addresses that moderator pages link to: the panel's own pages and the
+// public game page, and the sites outside the service, whose addresses are
+// deployment settings. Ids from replies become one encoded segment or query value.
 import { pathSegment } from '#core/api'
 
 const HTTP = /^https?:\/\//i
+
+/** An account's page in the panel; null for an id that is not one segment. */
+export function adminUserPath(id: unknown): string | null {
+  const segment = pathSegment(id)
+  return segment === null ? null : `/user/admin/users/${segment}`
+}
+
+/** A catalogue game's public page. */
+export function gamePagePath(id: unknown): string | null {
+  const segment = pathSegment(id)
+  return segment === null ? null : `/games/${segment}`
+}
 
 /** Whether a text is an absolute http or https address (anything else is never linked). */
 export function isHttpUrl(value: unknown): value is string {

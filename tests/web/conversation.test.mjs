@@ -1,0 +1,265 @@
+// The conversation view in Chromium against the fixture's chat service and
+// chat socket: the list's order, day separators and bubbles, the way back
+// for ids and threads that cannot be shown, read marks over the chat API and
+// the socket, live frames, the pane's sizing and scrolling, and a burst of
+// 500 live messages.
+import { test, before, after, beforeEach, afterEach } from 'node:test'
+import assert from 'node:assert/strict'
+import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { traceLongestTask, describeLongestTask } from './lib/trace.mjs'
+
+let world
+before(async () => { world = await startWorld() })
+after(async () => { await world?.close() })
+beforeEach(async () => { await world.fixture.control('reset') })
+const pages = []
+afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+
+const ME = 1 // the fixture's regular account
+const FRIEND = 42
+const chatStore = `document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$pinia._s.get('chat')`
+const sent = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
+const markReads = () => world.fixture.state.requests.filter(r => r.method === 'POST' && /^\/api\/chat\/messages\/[^/]+\/mark-read\/$/.test(r.path))
+const socketLog = () => world.fixture.state.chatWs
+const bubbles = page => page.locator('[data-testid=message-row]')
+const row = (page, id) => page.locator(`[data-testid=message-row][data-message-id="${id}"]`)
+const badge = page => page.locator('[data-testid="left-bar"] .menu-item', { hasText: 'Сообщения' }).locator('.menu-badge')
+
+async function waitFor(check, timeout = 5000) {
+  const deadline = Date.now() + timeout
+  while (!(await check())) {
+    if (Date.now() > deadline) throw new Error('condition not met in time')
+    await new Promise(r => setTimeout(r, 25))
+  }
+}
+
+const at = (daysBack, hours, minutes = 0) => {
+  const d = new Date()
+  d.setDate(d.getDate() - daysBack)
+  d.setHours(hours, minutes, 0, 0)
+  return d.toISOString()
+}
+const friend = { id: FRIEND, nickname: 'Alpha' }
+const direct = (id, extra = {}) => ({ id, thread_type: 'DIRECT', participants: [ME, FRIEND], participants_info: [{ id: ME, nickname: 'player' }, friend], unread_count: 0, ...extra })
+const fromFriend = (id, timestamp, extra = {}) => ({ id, thread: 1, sender: FRIEND, sender_info: friend, content: `m${id}`, message_type: 'TEXT', timestamp, ...extra })
+const newMessage = (id, extra = {}) => ({
+  type: 'new_message', thread_id: 1, message_id: id, sender_id: FRIEND, sender_nickname: 'Alpha', sender_avatar: null,
+  content: `live ${id}`, message_type: 'TEXT', timestamp: new Date().toISOString(), ...extra,
+})
+
+async function openThread(path, { chat = {}, socket, viewport, wait = 'list' } = {}) {
+  await world.fixture.control('chat', chat)
+  if (socket) await world.fixture.control('chat-ws', socket)
+  const page = await world.page(viewport ? { context: { viewport } } : {})
+  pages.push(page)
+  await seedSession(page, world.fixture.state.tokens.regular)
+  await open(page, world.web.url, path)
+  if (wait === 'list') {
+    await page.locator('[data-testid=messages-pane]').waitFor()
+    await page.locator('[data-testid=messages-skeleton]').waitFor({ state: 'detached' })
+  }
+  return page
+}
+
+const socketOpen = () => waitFor(() => socketLog().connections.size === 1)
+const push = frame => world.fixture.control('chat-push', { frame })
+const shownIds = page => bubbles(page).evaluateAll(els => els.map(e => e.dataset.messageId))
+
+test('oldest first with "Вчера" and "Сегодня" once each; own bubbles right with ticks, SYSTEM centred; the socket has no query', async () => {
+  const messages = [
+    fromFriend(3, at(0, 0, 30), { is_edited: true }),
+    { id: 2, sender: String(ME), content: 'моё вчера', timestamp: at(1, 12), is_read: true },
+    fromFriend(4, at(0, 0, 30)),
+    fromFriend(1, at(1, 9)),
+    { id: 6, sender_id: ME, content: 'моё\nсегодня', timestamp: at(0, 0, 40) },
+    { id: 7, message_type: 'SYSTEM', content: 'Alpha присоединился', timestamp: at(0, 0, 50) },
+    fromFriend(8, 'не время'),
+  ]
+  const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: messages } } })
+  assert.deepEqual(await shownIds(page), ['8', '1', '2', '3', '4', '6', '7'])
+  const pane = page.locator('[data-testid=messages-pane]')
+  const order = await pane.evaluate(p => [...p.querySelectorAll('[data-testid=day-separator], [data-testid=message-row]')]
+    .map(e => e.dataset.messageId ?? e.textContent.trim()))
+  assert.deepEqual(order, ['8', 'Вчера', '1', '2', 'Сегодня', '3', '4', '6', '7'])
+
+  const classes = id => row(page, id).locator('.message-bubble').getAttribute('class')
+  assert.equal(await classes(2), 'message-bubble text from-own')
+  assert.equal(await classes(1), 'message-bubble text')
+  assert.equal(await classes(7), 'message-bubble system')
+  const ticks = id => row(page, id).locator('[data-testid=message-tick]').evaluateAll(els => els.map(e => e.className))
+  assert.deepEqual(await ticks(6), ['message-tick fa-duotone fa-thin fa-check'])
+  assert.deepEqual(await ticks(2), ['message-tick fa-duotone fa-thin fa-check-double'])
+  assert.deepEqual(await ticks(1), [])
+  assert.equal(await row(page, 7).locator('[data-testid=message-avatar]').count(), 0)
+  assert.equal(await row(page, 7).locator('.fa-circle-info').count(), 1)
+  assert.equal(await row(page, 1).locator('[data-testid=message-avatar]').innerText(), 'AL')
+  assert.equal(await row(page, 6).locator('[data-testid=message-avatar]').innerText(), 'PL')
+
+  // Own right, others' left, SYSTEM in the middle of the pane.
+  const box = await pane.boundingBox()
+  const bubble = async id => row(page, id).locator('.message-bubble').boundingBox()
+  const own = await bubble(6)
+  const other = await bubble(1)
+  const system = await bubble(7)
+  assert.ok(box.x + box.width - (own.x + own.width) < 80, 'own bubble at the right')
+  assert.ok(other.x - box.x < 80, 'another\'s bubble at the left')
+  assert.ok(Math.abs(system.x + system.width / 2 - (box.x + box.width / 2)) < 2, 'SYSTEM centred')
+
+  assert.equal(await row(page, 6).locator('[data-testid=message-text]').innerText(), 'моё\nсегодня')
+  assert.match(await row(page, 3).locator('.message-footer').evaluate(e => e.textContent), /^\d\d:\d\d \(ред\.\) $/)
+  const clock = await page.evaluate(t => new Date(t).toLocaleTimeString('ru-RU', { hour: '2-digit', minute: '2-digit' }), messages[0].timestamp)
+  assert.equal(await row(page, 3).locator('[data-testid=message-time]').innerText(), clock)
+
+  await socketOpen()
+  assert.deepEqual(socketLog().attempts.map(a => a.query), [''])
+})
+
+test('a {messages} reply lists like an array; another form, none at all and a 500 show the empty text', async () => {
+  const list = [fromFriend(2, at(0, 0, 20)), fromFriend(1, at(0, 0, 10))]
+  await world.fixture.control('fail', { method: 'GET', path: '/api/chat/threads/4/messages/', status: 500, body: { error: 'сбой' } })
+  const page = await openThread('/user/messages/2', {
+    chat: {
+      threads: [direct(2), direct(3), direct(4), direct(5)],
+      messages: { 2: list, 3: list, 4: list },
+      messagesForm: { 2: 'object', 3: 'other' },
+    },
+  })
+  assert.deepEqual(await shownIds(page), ['1', '2'])
+  for (const id of [3, 4, 5]) {
+    await open(page, world.web.url, `/user/messages/${id}`)
+    await page.getByText('Начните беседу, отправив первое сообщение').waitFor({ timeout: 5000 })
+    assert.equal(await bubbles(page).count(), 0, `thread ${id}`)
+  }
+})
+
+test('/user/messages/abc, /0 and a thread answered 404 end on /user/messages', async () => {
+  for (const id of ['abc', '0', '77']) {
+    const page = await openThread(`/user/messages/${id}`, { chat: { threads: [direct(1)] }, wait: 'none' })
+    await waitForPath(page, '/user/messages')
+    await page.locator('.messages-card').waitFor()
+  }
+  assert.equal(sent('GET', '/api/chat/threads/abc/').length, 0)
+  assert.equal(sent('GET', '/api/chat/threads/77/').length, 1)
+})
+
+test('read marks: over the chat API while the handshake waits, then the count is 0 and the badge drops; over the socket once it is open', async () => {
+  const page = await openThread('/user/messages/1', {
+    chat: {
+      threads: [direct(1, { unread_count: 2 }), direct(2, { unread_count: 3 })],
+      messages: {
+        1: [
+          fromFriend(11, at(0, 0, 10)),
+          fromFriend(12, at(0, 0, 11), { is_read_by_me: true }),
+          { id: 13, sender: ME, content: 'моё', timestamp: at(0, 0, 12) },
+          fromFriend(14, at(0, 0, 13), { sender: String(FRIEND) }),
+        ],
+      },
+    },
+    socket: { delayMs: 1500 },
+  })
+  await waitFor(() => markReads().length === 2)
+  assert.deepEqual(markReads().map(r => r.path).sort(), ['/api/chat/messages/11/mark-read/', '/api/chat/messages/14/mark-read/'])
+  assert.equal(socketLog().connections.size, 0, 'the marks went before the socket opened')
+  await waitFor(async () => (await badge(page).innerText().catch(() => '')) === '3')
+  assert.equal(await page.evaluate(s => eval(s).threads.find(t => t.id === 1).unread_count, chatStore), 0)
+
+  await socketOpen()
+  await push(newMessage(20))
+  await row(page, 20).waitFor()
+  await waitFor(() => socketLog().frames.some(f => f.frame.type === 'mark_read'))
+  assert.deepEqual(socketLog().frames.map(f => f.frame), [{ type: 'mark_read', message_id: 20 }])
+  assert.equal(markReads().length, 2, 'no request for the live message')
+})
+
+test('live frames: appended and scrolled to even when scrolled up, into the chat store; other threads, repeats, receipts', async () => {
+  const history = Array.from({ length: 30 }, (_, i) => fromFriend(100 + i, at(0, 0, i), { is_read_by_me: true }))
+  history.push({ id: 5, sender: ME, content: 'моё', timestamp: at(0, 1) })
+  const page = await openThread('/user/messages/1', {
+    chat: { threads: [direct(1), direct(2, { unread_count: 4 })], messages: { 1: history } },
+  })
+  await socketOpen()
+  const pane = page.locator('[data-testid=messages-pane]')
+  const fromEnd = () => pane.evaluate(p => p.scrollHeight - p.scrollTop - p.clientHeight)
+  await waitFor(async () => (await fromEnd()) < 2)
+  await waitFor(async () => (await badge(page).innerText().catch(() => '')) === '4')
+
+  await pane.evaluate(p => p.scrollTo({ top: 0, behavior: 'instant' }))
+  await push(newMessage(30, { thread_id: '1', content: 'привет' }))
+  await row(page, 30).waitFor()
+  await waitFor(async () => (await fromEnd()) < 2)
+  assert.equal((await shownIds(page)).at(-1), '30')
+  const last = await page.evaluate(s => eval(s).threads.find(t => t.id === 1).last_message, chatStore)
+  assert.equal(last.content, 'привет')
+  assert.equal(last.id, 30)
+
+  const before = await bubbles(page).count()
+  await push(newMessage(31, { thread_id: 2 }))
+  await push(newMessage('5', { sender_id: ME, content: 'моё' }))
+  await push({ type: 'message_read', message_id: 5 })
+  await waitFor(async () => (await row(page, 5).locator('.fa-check-double').count()) === 1)
+  assert.equal(await bubbles(page).count(), before)
+  assert.equal(await row(page, 5).count(), 1)
+  assert.equal(await row(page, 31).count(), 0)
+  assert.equal(await badge(page).innerText(), '4')
+  const other = await page.evaluate(s => eval(s).threads.find(t => t.id === 2), chatStore)
+  assert.equal(other.last_message, undefined)
+  assert.equal(other.unread_count, 4)
+
+  // A drop schedules a reconnect after 2 s; leaving the view first cancels it.
+  const attempts = socketLog().attempts.length
+  await world.fixture.control('chat-drop')
+  await waitFor(() => socketLog().connections.size === 0)
+  await page.locator('[data-testid="left-bar"] .menu-item', { hasText: 'Сообщения' }).click()
+  await waitForPath(page, '/user/messages')
+  await new Promise(r => setTimeout(r, 2500))
+  assert.equal(socketLog().attempts.length, attempts)
+})
+
+test('the scroll-down button at 201 px from the end and not at 200; the pane\'s height rules at 700 px wide', async () => {
+  const history = Array.from({ length: 40 }, (_, i) => fromFriend(100 + i, at(0, 0, i), { is_read_by_me: true }))
+  const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: history } } })
+  const pane = page.locator('[data-testid=messages-pane]')
+  const button = page.locator('[data-testid=scroll-down]')
+  await waitFor(async () => (await pane.evaluate(p => p.scrollHeight - p.scrollTop - p.clientHeight)) < 2)
+  const scrollTo = distance => pane.evaluate(async (p, d) => {
+    p.scrollTo({ top: p.scrollHeight - p.clientHeight - d, behavior: 'instant' })
+    await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))
+    return p.scrollHeight - p.scrollTop - p.clientHeight
+  }, distance)
+  assert.equal(await scrollTo(201), 201)
+  await button.waitFor({ timeout: 2000 })
+  assert.equal(await scrollTo(200), 200)
+  await button.waitFor({ state: 'detached', timeout: 2000 })
+  await scrollTo(500)
+  await button.click()
+  await waitFor(async () => (await pane.evaluate(p => p.scrollHeight - p.scrollTop - p.clientHeight)) < 2)
+
+  for (const [height, expected] of [[800, 'margin'], [320, 'floor']]) {
+    await page.setViewportSize({ width: 700, height })
+    const measured = await page.evaluate(async () => {
+      await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))
+      const p = document.querySelector('[data-testid=messages-pane]').getBoundingClientRect()
+      const c = document.querySelector('[data-testid=composer-area]').getBoundingClientRect()
+      const filters = document.querySelector('.page-header-filters')
+      return { below: window.innerHeight - p.top - p.height - c.height, height: p.height, filters: getComputedStyle(filters).display }
+    })
+    assert.notEqual(measured.filters, 'none', 'the conversation bar stays at 700 px')
+    if (expected === 'margin') assert.ok(Math.abs(measured.below - 96) < 1, `96 px below the composer area, got ${measured.below}`)
+    else assert.equal(measured.height, 220)
+  }
+})
+
+test('500 live messages within one second: all listed once, in order, the longest main-thread task printed', async () => {
+  const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: [fromFriend(1, at(0, 0, 1), { is_read_by_me: true })] } } })
+  await socketOpen()
+  const start = Date.now()
+  const frames = Array.from({ length: 500 }, (_, i) => newMessage(1000 + i, { timestamp: new Date(start + i).toISOString() }))
+  const measured = await traceLongestTask(world.browser, page, async () => {
+    await world.fixture.control('chat-push', { frames, spacingMs: 2 })
+    await waitFor(async () => (await bubbles(page).count()) === 501, 20_000)
+  })
+  console.log(describeLongestTask('500 live messages', measured))
+  const ids = await shownIds(page)
+  assert.deepEqual(ids, ['1', ...frames.map(f => String(f.message_id))])
+  assert.ok(measured.longestThread < 1000, `longest task's thread time ${measured.longestThread} ms`)
+})

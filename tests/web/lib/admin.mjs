@@ -1,0 +1,59 @@
+// Moderator list pages in a page test: a staff session on a list page, the
+// reads the fixture received for an admin path, and the moves inside the client.
+import { seedSession } from './browser.mjs'
+
+const app = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties'
+
+export function adminLists(world) {
+  const pages = []
+
+  // The fixture's reads of /api/admin/<path>, in order.
+  const reads = path => world.fixture.state.requests.filter(r => r.path === `/api/admin/${path}`)
+
+  // Until the fixture has `count` reads of `path` and the table is no longer busy.
+  async function waitReads(page, path, count) {
+    const start = Date.now()
+    while (reads(path).length < count) {
+      if (Date.now() - start > 20000) throw new Error(`${reads(path).length} reads of ${path}, expected ${count}`)
+      await new Promise(resolve => setTimeout(resolve, 20))
+    }
+    await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'), null, { timeout: 20000 })
+  }
+
+  // A staff member's page at `address`, its first read of `path` answered.
+  async function openList(address, path, { context = {} } = {}) {
+    const page = await world.page({ context: { timezoneId: 'Europe/Moscow', ...context } })
+    pages.push(page)
+    await seedSession(page, world.fixture.state.tokens.staff)
+    const before = reads(path).length
+    await page.goto(`${world.web.url}${address}`)
+    await page.locator('[data-testid=list-table]').waitFor({ timeout: 30000 })
+    await waitReads(page, path, before + 1)
+    return page
+  }
+
+  // Moves inside the client, as a sidebar link does.
+  async function go(page, address) {
+    await page.evaluate(([s, a]) => eval(s).$router.push(a), [app, address])
+    await page.waitForFunction(a => location.pathname + location.search === a, address, { timeout: 10000 })
+  }
+
+  async function choose(page, testid, label) {
+    await page.locator(`[data-testid=${testid}]`).click()
+    await page.locator('.p-dropdown-item', { hasText: label }).first().click()
+  }
+
+  // Runs `step`, then waits for its one read of `path` and returns that read's query.
+  async function readAfter(page, path, step) {
+    const count = reads(path).length
+    await step()
+    await waitReads(page, path, count + 1)
+    return reads(path).at(-1).query
+  }
+
+  const closeAll = async () => {
+    for (const page of pages.splice(0)) await page.close().catch(() => {})
+  }
+
+  return { reads, waitReads, openList, go, choose, readAfter, closeAll }
+}

@@ -1,0 +1,8 @@
+// Filters a page takes from its address: a key counts only when it appears
+// once with a non-empty text (a repeated key is ignored).
+import type { LocationQuery } from 'vue-router'
+
+export function queryText(query: LocationQuery, key: string): string | null {
+  const value = query[key]
+  return typeof value === 'string' && value !== '' ? value : null
+}

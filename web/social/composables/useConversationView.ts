@@ -1,0 +1,297 @@
+// One visit of a conversation: the thread, its messages kept oldest first,
+// who is typing, read marks, the live frames of the visit's own chat socket,
+// and the pane's height and scrolling. The page provides it; the header, the
+// composer and the pictures read it with `useConversation`.
+import { computed, inject, nextTick, onBeforeUnmount, onMounted, provide, ref, shallowRef, watch, type InjectionKey } from 'vue'
+import type { ChatId, ChatMessage, ChatParticipant, ChatThread } from '../types/chat'
+import { getThread, getThreadMessages, markMessageRead } from '../api/chat'
+import { useChatStore } from '../stores/chat'
+import { useFriendsStore } from '../stores/friends'
+import { resolveMediaUrl } from '../utils/chatFormat'
+import { sameUser } from '../utils/socialRecords'
+import { sameThread } from '../utils/threadRecords'
+import {
+  avatarInitials, isOwnMessage, messageOfFrame, messagesOfReply, normalizeChatMessage, sortMessages, withMessage,
+  withReadReceipt, withTyping, type TypingUser,
+} from '../utils/conversation'
+import { useChatSocket, type ChatFrame } from './useChatSocket'
+import { useUserStore } from '#core/stores/user'
+
+const SCROLL_DOWN_AFTER_PX = 200
+const MIN_PANE_PX = 220
+const FIRST_SCROLL_DELAY_MS = 150
+const LIST_PATH = '/user/messages'
+
+/** The route parameter as a thread id: a number, and 0 counts as none. */
+export function threadIdOf(param: unknown): number | null {
+  const id = Number(Array.isArray(param) ? param[0] : param)
+  return Number.isFinite(id) && id !== 0 ? id : null
+}
+
+/** Whether the pane is far enough from its end to offer the way down. */
+export const farFromEnd = (pane: { scrollHeight: number, scrollTop: number, clientHeight: number }) =>
+  pane.scrollHeight - pane.scrollTop - pane.clientHeight > SCROLL_DOWN_AFTER_PX
+
+function createConversationView(threadParam: unknown) {
+  const chat = useChatStore()
+  const friends = useFriendsStore()
+  const userStore = useUserStore()
+  const socket = useChatSocket()
+  const router = useRouter()
+
+  const threadId = threadIdOf(threadParam)
+  const thread = shallowRef<ChatThread | null>(null)
+  const messages = shallowRef<ChatMessage[]>([])
+  const messagesLoading = ref(true)
+  const typingUsers = shallowRef<readonly TypingUser[]>([])
+  const showScrollDown = ref(false)
+  const paneHeight = ref('auto')
+  const firstScrollDone = ref(false)
+  let alive = true
+  // The template fills these: the messages pane and the composer area.
+  const pane = ref<HTMLElement | null>(null)
+  const composerArea = ref<HTMLElement | null>(null)
+
+  const account = computed(() => userStore.user as { user_id?: unknown, nickname?: unknown, name?: unknown, avatar?: unknown, profile?: { avatar_url?: unknown, avatar?: unknown } | null })
+  const userId = computed(() => account.value?.user_id)
+  const participants = computed<ChatParticipant[]>(() => (Array.isArray(thread.value?.participants_info) ? thread.value.participants_info : []))
+  const otherParticipant = computed(() => participants.value.find(p => !sameUser(p?.id, userId.value)) ?? null)
+  const ownAvatar = computed(() => {
+    const record = account.value
+    for (const candidate of [record?.avatar, record?.profile?.avatar_url, record?.profile?.avatar]) {
+      const url = resolveMediaUrl(candidate)
+      if (url) return url
+    }
+    return null
+  })
+  const ownInitials = computed(() => {
+    const record = account.value
+    const name = [record?.nickname, record?.name].find(v => typeof v === 'string' && v.trim() !== '')
+    return avatarInitials(name ?? 'Вы')
+  })
+
+  const timers = new Set<ReturnType<typeof setTimeout>>()
+  function later(run: () => void, ms: number) {
+    const timer = setTimeout(() => {
+      timers.delete(timer)
+      if (alive) run()
+    }, ms)
+    timers.add(timer)
+  }
+
+  // Replacing: going back must not land on the address that sent the user away.
+  function backToList() {
+    if (alive && router.currentRoute.value.path.startsWith(LIST_PATH)) void router.replace(LIST_PATH)
+  }
+
+  function fitMessagesHeight() {
+    const element = pane.value
+    if (!element) return
+    const viewport = window.visualViewport?.height ?? window.innerHeight
+    const top = element.getBoundingClientRect().top
+    const composer = composerArea.value?.getBoundingClientRect().height ?? 0
+    const margin = window.innerWidth <= 768 ? 96 : 40
+    paneHeight.value = `${Math.max(viewport - top - composer - margin, MIN_PANE_PX)}px`
+  }
+
+  function scrollToNewest() {
+    if (pane.value) pane.value.scrollTop = 999_999_999
+  }
+
+  function onPaneScroll() {
+    if (pane.value) showScrollDown.value = farFromEnd(pane.value)
+  }
+
+  function setMessage(id: ChatId | null | undefined, change: Partial<ChatMessage>) {
+    const at = messages.value.findIndex(m => sameUser(m.id, id))
+    if (at < 0) return
+    const next = [...messages.value]
+    next[at] = { ...next[at], ...change }
+    messages.value = next
+  }
+
+  async function markSeen(message: ChatMessage) {
+    if (isOwnMessage(message, userId.value) || message.id === undefined || message.id === null) return
+    try {
+      if (!(socket.isConnected.value && socket.markAsRead(message.id as ChatId))) await markMessageRead(message.id as ChatId)
+      if (alive) setMessage(message.id, { is_read_by_me: true })
+    }
+    catch (error) {
+      console.error('Error marking message as read:', error)
+    }
+  }
+
+  function markAllSeen() {
+    for (const message of messages.value) {
+      if (!isOwnMessage(message, userId.value) && message.is_read_by_me !== true) void markSeen(message)
+    }
+    if (threadId !== null) chat.updateThreadUnread(threadId, 0)
+  }
+
+  async function loadThread() {
+    if (threadId === null) return backToList()
+    try {
+      const reply = await getThread(threadId)
+      if (reply.ok) {
+        thread.value = reply.data as ChatThread
+        chat.upsertThread(reply.data as ChatThread)
+      }
+      else {
+        console.error('Failed to fetch thread:', reply.data)
+        backToList()
+      }
+    }
+    catch (error) {
+      console.error('Error fetching thread:', error)
+      backToList()
+    }
+  }
+
+  async function firstScroll() {
+    await nextTick()
+    fitMessagesHeight()
+    await nextTick()
+    await nextTick()
+    later(() => {
+      scrollToNewest()
+      firstScrollDone.value = true
+      markAllSeen()
+    }, FIRST_SCROLL_DELAY_MS)
+  }
+
+  async function loadMessages() {
+    if (threadId === null) return backToList()
+    firstScrollDone.value = false
+    messagesLoading.value = true
+    try {
+      const reply = await getThreadMessages(threadId)
+      if (reply.ok) {
+        messages.value = sortMessages(messagesOfReply(reply.data).map(normalizeChatMessage))
+        void firstScroll()
+      }
+      else {
+        console.error('Failed to fetch messages:', reply.data)
+      }
+    }
+    catch (error) {
+      console.error('Error fetching messages:', error)
+    }
+    finally {
+      messagesLoading.value = false
+    }
+  }
+
+  function receiveMessage(frame: ChatFrame) {
+    const message = normalizeChatMessage(messageOfFrame(frame))
+    messages.value = withMessage(messages.value, message)
+    void nextTick(async () => {
+      fitMessagesHeight()
+      await nextTick()
+      later(scrollToNewest, 0)
+      void markSeen(message)
+    })
+    chat.upsertThread({ id: threadId as ChatId, last_message: message, last_message_at: message.timestamp, unread_count: 0 })
+  }
+
+  function handleFrame(frame: ChatFrame) {
+    if (!frame || typeof frame !== 'object') return
+    if (frame.type === 'new_message') {
+      if (sameThread(frame.thread_id, threadId)) receiveMessage(frame)
+    }
+    else if (frame.type === 'typing') {
+      typingUsers.value = withTyping(typingUsers.value, frame, threadId, userId.value)
+    }
+    else if (frame.type === 'message_read') {
+      messages.value = withReadReceipt(messages.value, frame.message_id) as ChatMessage[]
+    }
+  }
+
+  watch(() => messages.value.length, () => {
+    void nextTick(() => {
+      fitMessagesHeight()
+      if (firstScrollDone.value) later(scrollToNewest, 0)
+    })
+  })
+
+  let removeListener: (() => void) | null = null
+  const viewport = () => (typeof window !== 'undefined' ? window.visualViewport : null)
+
+  onMounted(async () => {
+    window.addEventListener('resize', fitMessagesHeight)
+    viewport()?.addEventListener('resize', fitMessagesHeight)
+    viewport()?.addEventListener('scroll', fitMessagesHeight)
+    const loadFriends = async () => {
+      try {
+        await friends.fetchAll()
+      }
+      catch (error) {
+        console.error('Failed to load friends:', error)
+      }
+    }
+    await Promise.all([loadThread(), loadMessages(), loadFriends()])
+    // Left while loading: the socket would outlive the view.
+    if (!alive) return
+    if (!socket.isConnected.value) socket.connect()
+    removeListener = socket.onMessage(handleFrame)
+    await nextTick()
+    fitMessagesHeight()
+  })
+
+  onBeforeUnmount(() => {
+    alive = false
+    for (const timer of timers) clearTimeout(timer)
+    timers.clear()
+    window.removeEventListener('resize', fitMessagesHeight)
+    viewport()?.removeEventListener('resize', fitMessagesHeight)
+    viewport()?.removeEventListener('scroll', fitMessagesHeight)
+    removeListener?.()
+    socket.disconnect()
+  })
+
+  return {
+    threadId,
+    thread,
+    messages,
+    messagesLoading,
+    typingUsers,
+    showScrollDown,
+    paneHeight,
+    firstScrollDone,
+    pane,
+    composerArea,
+    userId,
+    participants,
+    otherParticipant,
+    ownAvatar,
+    ownInitials,
+    socket,
+    isAlive: () => alive,
+    isOwnMessage: (message: ChatMessage) => isOwnMessage(message, userId.value),
+    avatarInitials,
+    normalizeChatMessage,
+    sortMessages,
+    fitMessagesHeight,
+    scrollToNewest,
+    onPaneScroll,
+    markSeen,
+    handleFrame,
+  }
+}
+
+export type ConversationView = ReturnType<typeof createConversationView>
+
+const conversationKey: InjectionKey<ConversationView> = Symbol('conversation-view')
+
+/** The page's own call: makes the visit's state and hands it to its parts. */
+export function useConversationView(threadParam: unknown): ConversationView {
+  const view = createConversationView(threadParam)
+  provide(conversationKey, view)
+  return view
+}
+
+/** The visit's state, from inside the conversation page. */
+export function useConversation(): ConversationView {
+  const view = inject(conversationKey, null)
+  if (!view) throw new Error('useConversation outside the conversation page')
+  return view
+}

@@ -1,0 +1,159 @@
+// Rules of the conversation view: message records as the list shows them,
+// their order, who wrote them, day separators, and what live frames change.
+import type { ChatId, ChatMedia, ChatMessage } from '../types/chat'
+import { sameUser } from './socialRecords'
+import { sameThread } from './threadRecords'
+
+export interface TypingUser {
+  id: ChatId
+  nickname: string
+}
+
+const present = (value: unknown) => value !== undefined && value !== null
+
+// Attachments pass through as the service sent them; the picture rules
+// normalise each one here.
+export function normalizeChatMessage(message: ChatMessage): ChatMessage {
+  const list = Array.isArray(message.attachments) ? message.attachments : Array.isArray(message.media) ? message.media : []
+  const attachments = list.filter((media): media is ChatMedia => !!media)
+  return { ...message, content: message.content ?? '', attachments }
+}
+
+/** A message list reply: a bare array or {messages: [...]}; anything else lists nothing. */
+export function messagesOfReply(reply: unknown): ChatMessage[] {
+  const list = Array.isArray(reply)
+    ? reply
+    : reply !== null && typeof reply === 'object' && Array.isArray((reply as { messages?: unknown }).messages)
+      ? (reply as { messages: unknown[] }).messages
+      : []
+  return list.filter((m): m is ChatMessage => m !== null && typeof m === 'object')
+}
+
+// Times are read once per record: every added message sorts the whole list.
+const times = new WeakMap<object, number>()
+export function messageTime(message: ChatMessage): number {
+  const known = times.get(message)
+  if (known !== undefined) return known
+  const value = present(message.timestamp) ? message.timestamp : message.created_at
+  const time = present(value) ? new Date(value as string).getTime() : 0
+  const read = Number.isFinite(time) ? time : 0
+  times.set(message, read)
+  return read
+}
+
+/** Oldest first; the sort is stable, so equal times keep their order. */
+export function sortMessages(messages: readonly ChatMessage[]): ChatMessage[] {
+  return [...messages].sort((a, b) => messageTime(a) - messageTime(b))
+}
+
+/**
+ * The list with one message added: a message whose id, as text, is listed
+ * already is merged into that entry (the chat API reply and a frame can both
+ * bring it); a message without an id is appended.
+ */
+export function withMessage(messages: readonly ChatMessage[], message: ChatMessage): ChatMessage[] {
+  const at = present(message.id) ? messages.findIndex(m => sameUser(m.id, message.id)) : -1
+  if (at < 0) return sortMessages([...messages, message])
+  const next = [...messages]
+  next[at] = { ...messages[at], ...message }
+  return sortMessages(next)
+}
+
+export function messageSender(message: ChatMessage): unknown {
+  return [message.sender, message.sender_id, message.senderId, message.sender_info?.id].find(present)
+}
+
+export function isOwnMessage(message: ChatMessage | null | undefined, userId: unknown): boolean {
+  if (!message || !present(userId)) return false
+  const sender = messageSender(message)
+  if (!present(sender)) return false
+  const a = Number(sender)
+  const b = Number(userId)
+  // Blank texts read as 0, so only texts with digits compare as numbers.
+  const numeric = (v: unknown) => typeof v === 'number' || (typeof v === 'string' && v.trim() !== '')
+  if (numeric(sender) && numeric(userId) && Number.isFinite(a) && Number.isFinite(b)) return a === b
+  return String(sender) === String(userId)
+}
+
+export function avatarInitials(name: unknown): string {
+  const words = typeof name === 'string' ? name.trim().split(/\s+/).filter(Boolean) : []
+  if (words.length === 0) return 'И'
+  const [first, second] = words
+  const letters = [...first]
+  const next = second ? [...second][0] : letters[1] ?? ''
+  return (letters[0] + next).toUpperCase()
+}
+
+function localDay(time: number): string {
+  const date = new Date(time)
+  return `${date.getFullYear()}-${date.getMonth()}-${date.getDate()}`
+}
+
+const timeOf = (message: ChatMessage) => {
+  const time = present(message.timestamp) ? new Date(message.timestamp as string).getTime() : NaN
+  return Number.isFinite(time) ? time : null
+}
+
+/** Whether a day separator goes before the message at this place of the list. */
+export function startsDay(messages: readonly ChatMessage[], index: number): boolean {
+  const time = timeOf(messages[index])
+  // A message without a readable time has no day to show.
+  if (time === null) return false
+  if (index === 0) return true
+  const before = timeOf(messages[index - 1])
+  return before === null || localDay(time) !== localDay(before)
+}
+
+export function dayLabel(message: ChatMessage, now = Date.now()): string {
+  const time = timeOf(message)
+  if (time === null) return ''
+  const day = localDay(time)
+  if (day === localDay(now)) return 'Сегодня'
+  const yesterday = new Date(now)
+  yesterday.setDate(yesterday.getDate() - 1)
+  if (day === localDay(yesterday.getTime())) return 'Вчера'
+  return new Date(time).toLocaleDateString('ru-RU', { day: 'numeric', month: 'long', year: 'numeric' })
+}
+
+export function messageClock(message: ChatMessage): string {
+  const time = timeOf(message)
+  return time === null ? '' : new Date(time).toLocaleTimeString('ru-RU', { hour: '2-digit', minute: '2-digit' })
+}
+
+/** The message a "new_message" frame describes, before normalising. */
+export function messageOfFrame(frame: Record<string, unknown>): ChatMessage {
+  return {
+    id: frame.message_id as ChatId,
+    thread: frame.thread_id as ChatId,
+    sender: frame.sender_id as ChatId,
+    sender_info: {
+      id: frame.sender_id as ChatId,
+      nickname: frame.sender_nickname as string,
+      avatar_url: frame.sender_avatar as string,
+    },
+    content: frame.content as string,
+    message_type: frame.message_type as string,
+    timestamp: frame.timestamp as string,
+    is_edited: false,
+    attachments: Array.isArray(frame.attachments) ? frame.attachments as ChatMedia[] : [],
+  }
+}
+
+/** `typingUsers` after a "typing" frame; the same list when it changes nothing. */
+export function withTyping(list: readonly TypingUser[], frame: Record<string, unknown>, threadId: unknown, userId: unknown): readonly TypingUser[] {
+  if (!sameThread(frame.thread_id, threadId) || !present(frame.user_id) || sameUser(frame.user_id, userId)) return list
+  const listed = list.some(entry => sameUser(entry.id, frame.user_id))
+  if (frame.is_typing === true) {
+    return listed ? list : [...list, { id: frame.user_id as ChatId, nickname: String(frame.user_nickname ?? '') }]
+  }
+  return listed ? list.filter(entry => !sameUser(entry.id, frame.user_id)) : list
+}
+
+/** The list after a read receipt; the same list when no message has that id. */
+export function withReadReceipt(messages: readonly ChatMessage[], messageId: unknown): readonly ChatMessage[] {
+  const at = messages.findIndex(m => sameUser(m.id, messageId))
+  if (at < 0 || messages[at].is_read === true) return messages
+  const next = [...messages]
+  next[at] = { ...messages[at], is_read: true }
+  return next
+}
