@@ -5,7 +5,7 @@ import { test, before, after, beforeEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
 import { longestMainThreadTask } from './lib/trace.mjs'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { startWorld, open, seedSession, waitForPath, until } from './lib/browser.mjs'
 import { deploymentFile } from './lib/paths.mjs'
 
 let world
@@ -60,6 +60,8 @@ test('/games/7: the skeleton, then the header with year, facts and genres, the f
 test('the four reads go one after another, the header beside them; a visitor sends no user-game read', async () => {
   const signed = await signedInPage()
   await open(signed, world.web.url, '/games/7')
+  // The last of the four ends the chain, however slowly the machine runs it.
+  await until(() => gameReads().includes('/api/game/public/7/achievements/stats/'), 'the statistics read')
   const reads = gameReads()
   // The layout checks the session with a user/ read of its own; the page's
   // own account read stands between the game read and the player record.
@@ -76,6 +78,7 @@ test('the four reads go one after another, the header beside them; a visitor sen
   await world.fixture.control('reset')
   const visitor = await world.page()
   await open(visitor, world.web.url, '/games/7')
+  await until(() => gameReads().includes('/api/game/public/7/achievements/stats/'), 'the visitor\'s statistics read')
   assert.ok(!gameReads().some(p => p.includes('/account/user-game/')))
   assert.ok(gameReads().includes('/api/account/user/'))
   assert.equal(world.fixture.state.requests.find(r => r.path.endsWith('/header/')).headers.authorization, undefined)
