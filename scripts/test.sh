@@ -29,5 +29,7 @@ echo "==> Web client unit tests (vitest)"
 npx vitest run
 
 echo "==> Desktop and page tests (node --test)"
-node --test --test-concurrency=1 tests/web/
-node --test --test-concurrency=1 tests/desktop/
+# A test that waits on something that never comes fails after five minutes
+# instead of holding the whole run.
+node --test --test-concurrency=1 --test-timeout=300000 tests/web/
+node --test --test-concurrency=1 --test-timeout=300000 tests/desktop/

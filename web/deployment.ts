@@ -14,6 +14,8 @@ export interface WebSettings {
   hiddenAchievementImageUrl: string
   analyticsCounterId: string
   analyticsTagUrl: string
+  adsBlockId: string
+  adsLoaderUrl: string
   igdbUrl: string
   steamDbUrl: string
   webSearchUrl: string
@@ -41,6 +43,8 @@ const webDefaults: WebSettings = {
   hiddenAchievementImageUrl: 'https://storage.norvalis.ru/static/hide-achievement.png',
   analyticsCounterId: '',
   analyticsTagUrl: 'https://mc.yandex.ru/metrika/tag.js',
+  adsBlockId: '',
+  adsLoaderUrl: 'https://yandex.ru/ads/system/context.js',
   igdbUrl: 'https://www.igdb.com/',
   steamDbUrl: 'https://steamdb.info',
   webSearchUrl: 'https://www.google.com/search',

@@ -166,7 +166,7 @@ after(async () => {
   server?.close();
   listener?.kill();
   bus?.kill();
-  if (home) rmSync(home, { recursive: true, force: true });
+  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 });
 
 test('the local page gets the bridge object and the read-only shell flag', async () => {

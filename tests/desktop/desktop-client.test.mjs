@@ -97,14 +97,14 @@ after(async () => {
   await release?.close()
   listener?.kill()
   bus?.kill()
-  rmSync(work, { recursive: true, force: true })
+  rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
 })
 
 test('signed in: the device is registered before the first session check, with the same id after a reload', async () => {
   await session.execute(`localStorage.setItem('auth', JSON.stringify({ isAuthenticated: true, accessToken: arguments[0] }))`,
     [fixture.state.tokens.regular])
   await session.navigate(`${ORIGIN}/user/dashboard`)
-  await session.waitForScript(`return !!document.querySelector('[data-route="user-dashboard"]')`)
+  await session.waitForScript(`return !!document.querySelector('[data-testid="dashboard"]')`)
   const order = fixture.state.requests.map(r => `${r.method} ${r.path}`)
   const register = order.indexOf('POST /api/notifications/devices/register/')
   assert.ok(register >= 0 && register < order.indexOf('GET /api/account/user/'), order.join('\n'))

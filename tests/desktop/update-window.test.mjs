@@ -36,7 +36,7 @@ before(async () => {
 
 after(() => {
   driver?.stop()
-  rmSync(work, { recursive: true, force: true })
+  rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
 })
 
 // WebKitWebDriver starts the program; this script between them passes one
@@ -152,6 +152,6 @@ test('a page checks, downloads with progress, the installer starts with its argu
     if (pid && running(pid)) process.kill(pid, 'SIGKILL')
     await server.close()
     await recorder.close()
-    rmSync(home.root, { recursive: true, force: true })
+    rmSync(home.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
   }
 })

@@ -26,8 +26,8 @@ const defaultUsers = () => ({
 export function createState() {
   return {
     requests: [], // {method, path, query, headers, body, at (ms)}
-    delays: [], // {method?, path, query?, ms, times?} or {…, hold: true} until /__control/release
-    failures: [], // {method?, path, query?, status, body, times}
+    delays: [], // {method?, path, query?, requestBody?, ms, times?} or {…, hold: true} until /__control/release
+    failures: [], // {method?, path, query?, requestBody?, status, body, times}
     buildId: null, // overrides /_nuxt/builds/latest.json of the static server when set
     tokens: { regular: `regular-${randomUUID()}`, staff: `staff-${randomUUID()}` },
     users: defaultUsers(),
@@ -36,9 +36,12 @@ export function createState() {
   }
 }
 
-// `query`: a text the request's raw query string must contain ("search=ivan").
-const matches = (rule, method, path, search = '') => (!rule.method || rule.method === method) && rule.path === path
-  && (!rule.query || search.includes(rule.query))
+// `query`: a text the request's raw query string must contain ("search=ivan");
+// `requestBody`: members the request's JSON body must hold ({game_id: 1}).
+const bodyHolds = (expected, body) => !expected || (body !== null && typeof body === 'object'
+  && Object.entries(expected).every(([key, value]) => JSON.stringify(body[key]) === JSON.stringify(value)))
+const matches = (rule, method, path, search = '', body = undefined) => (!rule.method || rule.method === method) && rule.path === path
+  && (!rule.query || search.includes(rule.query)) && bodyHolds(rule.requestBody, body)
 
 function send(res, status, body, headers = {}) {
   const text = typeof body === 'string' ? body : JSON.stringify(body)
@@ -53,6 +56,14 @@ async function readBody(req) {
   if (!text) return undefined
   try { return JSON.parse(text) } catch { return text }
 }
+
+const ADS_LOADER = `window.__adsLoaderRuns = (window.__adsLoaderRuns || 0) + 1;
+window.Ya = { Context: { AdvManager: { render: function (o) {
+  var el = document.getElementById(o.renderTo);
+  if (el) { var m = document.createElement('span'); m.setAttribute('data-testid', 'ads-rendered'); m.textContent = 'ad ' + o.blockId; el.appendChild(m); }
+} } } };
+var queue = window.yaContextCb || [];
+while (queue.length) queue.shift()();`
 
 function controlRoutes(state) {
   return {
@@ -98,6 +109,9 @@ function controlRoutes(state) {
     'GET /__control/tokens': () => [200, state.tokens],
     // Stand-in for the analytics counter's tag script: counts its runs in the page.
     'GET /__analytics/tag.js': () => [200, 'window.__analyticsTagRuns = (window.__analyticsTagRuns || 0) + 1', { 'Content-Type': 'text/javascript' }],
+    // Stand-in for the advertising network's loader: works through the render
+    // queue with a render call that writes a marker into the block's element.
+    'GET /__ads/context.js': () => [200, ADS_LOADER, { 'Content-Type': 'text/javascript' }],
   }
 }
 
@@ -131,12 +145,12 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
     if (!path.startsWith('/__control/')) {
       state.requests.push({ method: req.method, path, query: url.search, headers: { ...req.headers }, body, at: Date.now() })
     }
-    const delay = state.delays.find(d => matches(d, req.method, path, url.search) && (d.times ?? Infinity) > 0)
+    const delay = state.delays.find(d => matches(d, req.method, path, url.search, body) && (d.times ?? Infinity) > 0)
     if (delay) {
       if (delay.times !== undefined) delay.times -= 1
       await (delay.hold ? delay.released : new Promise(resolve => setTimeout(resolve, delay.ms)))
     }
-    const failure = state.failures.find(f => matches(f, req.method, path, url.search) && f.times > 0)
+    const failure = state.failures.find(f => matches(f, req.method, path, url.search, body) && f.times > 0)
     if (failure) {
       failure.times -= 1
       if (failure.status === 0) { req.socket.destroy(); return }

@@ -89,7 +89,8 @@ test('every fixed moderator address: its page title and header', async () => {
 })
 
 test('the pages with a parameter: their stand-in names until their records load', async () => {
-  const page = await staffPage('/user/admin/users/17')
+  // No account has this id: the page keeps its stand-in names.
+  const page = await staffPage('/user/admin/users/999')
   assert.equal(await page.title(), 'Юзер • Панель Модера | Норвалис')
   assert.equal(await header(page), 'Юзер')
   await go(page, '/user/admin/chat/42')

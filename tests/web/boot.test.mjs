@@ -70,8 +70,10 @@ test('deep addresses draw their own page inside the layout', async () => {
     ['/user/admin/users', 'user-admin-users'],
   ]) {
     await open(page, world.web.url, path)
-    // The achievement page and the user list are built; the user page is still a placeholder naming its route.
-    if (name === 'games-id-achivements-view-achievementId') {
+    // The achievement page, the user list and the user page are built.
+    if (name === 'user-admin-users-id') {
+      assert.equal(await page.locator('[data-layout="default"] [data-testid="admin-frame"] [data-testid="back-link"]').count(), 1, path)
+    } else if (name === 'games-id-achivements-view-achievementId') {
       assert.equal(await page.locator('[data-layout="default"] [data-testid="achievement-page"]').count(), 1, path)
     } else if (name === 'user-admin-users') {
       assert.equal(await page.locator('[data-layout="default"] [data-testid="admin-frame"] [data-testid="list-table"]').count(), 1, path)

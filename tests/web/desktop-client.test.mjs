@@ -113,7 +113,7 @@ test('signed in inside the shell: the device is registered before the first sess
   const page = await shellPage({ check: null })
   await seedSession(page, tokens().regular)
   await open(page, world.web.url, '/user/dashboard')
-  await page.locator('[data-route="user-dashboard"]').waitFor()
+  await page.locator('[data-testid="dashboard"]').waitFor()
   const order = () => world.fixture.state.requests.map(r => `${r.method} ${r.path}`)
   const first = order()
   const register = first.indexOf('POST /api/notifications/devices/register/')
@@ -125,7 +125,7 @@ test('signed in inside the shell: the device is registered before the first sess
   assert.equal(req.headers.authorization, `Bearer ${tokens().regular}`)
 
   await page.reload()
-  await page.locator('[data-route="user-dashboard"]').waitFor()
+  await page.locator('[data-testid="dashboard"]').waitFor()
   const devices = world.fixture.state.notifications.devices
   assert.equal(devices.length, 2)
   assert.equal(devices[1].token, device.token)

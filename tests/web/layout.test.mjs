@@ -93,7 +93,8 @@ test('a visitor: sign-in button, both menu groups, no sign-out, no moderator lin
   assert.equal(await leftBar(page).locator('[title="Панель Модера"]').count(), 0)
   assert.equal(await page.locator('[data-testid="user-card"]').count(), 0)
   await page.waitForTimeout(300)
-  assert.deepEqual(requests('/api/').map(r => r.path), [], 'no request at all without a token')
+  // The catalogue's own lists are the page's, not the bar's.
+  assert.deepEqual(requests('/api/').map(r => r.path).filter(p => !p.startsWith('/api/groups-game-')), [], 'no request of the bar without a token')
   await page.close()
 })
 
@@ -118,7 +119,9 @@ test('badges show the incoming requests, unread messages and notifications; the 
   assert.equal(await badge('Сообщения').innerText(), '4')
   assert.equal(await badge('Уведомления').innerText(), '2')
   assert.equal(await badge('Библиотека игр').count(), 0)
-  assert.equal(requests('/api/chat/friends/requests/').length, 1)
+  // The dashboard's friend-request card reads the requests once more.
+  const barRequestReads = () => requests('/api/chat/friends/requests/').length - 1
+  assert.equal(barRequestReads(), 1)
   assert.equal(requests('/api/chat/threads/').length, 1)
 
   const unreadAsks = () => requests('/api/notifications/inbox/').filter(r => r.query.includes('unread=1')).length
@@ -131,7 +134,7 @@ test('badges show the incoming requests, unread messages and notifications; the 
   await page.clock.runFor(30_000)
   await waitFor(() => unreadAsks() === first + 2)
   // Only the unread count is polled.
-  assert.equal(requests('/api/chat/friends/requests/').length, 1)
+  assert.equal(barRequestReads(), 1)
   assert.equal(requests('/api/chat/threads/').length, 1)
   await page.close()
 })

@@ -30,7 +30,7 @@ test('a visitor is sent to sign-in with a returnUrl, signs in through the provid
   await page.waitForURL(`${world.fixture.url}/__sso/authorize**`)
   await page.click('#sign-in-regular')
   await waitForPath(page, '/user/dashboard')
-  await page.locator('[data-route="user-dashboard"]').waitFor()
+  await page.locator('[data-testid="dashboard"]').waitFor()
   assert.deepEqual(await stored(page, 'auth'), { isAuthenticated: true, accessToken: tokens().regular })
   const [exchange] = requests('/api/auth/sso/callback/')
   assert.equal(exchange.headers.authorization, undefined)

@@ -17,5 +17,11 @@ import * as discussion from './discussion.mjs'
 import * as games from './games.mjs'
 import * as admin from './admin/index.mjs'
 import * as waits from './waits.mjs'
+import * as catalogue from './catalogue.mjs'
+import * as dashboard from './dashboard.mjs'
 
+<<<<<<< HEAD
 export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, playerGame, gameNotes, library, discussion, games, admin, waits]
+=======
+export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, library, discussion, games, admin, waits, catalogue, dashboard]
+>>>>>>> main

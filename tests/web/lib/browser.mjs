@@ -28,13 +28,14 @@ function shellScript() {
   return shellInitScript
 }
 
-export async function startWorld() {
+// `settings(fixtureUrl)` gives further runtime settings of the shell's block.
+export async function startWorld({ settings = () => ({}) } = {}) {
   const fixture = await startFixture()
   // The analytics counter's tag script comes from the fixture, never from outside.
   const web = await startStaticServer({
     apiBase: fixture.url,
     fixtureState: fixture.state,
-    settings: { analyticsCounterId: '10000001', analyticsTagUrl: `${fixture.url}/__analytics/tag.js` },
+    settings: { analyticsCounterId: '10000001', analyticsTagUrl: `${fixture.url}/__analytics/tag.js`, ...settings(fixture.url) },
   })
   // Playwright starts the browser with a fresh temporary profile of its own.
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args })
@@ -50,7 +51,13 @@ export async function startWorld() {
     async page({ shell = false, context: contextOptions = {} } = {}) {
       const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ...contextOptions })
       context.on('console', msg => consoleLines.push({ type: msg.type(), text: msg.text(), url: msg.page()?.url() }))
-      const page = await context.newPage()
+      // Opening a page has no timeout of its own: a renderer that never
+      // starts would hold the test for good.
+      let timer
+      const page = await Promise.race([
+        context.newPage(),
+        new Promise((resolve, reject) => { timer = setTimeout(() => reject(new Error('the browser opened no page in 60 s')), 60000) }),
+      ]).finally(() => clearTimeout(timer))
       page.on('close', () => { context.close().catch(() => {}) })
       if (shell) await page.addInitScript({ content: shellScript() })
       return page

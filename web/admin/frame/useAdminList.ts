@@ -10,9 +10,11 @@ import type { FilterValue, ListPageEvent } from './types'
 export const SEARCH_PAUSE_MS = 350
 const DEFAULT_PAGE_SIZE = 50
 
-export interface AdminListOptions {
+export interface AdminListOptions<Row> {
   pageSize?: number
   autoFetch?: boolean
+  // A list whose reply is read by rules of its own (the standard: readListReply).
+  readReply?: (body: unknown) => { items: Row[], total: number }
 }
 
 export interface AdminList<Row> {
@@ -32,7 +34,7 @@ export interface AdminList<Row> {
   clearFilters: () => Promise<void>
 }
 
-export function useAdminList<Row = Record<string, unknown>>(endpoint: string, options: AdminListOptions = {}): AdminList<Row> {
+export function useAdminList<Row = Record<string, unknown>>(endpoint: string, options: AdminListOptions<Row> = {}): AdminList<Row> {
   const items = shallowRef<Row[]>([])
   const totalRecords = ref(0)
   const first = ref(0)
@@ -58,7 +60,7 @@ export function useAdminList<Row = Record<string, unknown>>(endpoint: string, op
         failed.value = true
         return
       }
-      const reply = readListReply<Row>(data.value)
+      const reply = (options.readReply ?? readListReply<Row>)(data.value)
       items.value = reply.items
       totalRecords.value = reply.total
       failed.value = false

@@ -24,6 +24,7 @@ describe('addresses', () => {
     ['notifications', 'inbox/', 'https://api.test/api/notifications/inbox/'],
     ['support', 'tickets/', 'https://api.test/api/support/tickets/'],
     ['ecosystem', 'waits/', 'https://api.test/api/ecosystem/waits/'],
+    ['api', 'groups-game-rating', 'https://api.test/api/groups-game-rating'],
   ] as const)('%s %s → %s', (service, path, url) => {
     expect(apiUrl(service, path)).toBe(url)
   })

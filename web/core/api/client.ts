@@ -4,7 +4,8 @@ import { configs } from '../utils/configs'
 import { useAuthStore } from '../stores/auth'
 import { endSession } from '../utils/session/end'
 
-export type Service = 'account' | 'sso' | 'game' | 'chat' | 'notifications' | 'support' | 'ecosystem' | 'admin'
+// 'api' is the API root itself, for the lists that sit directly under /api/.
+export type Service = 'account' | 'sso' | 'game' | 'chat' | 'notifications' | 'support' | 'ecosystem' | 'admin' | 'api'
 export type Method = 'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE'
 export type QueryValue = string | number | boolean | null | undefined
 export type Query = Record<string, QueryValue | readonly QueryValue[]>
@@ -66,6 +67,7 @@ export function serviceBase(service: Service): string {
     case 'account': return c.baseUrl
     case 'sso': return c.ssoUrl
     case 'admin': return c.adminUrl
+    case 'api': return `${c.serverUrl}/api/`
     default: return `${c.serverUrl}/api/${service}/`
   }
 }

@@ -20,7 +20,7 @@
 //   else if (reply.reason !== 'aborted') console.error('Error loading header:', reply.message)
 //
 // - service: 'account' | 'sso' | 'game' | 'chat' | 'notifications' | 'support'
-//   | 'ecosystem' | 'admin'; its base address comes from the runtime settings (apiBase) at
+//   | 'ecosystem' | 'admin' | 'api' (the API root, /api/); its base address comes from the runtime settings (apiBase) at
 //   each call. The path is relative to it ('user/', not '/user/').
 // - apiPath`...${id}...`: each id becomes one encoded segment; "", "." and
 //   ".." are refused (nothing is sent, the result is reason 'invalid-path').

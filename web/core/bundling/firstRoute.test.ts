@@ -31,6 +31,18 @@ describe('announceFirstRoute', () => {
     expect(m['entry.js'].imports).not.toContain('_other-layout.js')
   })
 
+  it('takes a layout chunk that has its file as source, not a page of the same name', () => {
+    const m = manifest()
+    const layout = { ...m['_L.js'], src: 'layouts/default.vue' }
+    delete m['_L.js']
+    m['entry.js'].dynamicImports = ['pages/default.vue', 'layouts/default.vue', 'mw.ts']
+    m['pages/default.vue'] = { file: 'P.js', name: 'default', src: 'pages/default.vue', isDynamicEntry: true, imports: ['entry.js'] }
+    m['layouts/default.vue'] = layout
+    const chunks = announceFirstRoute(m, route)
+    expect(chunks).toContain('layouts/default.vue')
+    expect(chunks).not.toContain('pages/default.vue')
+  })
+
   it.each([
     ['a page', { modules: ['index.vue', 'missing.vue'], layout: 'default' }, /missing\.vue/],
     ['the layout', { modules: ['index.vue'], layout: 'gone' }, /layout "gone"/],

@@ -22,7 +22,11 @@ export interface FirstRoute {
 export function announceFirstRoute(manifest: Record<string, ManifestChunk>, route: FirstRoute): string[] {
   const entry = Object.values(manifest).find(chunk => chunk.isEntry)
   if (!entry) throw new Error('first route: the build manifest has no entry')
-  const layout = (entry.dynamicImports ?? []).find(id => manifest[id]?.name === route.layout && !manifest[id]?.src)
+  // The layout's chunk has its file as source, or none when the bundler folded
+  // the layout into a shared chunk behind a facade; never a page of that name.
+  const isLayout = (chunk?: ManifestChunk) => chunk?.name === route.layout
+    && (!chunk.src || chunk.src.endsWith(`layouts/${route.layout}.vue`))
+  const layout = (entry.dynamicImports ?? []).find(id => isLayout(manifest[id]))
   const roots = [...route.modules, layout]
   const missing = roots.filter(id => !id || !manifest[id])
   if (missing.length) throw new Error(`first route: the build has no chunk for ${missing.length === 1 && !missing[0] ? `the layout "${route.layout}"` : missing.join(', ')}`)

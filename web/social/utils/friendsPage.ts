@@ -81,7 +81,7 @@ export interface RequestRow {
   createdTimestamp: number
 }
 
-function requestRow(request: FriendRequest, direction: RequestRow['direction'], index: number): RequestRow {
+export function requestRow(request: FriendRequest, direction: RequestRow['direction'], index: number): RequestRow {
   const side = direction === 'incoming' ? 'from' : 'to'
   const info = card(request[`${side}_user_info`])
   const user = card(request[`${side}_user`])
