@@ -20,8 +20,4 @@ import * as waits from './waits.mjs'
 import * as catalogue from './catalogue.mjs'
 import * as dashboard from './dashboard.mjs'
 
-<<<<<<< HEAD
-export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, playerGame, gameNotes, library, discussion, games, admin, waits]
-=======
-export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, library, discussion, games, admin, waits, catalogue, dashboard]
->>>>>>> main
+export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, playerGame, gameNotes, library, discussion, games, admin, waits, catalogue, dashboard]
