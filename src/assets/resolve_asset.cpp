@@ -1,6 +1,7 @@
 #include "assets/resolve_asset.hpp"
 
 #include "assets/content_type.hpp"
+#include "core/utf8.hpp"
 
 namespace nrv::assets {
 namespace {
@@ -15,63 +16,7 @@ int hex_value(char c) {
     return -1;
 }
 
-void append_replacement(std::string& out) { out += "\xEF\xBF\xBD"; }
-
 } // namespace
-
-std::string utf8_lossy(std::string_view in) {
-    // Each maximal ill-formed subpart becomes one U+FFFD (the WHATWG decoder's rule).
-    std::string out;
-    out.reserve(in.size());
-    std::size_t i = 0;
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(in[at]); };
-    while (i < in.size()) {
-        unsigned char lead = byte(i);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        int needed = 0;
-        unsigned char lower = 0x80, upper = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            needed = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            needed = 2;
-            if (lead == 0xE0)
-                lower = 0xA0;
-            if (lead == 0xED)
-                upper = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            needed = 3;
-            if (lead == 0xF0)
-                lower = 0x90;
-            if (lead == 0xF4)
-                upper = 0x8F;
-        } else {
-            append_replacement(out);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        int seen = 0;
-        while (seen < needed && j < in.size()) {
-            unsigned char c = byte(j);
-            if (c < lower || c > upper)
-                break;
-            lower = 0x80;
-            upper = 0xBF;
-            ++j;
-            ++seen;
-        }
-        if (seen == needed)
-            out.append(in.substr(i, j - i));
-        else
-            append_replacement(out);
-        i = j;
-    }
-    return out;
-}
 
 std::string percent_decode_lossy(std::string_view path) {
     std::string bytes;

@@ -23,7 +23,6 @@ struct ResolvedAsset {
 // Percent-decodes (malformed escapes stay) and reads the bytes as UTF-8 with
 // invalid sequences replaced by U+FFFD.
 std::string percent_decode_lossy(std::string_view path);
-std::string utf8_lossy(std::string_view bytes);
 
 // "/" and "\" separate segments; empty and "." segments drop; ".." stays.
 std::string asset_key(std::string_view request_path);

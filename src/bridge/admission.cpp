@@ -17,13 +17,13 @@ std::string printable(const std::string& text) {
 }
 
 bool entry_admits(const config::GrantEntry& entry, std::string_view window_label, std::string_view webview_label,
-                  const CallOrigin& origin, const std::optional<config::UrlParts>& page) {
+                  const CallOrigin& origin) {
     if (origin.local) {
         if (!std::holds_alternative<config::LocalContext>(entry.context))
             return false;
     } else {
         const auto* remote = std::get_if<config::RemoteContext>(&entry.context);
-        if (!remote || !page || !config::matches(remote->pattern, *page))
+        if (!remote || !origin.page || !config::matches(remote->pattern, *origin.page))
             return false;
     }
     for (const auto& glob : entry.webviews)
@@ -56,21 +56,21 @@ void fetch_channel_message(Bridge& bridge, const Json& arguments, const Responde
 
 CallOrigin classify(std::string_view page_url) {
     auto parts = config::parse_page_url(page_url);
-    if (parts && parts->protocol == local_scheme && parts->hostname == local_host)
-        return {true, {}};
-    return {false, std::string(page_url)};
+    const bool local = parts && parts->protocol == local_scheme && parts->hostname == local_host;
+    return {local, std::move(parts)};
 }
 
 bool page_known(const config::RuntimeAuthority& authority, std::string_view page_url) {
-    if (classify(page_url).local)
+    const CallOrigin origin = classify(page_url);
+    if (origin.local)
         return true;
-    auto page = config::parse_page_url(page_url);
-    if (!page)
+    if (!origin.page)
         return false;
+    const config::UrlParts& page = *origin.page;
     for (const auto& [key, entries] : authority.granted)
         for (const auto& entry : entries)
             if (const auto* remote = std::get_if<config::RemoteContext>(&entry.context);
-                remote && config::matches(remote->pattern, *page))
+                remote && config::matches(remote->pattern, page))
                 return true;
     return false;
 }
@@ -105,12 +105,9 @@ std::optional<std::vector<config::GrantEntry>> resolve_grant(const config::Runti
     auto granted = authority.granted.find(std::string(key));
     if (granted == authority.granted.end())
         return std::nullopt;
-    std::optional<config::UrlParts> page;
-    if (!origin.local)
-        page = config::parse_page_url(origin.url);
     std::vector<config::GrantEntry> admitting;
     for (const auto& entry : granted->second)
-        if (entry_admits(entry, window_label, webview_label, origin, page))
+        if (entry_admits(entry, window_label, webview_label, origin))
             admitting.push_back(entry);
     if (admitting.empty())
         return std::nullopt;
@@ -181,7 +178,6 @@ void admit_call(Bridge& bridge, host::App& app, Call call, const Sender& sender,
     invocation.arguments = std::move(call.body);
     invocation.window_label = sender.window_label;
     invocation.webview_label = sender.webview_label;
-    invocation.page_url = call.page_url;
     invocation.resolve = [answered, shared_respond](config::Json value) {
         if (!answered->exchange(true))
             (*shared_respond)({true, std::move(value)});
@@ -191,8 +187,6 @@ void admit_call(Bridge& bridge, host::App& app, Call call, const Sender& sender,
             (*shared_respond)({false, Json(std::move(message))});
     };
     invocation.send_channel = std::move(channel);
-    invocation.headers = std::move(call.headers);
-    invocation.grants = std::move(*grants);
     try {
         (*handler)(app, std::move(invocation));
     } catch (const std::exception& error) {

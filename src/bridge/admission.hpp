@@ -12,6 +12,7 @@
 
 #include "bridge/message.hpp"
 #include "config/authority.hpp"
+#include "config/url_pattern.hpp"
 #include "bridge/service.hpp"
 
 namespace nrv::bridge {
@@ -29,9 +30,10 @@ using Responder = std::function<void(Answer)>;
 // Delivers one message of a channel; the transport numbers them.
 using ChannelSender = std::function<void(std::uint32_t channel_id, Json message)>;
 
+// Where a call comes from, read once from its page address.
 struct CallOrigin {
     bool local = false;
-    std::string url; // the page address of a remote call
+    std::optional<config::UrlParts> page; // nothing for an address that does not parse
 };
 
 // Channel messages too large for their answer script, until the page fetches them.

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "config/authority.hpp"
 #include "config/configuration.hpp"
 #include "core/result.hpp"
 
@@ -33,15 +32,10 @@ struct Invocation {
     config::Json arguments;
     std::string window_label;
     std::string webview_label;
-    std::string page_url;
     std::function<void(config::Json)> resolve;
     std::function<void(std::string)> reject;
     // Sends a message over a channel that the page passed as an argument.
     std::function<void(std::uint32_t channel_id, config::Json message)> send_channel;
-    // Request headers that the page added.
-    std::vector<std::pair<std::string, std::string>> headers;
-    // The access-list entries that admitted the call, in stored order.
-    std::vector<config::GrantEntry> grants;
 };
 using CommandHandler = std::function<void(host::App&, Invocation)>;
 

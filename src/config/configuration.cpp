@@ -4,10 +4,6 @@
 
 #include "config/deployment_settings.hpp"
 
-#ifndef NORVALIS_VERSION_TEXT
-#define NORVALIS_VERSION_TEXT "0.1.13"
-#endif
-
 namespace nrv::config {
 namespace {
 
@@ -124,38 +120,23 @@ std::optional<Url> parse_url(const std::string& text) {
     return url;
 }
 
-// Test builds verify packages against the fixture key instead.
-#ifndef NORVALIS_UPDATE_PUBKEY_TEXT
-#define NORVALIS_UPDATE_PUBKEY_TEXT NORVALIS_DEPLOYMENT_UPDATE_PUBKEY
-#endif
-
-#ifndef NORVALIS_UPDATE_ENDPOINT_TEXT
-#define NORVALIS_UPDATE_ENDPOINT_TEXT NORVALIS_DEPLOYMENT_UPDATE_ENDPOINT
-#endif
-
 const Deployment& deployment() {
     static const Deployment settings{
         NORVALIS_DEPLOYMENT_WEB_DOMAIN,
-        NORVALIS_UPDATE_ENDPOINT_TEXT,
+        NORVALIS_DEPLOYMENT_UPDATE_ENDPOINT,
         NORVALIS_DEPLOYMENT_UPDATE_PUBKEY,
-        {NORVALIS_DEPLOYMENT_WINDOW_PAGES
-#ifdef NORVALIS_AUTOMATION
-         // The window tests show their own pages (and the fixture backend's
-         // sign-on page) from loopback.
-         , "http://127.0.0.1:*/*"
-#endif
-        },
+        {NORVALIS_DEPLOYMENT_WINDOW_PAGES},
     };
     return settings;
 }
 
-const char* version_text() { return NORVALIS_VERSION_TEXT; }
+const char* version_text() { return "0.1.13"; }
 const char* dev_url_text() { return "http://localhost:3021/"; }
 
-Configuration configuration() {
+Configuration configuration(const BuildVariant& variant) {
     Configuration record;
     record.product_name = "Norvalis Hub";
-    record.version = version_text();
+    record.version = variant.version_text.value_or(version_text());
     record.identifier = "com.norvalis.desktop";
 
     WindowConfig main;
@@ -170,8 +151,8 @@ Configuration configuration() {
     record.security.capabilities = {"default"};
 
     record.plugins["updater"] = Json{
-        {"endpoints", Json::array({deployment().update_endpoint})},
-        {"pubkey", NORVALIS_UPDATE_PUBKEY_TEXT},
+        {"endpoints", Json::array({variant.update_endpoint.value_or(deployment().update_endpoint)})},
+        {"pubkey", variant.update_pubkey.value_or(deployment().update_pubkey)},
     };
 
     record.build.frontend_dist = "../.output/public";

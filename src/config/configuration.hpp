@@ -182,11 +182,22 @@ struct Deployment {
 };
 const Deployment& deployment();
 
+// What a test build changes of the compiled-in settings. Each executable
+// fills it from its own compile definitions (shell/run.cpp); a release build
+// leaves every field empty.
+struct BuildVariant {
+    std::optional<std::string> version_text;    // a fault build breaks it
+    std::optional<std::string> update_endpoint; // a loopback release server, or one without https
+    std::optional<std::string> update_pubkey;   // the tests' signing key
+    // Page-address patterns the main window shows besides the deployment's.
+    std::vector<std::string> window_pages;
+};
+
 // The compiled-in record. The two parses (development-server address,
 // version) are fatal for the context build, so they happen in the builder.
-Configuration configuration();
+Configuration configuration(const BuildVariant& variant = {});
 
-// The raw texts the builder parses; a test build may break one of them.
+// The raw texts the builder parses.
 const char* version_text();
 const char* dev_url_text();
 

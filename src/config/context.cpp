@@ -4,10 +4,10 @@
 
 namespace nrv::config {
 
-ApplicationContext buildApplicationContext(assets::AssetTable table) {
+ApplicationContext buildApplicationContext(assets::AssetTable table, const BuildVariant& variant) {
     ApplicationContext context;
 
-    context.configuration = configuration();
+    context.configuration = configuration(variant);
     auto dev_url = parse_url(dev_url_text());
     if (!dev_url)
         throw ContextBuildError(std::string("called `Result::unwrap()` on an `Err` value: invalid development URL \"") +
@@ -25,6 +25,8 @@ ApplicationContext buildApplicationContext(assets::AssetTable table) {
 
     context.runtime_authority = build_runtime_authority();
     context.default_window_icon = Icon{default_window_icon.data(), icon_size, icon_size};
+    context.window_pages = deployment().window_pages;
+    context.window_pages.insert(context.window_pages.end(), variant.window_pages.begin(), variant.window_pages.end());
     return context;
 }
 

@@ -20,13 +20,15 @@ struct ApplicationContext {
     RuntimeAuthority runtime_authority;
     std::unique_ptr<assets::AssetProvider> assets;
     std::vector<std::string> global_bridge_scripts;
+    // Page-address patterns the main window may show besides its own pages.
+    std::vector<std::string> window_pages;
 
     bool operator==(const ApplicationContext& other) const {
         return configuration == other.configuration && package_info == other.package_info &&
                app_icon == other.app_icon && default_window_icon == other.default_window_icon &&
                tray_icon == other.tray_icon && runtime_authority == other.runtime_authority &&
                (assets && other.assets ? *assets == *other.assets : assets == other.assets) &&
-               global_bridge_scripts == other.global_bridge_scripts;
+               global_bridge_scripts == other.global_bridge_scripts && window_pages == other.window_pages;
     }
 };
 
@@ -35,6 +37,6 @@ struct ContextBuildError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-ApplicationContext buildApplicationContext(assets::AssetTable table);
+ApplicationContext buildApplicationContext(assets::AssetTable table, const BuildVariant& variant = {});
 
 } // namespace nrv::config

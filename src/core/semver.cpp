@@ -1,14 +1,11 @@
 #include "core/semver.hpp"
 
 #include <algorithm>
-#include <charconv>
+
+#include "core/digits.hpp"
 
 namespace nrv {
 namespace {
-
-bool all_digits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 bool identifier_chars(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
@@ -16,14 +13,11 @@ bool identifier_chars(std::string_view text) {
     });
 }
 
+// A version number has no leading zeros.
 std::optional<std::uint64_t> parse_number(std::string_view text) {
-    if (!all_digits(text) || (text.size() > 1 && text[0] == '0'))
+    if (text.size() > 1 && text[0] == '0')
         return std::nullopt;
-    std::uint64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return parse_digits(text);
 }
 
 std::optional<std::vector<std::string>> split_identifiers(std::string_view text, bool numeric_rule) {

@@ -3,6 +3,7 @@
 // services and hooks. The shell's handlers are written against these
 // interfaces only, so that tests drive them with fakes and the GTK/WebKit
 // layer (host/gtk) stays thin.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,18 @@ struct TrayIconEvent {
 
 class App;
 
+// A desktop toast: the title is required, body and icon may be empty.
+struct Toast {
+    std::string title;
+    std::string body;
+    std::string icon;
+};
+
+// A watch or timer on the host's event loop; 0 stands for none.
+using SourceId = std::uint32_t;
+// What a watch's callback answers: keep watching, or end the watch.
+enum class Watch { Continue, Stop };
+
 class TrayIcon {
 public:
     virtual ~TrayIcon() = default;
@@ -124,6 +137,20 @@ public:
         const auto& icon = context().default_window_icon;
         return icon ? &*icon : nullptr;
     }
+
+    // The event loop, for services that serve a socket; every callback runs
+    // on the loop's thread. on_readable runs whenever fd can be read without
+    // blocking (data, its end or an error), until it answers Watch::Stop or
+    // the watch is removed.
+    virtual SourceId watch_readable(int fd, std::function<Watch()> on_readable) = 0;
+    // Runs callback once, after delay.
+    virtual SourceId run_after(std::chrono::milliseconds delay, std::function<void()> callback) = 0;
+    // Ends a watch or timer that has not ended yet, from its own callback too.
+    virtual void remove_source(SourceId source) = 0;
+
+    // Shows a desktop toast. It never blocks: the call that asked for it has
+    // answered before the toast is on screen.
+    virtual void show_toast(Toast toast) = 0;
 
     // Tray support; a host without a tray refuses.
     virtual Result<MenuItem> create_menu_item(std::string /*id*/, std::string /*text*/, bool /*enabled*/,

@@ -1,12 +1,5 @@
-#include "services/notification.hpp"
-
-#include <libnotify/notify.h>
-
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-
+// The desktop notification service: the page's notification calls, with the
+// toasts shown by the host. A call answers before its toast is on screen.
 #include "bridge/arguments.hpp"
 #include "services/services.hpp"
 
@@ -14,6 +7,7 @@ namespace nrv::services {
 namespace {
 
 using config::Json;
+using host::Toast;
 
 // Reads {options: {title, body, icon}}; the title is required.
 Result<Toast> read_toast(const Json& arguments) {
@@ -41,60 +35,19 @@ void not_supported(host::App&, bridge::Invocation call) {
     call.reject("`" + call.command + "` is not supported on this platform");
 }
 
-// One worker for the whole run, started on first use; it is never joined,
-// since the process ends with std::exit while it may be waiting.
-struct ToastWorker {
-    std::mutex lock;
-    std::condition_variable ready;
-    std::deque<Toast> queue;
-
-    void loop() {
-        notify_init("Norvalis Hub");
-        for (;;) {
-            Toast toast;
-            {
-                std::unique_lock guard(lock);
-                ready.wait(guard, [&] { return !queue.empty(); });
-                toast = std::move(queue.front());
-                queue.pop_front();
-            }
-            NotifyNotification* note = notify_notification_new(toast.title.c_str(), toast.body.c_str(),
-                                                               toast.icon.empty() ? nullptr : toast.icon.c_str());
-            // No caller waits for the outcome: the call has already answered.
-            notify_notification_show(note, nullptr);
-            g_object_unref(note);
-        }
-    }
-};
-
 } // namespace
 
-ShowToast desktop_toasts() {
-    return [](Toast toast) {
-        static ToastWorker* worker = [] {
-            auto* created = new ToastWorker;
-            std::thread([created] { created->loop(); }).detach();
-            return created;
-        }();
-        {
-            std::lock_guard guard(worker->lock);
-            worker->queue.push_back(std::move(toast));
-        }
-        worker->ready.notify_one();
-    };
-}
-
-bridge::Service notification_service_with(ShowToast show) {
-    auto notify = [show](host::App&, bridge::Invocation call) {
+bridge::Service notification_service() {
+    auto notify = [](host::App& app, bridge::Invocation call) {
         auto toast = read_toast(call.arguments);
         if (!toast) {
             call.reject(toast.error());
             return;
         }
-        show(std::move(toast.value()));
+        app.show_toast(std::move(toast.value()));
         call.resolve(nullptr);
     };
-    auto batch = [show](host::App&, bridge::Invocation call) {
+    auto batch = [](host::App& app, bridge::Invocation call) {
         const Json& list = call.arguments.is_object() ? call.arguments.value("notifications", Json()) : Json();
         if (!list.is_array()) {
             call.reject(bridge::invalid_argument("batch", "notifications", "expected an array").message);
@@ -110,7 +63,7 @@ bridge::Service notification_service_with(ShowToast show) {
             toasts.push_back(std::move(toast.value()));
         }
         for (auto& toast : toasts)
-            show(std::move(toast));
+            app.show_toast(std::move(toast));
         call.resolve(nullptr);
     };
     auto answer = [](Json value) {
@@ -139,7 +92,5 @@ bridge::Service notification_service_with(ShowToast show) {
     };
     return service;
 }
-
-bridge::Service notification_service() { return notification_service_with(desktop_toasts()); }
 
 } // namespace nrv::services

@@ -10,7 +10,8 @@ host::Builder make_builder();
 
 // Builds the context on a thread of its own with an 8 MiB stack, joined at
 // once. A failed build ends the process with exit code 101.
-config::ApplicationContext create_context(assets::AssetTable table, std::size_t stack_size);
+config::ApplicationContext create_context(assets::AssetTable table, std::size_t stack_size,
+                                          config::BuildVariant variant = {});
 
 inline constexpr std::size_t context_thread_stack_size = 8 * 1024 * 1024;
 

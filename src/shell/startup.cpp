@@ -16,13 +16,14 @@ namespace {
 
 struct ContextJob {
     assets::AssetTable table;
+    config::BuildVariant variant;
     std::optional<config::ApplicationContext> context;
 };
 
 void* build_context_thread(void* job_pointer) {
     auto* job = static_cast<ContextJob*>(job_pointer);
     try {
-        job->context = config::buildApplicationContext(job->table);
+        job->context = config::buildApplicationContext(job->table, job->variant);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "thread 'nrv-generated-context' panicked:\n%s\n", error.what());
     }
@@ -42,8 +43,9 @@ host::Builder make_builder() {
     return builder;
 }
 
-config::ApplicationContext create_context(assets::AssetTable table, std::size_t stack_size) {
-    ContextJob job{table, std::nullopt};
+config::ApplicationContext create_context(assets::AssetTable table, std::size_t stack_size,
+                                          config::BuildVariant variant) {
+    ContextJob job{table, std::move(variant), std::nullopt};
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     int error = pthread_attr_setstacksize(&attributes, stack_size);

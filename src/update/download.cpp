@@ -1,22 +1,13 @@
 #include "update/download.hpp"
 
-#include <charconv>
+#include "core/digits.hpp"
 
 namespace nrv::update {
 
 std::optional<std::uint64_t> parse_content_length(std::string_view text) {
     if (text.starts_with('+'))
         text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return std::nullopt;
-    std::uint64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return parse_digits(text);
 }
 
 Result<std::vector<std::uint8_t>> download_package(HttpClient& client, const PendingUpdate& update,

@@ -44,15 +44,48 @@ const matches = (rule, method, path, search = '', body = undefined) => (!rule.me
   && (!rule.query || search.includes(rule.query)) && bodyHolds(rule.requestBody, body)
 
 function send(res, status, body, headers = {}) {
+  // A Buffer goes out as it is, under the content type the handler gives.
+  if (Buffer.isBuffer(body)) {
+    res.writeHead(status, headers)
+    return res.end(body)
+  }
   const text = typeof body === 'string' ? body : JSON.stringify(body)
   res.writeHead(status, { 'Content-Type': typeof body === 'string' ? 'text/html; charset=utf-8' : 'application/json', ...headers })
   res.end(text)
 }
 
+// A multipart form as its parts in order: {name, filename, type, data (Buffer)}.
+function parseMultipart(buffer, boundary) {
+  const parts = []
+  const marker = Buffer.from(`--${boundary}`)
+  let at = buffer.indexOf(marker)
+  while (at >= 0) {
+    const start = at + marker.length
+    if (buffer.subarray(start, start + 2).toString() === '--') break
+    const next = buffer.indexOf(marker, start)
+    if (next < 0) break
+    const part = buffer.subarray(start + 2, next - 2) // after CRLF, before CRLF
+    const split = part.indexOf('\r\n\r\n')
+    const head = part.subarray(0, split).toString('utf8')
+    const disposition = /content-disposition:[^\r\n]*/i.exec(head)?.[0] ?? ''
+    parts.push({
+      name: /\bname="([^"]*)"/.exec(disposition)?.[1] ?? '',
+      filename: /\bfilename="([^"]*)"/.exec(disposition)?.[1] ?? null,
+      type: /content-type:\s*([^\r\n]*)/i.exec(head)?.[1] ?? null,
+      data: part.subarray(split + 4),
+    })
+    at = next
+  }
+  return parts
+}
+
 async function readBody(req) {
   const chunks = []
   for await (const chunk of req) chunks.push(chunk)
-  const text = Buffer.concat(chunks).toString('utf8')
+  const buffer = Buffer.concat(chunks)
+  const boundary = /^multipart\/form-data;.*boundary=("?)([^";]+)\1/i.exec(req.headers['content-type'] ?? '')?.[2]
+  if (boundary) return { multipart: parseMultipart(buffer, boundary) }
+  const text = buffer.toString('utf8')
   if (!text) return undefined
   try { return JSON.parse(text) } catch { return text }
 }

@@ -252,10 +252,13 @@ test('game platforms: the platform filter, icons for the three, SteamDB links fo
   assert.equal(await page.locator('[data-testid=list-table] tbody tr .badge-success').count(), 2)
 
   const choose = label => lists.readAfter(page, PLATFORMS, () => lists.choose(page, 'filter-platform', label))
+  const chosen = () => page.locator('[data-testid=filter-platform]').innerText()
+  assert.equal(await chosen(), 'Все платформы')
   assert.match(await choose('PlayStation'), /^\?page=1&page_size=50&platform=PlayStation&_=\d+$/)
   assert.equal(await page.locator('[data-testid=list-counter]').innerText(), 'Найдено: 1')
   assert.match(await choose('Xbox'), /^\?page=1&page_size=50&platform=Xbox&_=\d+$/)
   assert.match(await choose('Все платформы'), /^\?page=1&page_size=50&_=\d+$/)
+  assert.equal(await chosen(), 'Все платформы')
   assert.equal(await page.locator('[data-testid=list-counter]').innerText(), 'Найдено: 5')
   assert.equal(adminRequests().filter(r => r.path !== `/api/admin/${PLATFORMS}`).length, 0)
 })

@@ -5,7 +5,7 @@
 // 500 live messages.
 import { test, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { startWorld, open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
 import { traceLongestTask, describeLongestTask } from './lib/trace.mjs'
 
 let world
@@ -24,14 +24,6 @@ const socketLog = () => world.fixture.state.chatWs
 const bubbles = page => page.locator('[data-testid=message-row]')
 const row = (page, id) => page.locator(`[data-testid=message-row][data-message-id="${id}"]`)
 const badge = page => page.locator('[data-testid="left-bar"] .menu-item', { hasText: 'Сообщения' }).locator('.menu-badge')
-
-async function waitFor(check, timeout = 5000) {
-  const deadline = Date.now() + timeout
-  while (!(await check())) {
-    if (Date.now() > deadline) throw new Error('condition not met in time')
-    await new Promise(r => setTimeout(r, 25))
-  }
-}
 
 const at = (daysBack, hours, minutes = 0) => {
   const d = new Date()

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "bridge/admission.hpp"
-#include "host/host.hpp"
+#include "host/testing/fake_host.hpp"
 #include "bridge/names.hpp"
 #include "config/access_list_build.hpp"
 #include "config/deployment_settings.hpp"
@@ -15,16 +15,8 @@
 namespace {
 
 using namespace nrv;
+using host::testing::FakeHost;
 
-class FuzzApp final : public host::App {
-public:
-    host::Window* get_window(std::string_view) override { return nullptr; }
-    void request_exit(int) override {}
-    const config::ApplicationContext& context() const override { return m_context; }
-
-private:
-    config::ApplicationContext m_context;
-};
 
 bool ran_command = false;
 
@@ -32,7 +24,7 @@ struct Fixture {
     config::RuntimeAuthority authority = config::build_runtime_authority();
     std::vector<bridge::Service> services;
     bridge::Bridge bridge;
-    FuzzApp app;
+    FakeHost app;
 
     Fixture() {
         bridge::Service notification{"notification", nullptr, nullptr, {}};

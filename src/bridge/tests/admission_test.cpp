@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "bridge/admission.hpp"
-#include "host/host.hpp"
+#include "host/testing/fake_host.hpp"
 #include "bridge/names.hpp"
 #include "config/access_list_build.hpp"
 #include "config/deployment_settings.hpp"
 
 namespace {
+
+using nrv::host::testing::FakeHost;
 
 using nrv::bridge::Answer;
 using nrv::bridge::Json;
@@ -14,15 +16,6 @@ using nrv::bridge::Json;
 const std::string domain = NORVALIS_DEPLOYMENT_WEB_DOMAIN;
 const std::string local_page = "norvalis://hub.localhost/user/dashboard";
 
-class FakeApp final : public nrv::host::App {
-public:
-    nrv::host::Window* get_window(std::string_view) override { return nullptr; }
-    void request_exit(int) override {}
-    const nrv::config::ApplicationContext& context() const override { return m_context; }
-
-private:
-    nrv::config::ApplicationContext m_context;
-};
 
 struct Outcome {
     int answers = 0;
@@ -87,7 +80,7 @@ protected:
     nrv::config::RuntimeAuthority authority;
     std::vector<nrv::bridge::Service> services;
     nrv::bridge::Bridge bridge;
-    FakeApp app;
+    FakeHost app;
     Outcome outcome;
 };
 
@@ -170,17 +163,22 @@ TEST_F(Admission, DispatchCarriesTheCall) {
     EXPECT_EQ(invocation.arguments, Json::object());
     EXPECT_EQ(invocation.window_label, "main");
     EXPECT_EQ(invocation.webview_label, "main");
-    EXPECT_EQ(invocation.page_url, local_page);
-    EXPECT_EQ(invocation.headers, (std::vector<std::pair<std::string, std::string>>{{"X-Test", "1"}}));
-    // notify is granted twice: both local entries admit, in order.
-    EXPECT_EQ(invocation.grants.size(), 2u);
     EXPECT_TRUE(result.last.success);
     EXPECT_EQ(result.last.value, Json({{"ran", "notify"}}));
+    // notify is granted twice: both local entries admit, in order.
+    const auto local = nrv::bridge::resolve_grant(authority, "plugin:notification|notify", "main", "main",
+                                                  nrv::bridge::classify(local_page));
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->size(), 2u);
 
-    auto remote = call("plugin:notification|show", "https://api." + domain + "/x");
+    const std::string api_page = "https://api." + domain + "/x";
+    auto remote = call("plugin:notification|show", api_page);
     ASSERT_EQ(remote.ran.size(), 1u);
     // Patterns 3 (any subdomain) and 4 (api.) admit this page.
-    EXPECT_EQ(remote.ran[0].grants.size(), 2u);
+    const auto from_api = nrv::bridge::resolve_grant(authority, "plugin:notification|show", "main", "main",
+                                                     nrv::bridge::classify(api_page));
+    ASSERT_TRUE(from_api);
+    EXPECT_EQ(from_api->size(), 2u);
 }
 
 TEST_F(Admission, OnlyTheFirstAnswerCounts) {

@@ -1,6 +1,7 @@
 // The GTK 3 + WebKitGTK 4.1 host: native windows with a web view, page
 // serving under the local origin and the event loop. Everything it decides
 // comes from the layers above; this file only talks to the toolkit.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -14,6 +15,7 @@
 #include "core/fatal.hpp"
 #include "host/drawing_path.hpp"
 #include "host/gtk/gtk_bridge.hpp"
+#include "host/gtk/gtk_toasts.hpp"
 #include "host/gtk/gtk_tray.hpp"
 #include "host/restart.hpp"
 #include "host/host.hpp"
@@ -110,6 +112,31 @@ public:
         m_restart_requested = true;
         request_exit(0);
     }
+
+    SourceId watch_readable(int fd, std::function<Watch()> on_readable) override {
+        return g_unix_fd_add_full(
+            G_PRIORITY_DEFAULT, fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+            [](gint, GIOCondition, gpointer data) -> gboolean {
+                return (*static_cast<std::function<Watch()>*>(data))() == Watch::Continue ? G_SOURCE_CONTINUE
+                                                                                          : G_SOURCE_REMOVE;
+            },
+            new std::function<Watch()>(std::move(on_readable)),
+            [](gpointer data) { delete static_cast<std::function<Watch()>*>(data); });
+    }
+    SourceId run_after(std::chrono::milliseconds delay, std::function<void()> callback) override {
+        return g_timeout_add_full(
+            G_PRIORITY_DEFAULT, static_cast<guint>(delay.count()),
+            [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>(std::move(callback)),
+            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    }
+    // GLib keeps a dispatching source's callback alive until it returns, so
+    // a callback may remove its own source.
+    void remove_source(SourceId source) override { g_source_remove(source); }
+    void show_toast(Toast toast) override { gtk::show_toast(std::move(toast)); }
 
     void initialize_services() {
         for (auto& service : m_builder.services) {
@@ -398,7 +425,7 @@ private:
     WebKitWebContext* m_web_context = nullptr;
     std::map<std::string, std::unique_ptr<GtkWindowHandle>> m_windows;
     gtk::BridgeTransport* m_bridge;
-    NavigationRules m_navigation{config::deployment().window_pages};
+    NavigationRules m_navigation{m_context.window_pages};
     int m_exit_code = 0;
     bool m_exit_requested = false;
     bool m_restart_requested = false;

@@ -22,10 +22,6 @@ Names names_for(std::string_view identifier);
 inline constexpr std::uint64_t handover_marker = 1542;
 inline constexpr std::int64_t message_handled = 1;
 
-// Invalid sequences become U+FFFD, one per maximal invalid subpart.
-std::string utf8_lossy(std::string_view bytes);
-bool is_valid_utf8(std::string_view bytes);
-
 // A working directory that is not valid UTF-8 is sent as an empty text; the
 // arguments are sent as UTF-8, invalid bytes replaced. Nothing is escaped, so
 // an argument containing "|" arrives as two.

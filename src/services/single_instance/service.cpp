@@ -2,8 +2,6 @@
 // before the host opens its display: a second launch hands over and ends here
 // with exit code 0, before any window or tray icon exists. The first instance
 // serves hand-overs from the main loop, one message per connection.
-#include <glib-unix.h>
-#include <glib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,12 +18,14 @@ namespace nrv::services {
 namespace {
 
 using namespace single_instance;
+using host::SourceId;
+using host::Watch;
 
 // At most this many hand-overs are read at once; a new connection beyond
 // them ends the oldest, so that idle peers cannot keep a real launch out.
 constexpr std::size_t max_connections = 64;
 // After accept fails for want of descriptors or memory, listening rests.
-constexpr guint accept_backoff_ms = 200;
+constexpr std::chrono::milliseconds accept_backoff{200};
 
 struct Connection;
 
@@ -33,40 +33,41 @@ struct GuardState {
     SecondInstanceCallback callback;
     host::App* app = nullptr;
     Claim claim;
-    guint listen_source = 0;
-    guint backoff_source = 0;
+    SourceId listen_source = 0;
+    SourceId backoff_source = 0;
     std::list<Connection*> connections; // oldest first
 };
 
 struct Connection {
     std::shared_ptr<GuardState> state;
+    host::App& app; // outlives the service's exit, unlike state->app
     int fd = -1;
     std::string buffer;
-    guint read_source = 0;
-    guint deadline_source = 0;
+    SourceId read_source = 0;
+    SourceId deadline_source = 0;
 };
 
 void watch_listener(const std::shared_ptr<GuardState>& state);
 
 void close_connection(Connection* connection) {
     if (connection->read_source)
-        g_source_remove(connection->read_source);
+        connection->app.remove_source(connection->read_source);
     if (connection->deadline_source)
-        g_source_remove(connection->deadline_source);
+        connection->app.remove_source(connection->deadline_source);
     close(connection->fd);
     connection->state->connections.remove(connection);
     delete connection;
 }
 
-gboolean on_connection_readable(gint fd, GIOCondition, gpointer data) {
-    auto* connection = static_cast<Connection*>(data);
+Watch on_connection_readable(Connection* connection) {
+    const int fd = connection->fd;
     char chunk[4096];
     while (true) {
         const ssize_t got = recv(fd, chunk, sizeof(chunk), 0);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return G_SOURCE_CONTINUE;
+            return Watch::Continue;
         if (got <= 0)
             break; // the sender went away before its message was whole
         connection->buffer.append(chunk, static_cast<std::size_t>(got));
@@ -89,42 +90,29 @@ gboolean on_connection_readable(gint fd, GIOCondition, gpointer data) {
             break;
         }
     }
-    connection->read_source = 0; // removed by returning G_SOURCE_REMOVE
+    connection->read_source = 0; // ended by answering Stop
     close_connection(connection);
-    return G_SOURCE_REMOVE;
+    return Watch::Stop;
 }
 
-gboolean on_connection_deadline(gpointer data) {
-    auto* connection = static_cast<Connection*>(data);
-    connection->deadline_source = 0;
-    close_connection(connection);
-    return G_SOURCE_REMOVE;
-}
-
-gboolean on_listen_readable(gint fd, GIOCondition, gpointer data) {
-    auto& state = *static_cast<std::shared_ptr<GuardState>*>(data);
+Watch on_listen_readable(const std::shared_ptr<GuardState>& state) {
+    host::App& app = *state->app;
     while (true) {
-        const int client = accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int client = accept4(state->claim.listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (client < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK)
-                return G_SOURCE_CONTINUE;
+                return Watch::Continue;
             // Out of descriptors or memory: the waiting connection stays
             // queued and would wake this watch at once, so rest a while.
             state->listen_source = 0;
-            state->backoff_source = g_timeout_add_full(
-                G_PRIORITY_DEFAULT, accept_backoff_ms,
-                [](gpointer data) -> gboolean {
-                    auto& state = *static_cast<std::shared_ptr<GuardState>*>(data);
-                    state->backoff_source = 0;
-                    if (state->claim.listen_fd >= 0)
-                        watch_listener(state);
-                    return G_SOURCE_REMOVE;
-                },
-                new std::shared_ptr<GuardState>(state),
-                [](gpointer data) { delete static_cast<std::shared_ptr<GuardState>*>(data); });
-            return G_SOURCE_REMOVE;
+            state->backoff_source = app.run_after(accept_backoff, [state] {
+                state->backoff_source = 0;
+                if (state->claim.listen_fd >= 0)
+                    watch_listener(state);
+            });
+            return Watch::Stop;
         }
         // Only our own user's launches may hand over.
         if (!peer_is_same_user(client)) {
@@ -133,20 +121,20 @@ gboolean on_listen_readable(gint fd, GIOCondition, gpointer data) {
         }
         if (state->connections.size() >= max_connections)
             close_connection(state->connections.front());
-        auto* connection = new Connection{state, client, {}};
+        auto* connection = new Connection{state, app, client, {}};
         state->connections.push_back(connection);
-        connection->read_source = g_unix_fd_add(client, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                                                on_connection_readable, connection);
-        connection->deadline_source = g_timeout_add(static_cast<guint>(connection_deadline.count()),
-                                                    on_connection_deadline, connection);
+        connection->read_source =
+            app.watch_readable(client, [connection] { return on_connection_readable(connection); });
+        connection->deadline_source = app.run_after(connection_deadline, [connection] {
+            connection->deadline_source = 0;
+            close_connection(connection);
+        });
     }
 }
 
 void watch_listener(const std::shared_ptr<GuardState>& state) {
     state->listen_source =
-        g_unix_fd_add_full(G_PRIORITY_DEFAULT, state->claim.listen_fd, G_IO_IN, on_listen_readable,
-                           new std::shared_ptr<GuardState>(state),
-                           [](gpointer data) { delete static_cast<std::shared_ptr<GuardState>*>(data); });
+        state->app->watch_readable(state->claim.listen_fd, [state] { return on_listen_readable(state); });
 }
 
 } // namespace
@@ -188,10 +176,10 @@ bridge::Service single_instance_service(SecondInstanceCallback callback) {
         }
         return {};
     };
-    service.on_exit = [state](host::App&) {
-        for (guint* source : {&state->listen_source, &state->backoff_source})
+    service.on_exit = [state](host::App& app) {
+        for (SourceId* source : {&state->listen_source, &state->backoff_source})
             if (*source) {
-                g_source_remove(*source);
+                app.remove_source(*source);
                 *source = 0;
             }
         release(state->claim);

@@ -1,20 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "services/notification.hpp"
+#include "host/testing/fake_host.hpp"
+#include "services/services.hpp"
 
 namespace {
 
 using nrv::config::Json;
 
-class NullApp final : public nrv::host::App {
-public:
-    nrv::host::Window* get_window(std::string_view) override { return nullptr; }
-    void request_exit(int) override {}
-    const nrv::config::ApplicationContext& context() const override { return m_context; }
-
-private:
-    nrv::config::ApplicationContext m_context;
-};
+using nrv::host::testing::FakeHost;
 
 struct Reply {
     int answers = 0;
@@ -22,7 +15,7 @@ struct Reply {
     Json value;
 };
 
-Reply run(nrv::bridge::Service& service, const std::string& command, Json arguments) {
+Reply run(FakeHost& app, nrv::bridge::Service& service, const std::string& command, Json arguments) {
     Reply reply;
     nrv::bridge::Invocation call;
     call.command = command;
@@ -36,7 +29,6 @@ Reply run(nrv::bridge::Service& service, const std::string& command, Json argume
         ++reply.answers;
         reply.value = std::move(text);
     };
-    NullApp app;
     for (auto& [name, handler] : service.commands)
         if (name == command)
             handler(app, std::move(call));
@@ -46,10 +38,11 @@ Reply run(nrv::bridge::Service& service, const std::string& command, Json argume
 } // namespace
 
 TEST(NotificationService, NotifyQueuesTheToastAndAnswersAtOnce) {
-    std::vector<nrv::services::Toast> shown;
-    auto service = nrv::services::notification_service_with([&](nrv::services::Toast toast) { shown.push_back(toast); });
+    FakeHost app;
+    const auto& shown = app.toasts;
+    auto service = nrv::services::notification_service();
     EXPECT_EQ(service.name, "notification");
-    auto reply = run(service, "notify", Json{{"options", {{"title", "Норвалис"}, {"body", "Привет"}}}});
+    auto reply = run(app, service, "notify", Json{{"options", {{"title", "Норвалис"}, {"body", "Привет"}}}});
     EXPECT_EQ(reply.answers, 1);
     EXPECT_TRUE(reply.success);
     EXPECT_TRUE(reply.value.is_null());
@@ -58,37 +51,38 @@ TEST(NotificationService, NotifyQueuesTheToastAndAnswersAtOnce) {
     EXPECT_EQ(shown[0].body, "Привет");
     EXPECT_EQ(shown[0].icon, "");
 
-    run(service, "batch", Json{{"notifications", {{{"title", "a"}}, {{"title", "b"}, {"body", "c"}}}}});
+    run(app, service, "batch", Json{{"notifications", {{{"title", "a"}}, {{"title", "b"}, {"body", "c"}}}}});
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[2].body, "c");
 }
 
 TEST(NotificationService, BadOptionsAreRejectedAndShowNothing) {
-    int shown = 0;
-    auto service = nrv::services::notification_service_with([&](nrv::services::Toast) { ++shown; });
+    FakeHost app;
+    auto service = nrv::services::notification_service();
     for (const Json& arguments : {Json::object(), Json{{"options", "x"}}, Json{{"options", Json::object()}},
                                   Json{{"options", {{"title", 1}}}}, Json{{"options", {{"title", "t"}, {"body", 2}}}}}) {
-        auto reply = run(service, "notify", arguments);
+        auto reply = run(app, service, "notify", arguments);
         EXPECT_EQ(reply.answers, 1) << arguments.dump();
         EXPECT_FALSE(reply.success) << arguments.dump();
         EXPECT_TRUE(reply.value.is_string());
     }
-    EXPECT_FALSE(run(service, "batch", Json{{"notifications", {{{"title", "a"}}, {{"body", "no title"}}}}}).success);
-    EXPECT_EQ(shown, 0) << "a batch with a bad item shows none";
+    EXPECT_FALSE(run(app, service, "batch", Json{{"notifications", {{{"title", "a"}}, {{"body", "no title"}}}}}).success);
+    EXPECT_TRUE(app.toasts.empty()) << "a batch with a bad item shows none";
 }
 
 TEST(NotificationService, EveryGrantedCommandAnswers) {
-    auto service = nrv::services::notification_service_with([](nrv::services::Toast) {});
+    FakeHost app;
+    auto service = nrv::services::notification_service();
     const std::vector<std::string> granted = {
         "batch", "cancel", "check_permissions", "create_channel", "delete_channel", "get_active", "get_pending",
         "is_permission_granted", "list_channels", "notify", "permission_state", "register_action_types",
         "register_listener", "remove_active", "request_permission", "show"};
     ASSERT_EQ(service.commands.size(), granted.size());
     for (const auto& command : granted)
-        EXPECT_EQ(run(service, command, Json::object()).answers, 1) << command;
-    EXPECT_EQ(run(service, "is_permission_granted", Json::object()).value, Json(true));
-    EXPECT_EQ(run(service, "request_permission", Json::object()).value, Json("granted"));
-    auto unsupported = run(service, "create_channel", Json::object());
+        EXPECT_EQ(run(app, service, command, Json::object()).answers, 1) << command;
+    EXPECT_EQ(run(app, service, "is_permission_granted", Json::object()).value, Json(true));
+    EXPECT_EQ(run(app, service, "request_permission", Json::object()).value, Json("granted"));
+    auto unsupported = run(app, service, "create_channel", Json::object());
     EXPECT_FALSE(unsupported.success);
     EXPECT_EQ(unsupported.value, Json("`create_channel` is not supported on this platform"));
 }

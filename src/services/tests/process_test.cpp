@@ -2,27 +2,16 @@
 
 #include <optional>
 
+#include "host/testing/fake_host.hpp"
 #include "services/services.hpp"
 
 namespace {
 
 using nrv::config::Json;
 
-class RecordingApp final : public nrv::host::App {
-public:
-    nrv::host::Window* get_window(std::string_view) override { return nullptr; }
-    void request_exit(int code) override { exit_code = code; }
-    void request_restart() override { restarted = true; }
-    const nrv::config::ApplicationContext& context() const override { return m_context; }
+using nrv::host::testing::FakeHost;
 
-    std::optional<int> exit_code;
-    bool restarted = false;
-
-private:
-    nrv::config::ApplicationContext m_context;
-};
-
-std::optional<std::string> run(RecordingApp& app, const std::string& command, Json arguments) {
+std::optional<std::string> run(FakeHost& app, const std::string& command, Json arguments) {
     auto service = nrv::services::process_service();
     std::optional<std::string> rejected;
     nrv::bridge::Invocation call;
@@ -47,17 +36,17 @@ TEST(ProcessService, ExitWithTheRequestedCode) {
                         {Json{{"code", nullptr}}, 0},  {Json{{"code", -1}}, -1},  {Json{{"code", "3"}}, std::nullopt},
                         {Json{{"code", 1.5}}, std::nullopt}, {Json{{"code", 4294967296}}, std::nullopt}};
     for (const auto& row : rows) {
-        RecordingApp app;
+        FakeHost app;
         auto rejected = run(app, "exit", row.arguments);
-        EXPECT_EQ(app.exit_code, row.code) << row.arguments.dump();
+        EXPECT_EQ(app.exit_codes, row.code ? std::vector<int>{*row.code} : std::vector<int>{}) << row.arguments.dump();
         EXPECT_EQ(rejected.has_value(), !row.code.has_value()) << row.arguments.dump();
-        EXPECT_FALSE(app.restarted);
+        EXPECT_EQ(app.restarts, 0);
     }
 }
 
 TEST(ProcessService, RestartGoesThroughTheHostsExit) {
-    RecordingApp app;
+    FakeHost app;
     run(app, "restart", Json::object());
-    EXPECT_TRUE(app.restarted);
-    EXPECT_FALSE(app.exit_code) << "the host ends the loop itself after starting the new process";
+    EXPECT_EQ(app.restarts, 1);
+    EXPECT_TRUE(app.exit_codes.empty()) << "the host ends the loop itself after starting the new process";
 }

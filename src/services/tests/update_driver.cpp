@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "config/context.hpp"
+#include "host/testing/fake_host.hpp"
 #include "services/updater.hpp"
 
 namespace {
@@ -22,30 +23,18 @@ void print(Json line) {
     std::cout << line.dump() << std::endl;
 }
 
-class DriverApp final : public nrv::host::App {
-public:
-    explicit DriverApp(std::string endpoint) : m_context(nrv::config::buildApplicationContext({})) {
-        m_context.configuration.plugins["updater"]["endpoints"] = Json::array({endpoint});
-    }
-    nrv::host::Window* get_window(std::string_view) override { return nullptr; }
-    void request_exit(int code) override { std::_Exit(code); }
-    const nrv::config::ApplicationContext& context() const override { return m_context; }
-    [[noreturn]] void exit_after_cleanup(int code, std::function<void()> last_step) override {
-        for (auto& service : services)
-            if (service.on_exit)
-                service.on_exit(*this);
-        print({{"cleanup", true}});
-        last_step();
-        std::fflush(nullptr);
-        std::_Exit(code);
-    }
-    std::vector<nrv::bridge::Service> services;
+using nrv::host::testing::FakeHost;
 
-private:
-    nrv::config::ApplicationContext m_context;
-};
+nrv::config::ApplicationContext context_with(const std::string& endpoint) {
+    // Packages are signed with the tests' key.
+    nrv::config::BuildVariant variant;
+    variant.update_pubkey = NORVALIS_UPDATE_PUBKEY_TEXT;
+    auto context = nrv::config::buildApplicationContext({}, variant);
+    context.configuration.plugins["updater"]["endpoints"] = Json::array({endpoint});
+    return context;
+}
 
-Json call(DriverApp& app, const std::string& command, Json arguments) {
+Json call(FakeHost& app, nrv::bridge::Service& service, const std::string& command, Json arguments) {
     std::promise<Json> answer;
     nrv::bridge::Invocation invocation;
     invocation.key = "plugin:updater|" + command;
@@ -53,11 +42,10 @@ Json call(DriverApp& app, const std::string& command, Json arguments) {
     invocation.arguments = std::move(arguments);
     invocation.window_label = "main";
     invocation.webview_label = "main";
-    invocation.page_url = "norvalis://hub.localhost/";
     invocation.resolve = [&answer](Json value) { answer.set_value(Json{{"resolved", std::move(value)}}); };
     invocation.reject = [&answer](std::string text) { answer.set_value(Json{{"rejected", text}}); };
     invocation.send_channel = [](std::uint32_t id, Json message) { print({{"channel", id}, {"message", message}}); };
-    for (auto& [name, handler] : app.services.front().commands)
+    for (auto& [name, handler] : service.commands)
         if (name == command)
             handler(app, std::move(invocation));
     Json result = answer.get_future().get();
@@ -80,15 +68,20 @@ int main(int argc, char** argv) {
         }
     auto deps = nrv::services::default_updater_deps();
     deps.program_arguments = [program] { return program; };
-    DriverApp app(argv[1]);
-    app.services.push_back(nrv::services::updater_service(deps));
-    if (auto started = app.services.front().initialize(app); !started) {
+    FakeHost app(context_with(argv[1]));
+    auto service = nrv::services::updater_service(deps);
+    app.cleanup = [&app, &service] {
+        if (service.on_exit)
+            service.on_exit(app);
+        print({{"cleanup", true}});
+    };
+    if (auto started = service.initialize(app); !started) {
         print({{"start", started.error()}});
         return 101;
     }
-    Json check = call(app, "check", Json::object());
+    Json check = call(app, service, "check", Json::object());
     if (!check.contains("resolved") || check["resolved"].is_null())
         return 1;
-    call(app, "download_and_install", {{"rid", check["resolved"]["rid"]}, {"onEvent", "__CHANNEL__:1"}});
+    call(app, service, "download_and_install", {{"rid", check["resolved"]["rid"]}, {"onEvent", "__CHANNEL__:1"}});
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "config/context.hpp"
+#include "host/testing/fake_host.hpp"
 #include "services/updater.hpp"
 #include "update/tests/support.hpp"
 
@@ -18,24 +19,15 @@ using update::testing::SigningKey;
 const std::string endpoint = "https://norvalis.test/releases/desktop/latest.json";
 const std::string package_url = "https://norvalis.test/releases/desktop/Norvalis-1.0.0.zip";
 
-class FakeApp final : public host::App {
-public:
-    explicit FakeApp(std::vector<std::string> endpoints = {endpoint})
-        : m_context(config::buildApplicationContext({})) {
-        m_context.configuration.plugins["updater"]["endpoints"] = endpoints;
-    }
-    host::Window* get_window(std::string_view) override { return nullptr; }
-    void request_exit(int) override {}
-    const config::ApplicationContext& context() const override { return m_context; }
-    // In a death test's child: the order of clean-up, launch and exit shows on the error stream.
-    [[noreturn]] void exit_after_cleanup(int code, std::function<void()> last_step) override {
-        std::fprintf(stderr, "cleanup\n");
-        last_step();
-        std::fflush(stderr);
-        std::_Exit(code);
-    }
-    config::ApplicationContext m_context;
-};
+// The host's context with the updater's endpoints.
+config::ApplicationContext context_with(std::vector<std::string> endpoints) {
+    // Packages are signed with the tests' key.
+    config::BuildVariant variant;
+    variant.update_pubkey = NORVALIS_UPDATE_PUBKEY_TEXT;
+    auto context = config::buildApplicationContext({}, variant);
+    context.configuration.plugins["updater"]["endpoints"] = endpoints;
+    return context;
+}
 
 // Hands every request to one scripted client the test keeps.
 struct SharedClient final : update::HttpClient {
@@ -57,9 +49,12 @@ struct Harness {
     std::mutex mutex;
     UpdaterDeps deps;
     bridge::Service service;
-    FakeApp app;
+    host::testing::FakeHost app;
 
-    explicit Harness(std::uint64_t cap = 1 << 20, FakeApp fake = FakeApp{}) : app(std::move(fake)) {
+    explicit Harness(std::uint64_t cap = 1 << 20, std::vector<std::string> endpoints = {endpoint})
+        : app(context_with(std::move(endpoints))) {
+        // In a death test's child: the order of clean-up, launch and exit shows on the error stream.
+        app.cleanup = [] { std::fprintf(stderr, "cleanup\n"); };
         deps = default_updater_deps();
         deps.make_client = [this] {
             auto shared = std::make_unique<SharedClient>();
@@ -86,8 +81,7 @@ struct Harness {
         invocation.arguments = std::move(arguments);
         invocation.window_label = "main";
         invocation.webview_label = webview;
-        invocation.page_url = "norvalis://hub.localhost/";
-        invocation.resolve = [&answer](Json value) { answer.set_value({true, std::move(value)}); };
+            invocation.resolve = [&answer](Json value) { answer.set_value({true, std::move(value)}); };
         invocation.reject = [&answer](std::string text) { answer.set_value({false, Json(text)}); };
         invocation.send_channel = [this](std::uint32_t channel, Json message) {
             std::fprintf(stderr, "channel %u %s\n", channel, message.dump().c_str());
@@ -146,7 +140,7 @@ TEST(UpdaterService, StartChecksEveryEndpoint) {
         {{"norvalis.test/latest.json"}, "invalid URL `norvalis.test/latest.json`: Bad scheme"},
     };
     for (const auto& c : cases) {
-        Harness harness(1 << 20, FakeApp(c.endpoints));
+        Harness harness(1 << 20, c.endpoints);
         auto started = harness.start();
         EXPECT_EQ(started ? std::string() : started.error(), c.error);
     }

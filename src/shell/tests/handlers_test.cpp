@@ -4,96 +4,22 @@
 #include <memory>
 #include <set>
 
+#include "host/testing/fake_host.hpp"
 #include "shell/handlers.hpp"
 
 namespace {
 
 using nrv::Result;
 using namespace nrv::host;
-using Log = std::vector<std::string>;
+using nrv::host::testing::FakeHost;
+using nrv::host::testing::FakeWindow;
+using nrv::host::testing::Log;
 
-// Records every operation; an operation named in `failing` does nothing and
-// reports an error.
-class FakeWindow final : public Window {
+// The fake host with a window icon, as the configuration gives one.
+class IconHost final : public FakeHost {
 public:
-    FakeWindow(std::string label, Log& log) : m_label(std::move(label)), m_log(log) {}
-    std::string label() const override { return m_label; }
-    Result<bool> is_visible() override {
-        m_log.push_back("is_visible");
-        if (failing.count("is_visible"))
-            return nrv::make_error("no answer");
-        return visible;
-    }
-    Result<void> show() override { return step("show", [&] { visible = true; }); }
-    Result<void> hide() override { return step("hide", [&] { visible = false; }); }
-    Result<void> unminimize() override { return step("unminimize", [&] { minimized = false; }); }
-    Result<void> set_focus() override { return step("set_focus", [&] { focused = true; }); }
-
-    bool visible = true;
-    bool minimized = false;
-    bool focused = false;
-    std::set<std::string> failing;
-
-private:
-    template <typename Effect>
-    Result<void> step(const std::string& name, Effect effect) {
-        m_log.push_back(name);
-        if (failing.count(name))
-            return nrv::make_error(name + " failed");
-        effect();
-        return {};
-    }
-    std::string m_label;
-    Log& m_log;
-};
-
-class FakeApp final : public App {
-public:
-    FakeApp() { m_context.default_window_icon = nrv::config::Icon{pixels, 32, 32}; }
-
-    FakeWindow& add_window(const std::string& label) {
-        auto& slot = m_windows[label];
-        slot = std::make_unique<FakeWindow>(label, log);
-        return *slot;
-    }
-    Window* get_window(std::string_view label) override {
-        auto found = m_windows.find(std::string(label));
-        return found == m_windows.end() ? nullptr : found->second.get();
-    }
-    void request_exit(int code) override { exit_codes.push_back(code); }
-    const nrv::config::ApplicationContext& context() const override { return m_context; }
-    nrv::config::ApplicationContext& mutable_context() { return m_context; }
-
-    Result<MenuItem> create_menu_item(std::string id, std::string text, bool enabled,
-                                      std::optional<std::string> accelerator) override {
-        log.push_back("create_menu_item " + id);
-        if (failing.count("item " + id))
-            return nrv::make_error("no item " + id);
-        return MenuItem{id, text, enabled, accelerator};
-    }
-    Result<Menu> create_menu(std::vector<MenuItem> items) override {
-        log.push_back("create_menu");
-        if (failing.count("menu"))
-            return nrv::make_error("no menu");
-        return Menu{std::move(items)};
-    }
-    Result<void> build_tray_icon(TrayIconSettings settings) override {
-        log.push_back("build_tray_icon");
-        if (failing.count("tray"))
-            return nrv::make_error("no tray");
-        tray = std::move(settings);
-        return {};
-    }
-
-    Log log;
-    std::vector<int> exit_codes;
-    std::set<std::string> failing;
-    std::optional<TrayIconSettings> tray;
+    IconHost() { mutable_context().default_window_icon = nrv::config::Icon{pixels, 32, 32}; }
     std::uint8_t pixels[32 * 32 * 4] = {};
-
-private:
-    nrv::config::ApplicationContext m_context;
-    std::map<std::string, std::unique_ptr<FakeWindow>> m_windows;
 };
 
 class FakeTray final : public TrayIcon {
@@ -139,7 +65,7 @@ class TrayIconEvents : public ::testing::TestWithParam<TrayCase> {};
 
 TEST_P(TrayIconEvents, OnlyALeftReleaseToggles) {
     const TrayCase& c = GetParam();
-    FakeApp app;
+    IconHost app;
     FakeWindow& main = app.add_window("main");
     prepare(main, c.start);
     FakeTray tray(app);
@@ -173,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrayIconToggle, MinimizedWindowIsHiddenThenRestoredAndFocused) {
-    FakeApp app;
+    IconHost app;
     FakeWindow& main = app.add_window("main");
     prepare(main, Start::MinimizedVisible);
     FakeTray tray(app);
@@ -186,7 +112,7 @@ TEST(TrayIconToggle, MinimizedWindowIsHiddenThenRestoredAndFocused) {
 }
 
 TEST(TrayIconToggle, EveryStepIsTriedWhenTheEarlierOnesFail) {
-    FakeApp app;
+    IconHost app;
     FakeWindow& main = app.add_window("main");
     main.visible = false;
     main.failing = {"show", "unminimize", "set_focus"};
@@ -196,7 +122,7 @@ TEST(TrayIconToggle, EveryStepIsTriedWhenTheEarlierOnesFail) {
 }
 
 TEST(TrayIconToggle, OnlyTheMainWindowIsToggled) {
-    FakeApp app;
+    IconHost app;
     app.add_window("settings");
     FakeTray tray(app);
     nrv::shell::on_tray_icon_event(tray, click(B::Left, S::Released));
@@ -216,7 +142,7 @@ class TrayMenuEvents : public ::testing::TestWithParam<MenuCase> {};
 
 TEST_P(TrayMenuEvents, ShowBringsForwardQuitExits) {
     const MenuCase& c = GetParam();
-    FakeApp app;
+    IconHost app;
     prepare(app.add_window("main"), c.start);
     nrv::shell::on_tray_menu_event(app, MenuEvent{c.id});
     EXPECT_EQ(app.log, c.expected);
@@ -236,20 +162,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrayMenu, ShowTriesEveryStepDespiteErrorsAndIgnoresAMissingWindow) {
-    FakeApp app;
+    IconHost app;
     FakeWindow& main = app.add_window("main");
     main.visible = false;
     main.failing = {"show", "unminimize", "set_focus"};
     nrv::shell::on_tray_menu_event(app, MenuEvent{"show"});
     EXPECT_EQ(app.log, bring_forward);
 
-    FakeApp empty;
+    IconHost empty;
     nrv::shell::on_tray_menu_event(empty, MenuEvent{"show"});
     EXPECT_TRUE(empty.log.empty());
 }
 
 TEST(SetupTray, BuildsTheMenuAndTheIcon) {
-    FakeApp app;
+    IconHost app;
     ASSERT_TRUE(nrv::shell::setup_tray(app));
     EXPECT_EQ(app.log, (Log{"create_menu_item show", "create_menu_item quit", "create_menu", "build_tray_icon"}));
     ASSERT_TRUE(app.tray);
@@ -291,7 +217,7 @@ void PrintTo(const SetupFailure& c, std::ostream* out) { *out << c.failing; }
 class SetupTrayFailures : public ::testing::TestWithParam<SetupFailure> {};
 
 TEST_P(SetupTrayFailures, TheFirstErrorIsReturnedAndLaterStepsDoNotRun) {
-    FakeApp app;
+    IconHost app;
     app.failing = {GetParam().failing};
     const Result<void> result = nrv::shell::setup_tray(app);
     ASSERT_FALSE(result);
@@ -310,17 +236,22 @@ INSTANTIATE_TEST_SUITE_P(
                                     "build_tray_icon"}}));
 
 TEST(SetupTrayDeathTest, MissingDefaultWindowIconIsFatal) {
-    FakeApp app;
+    IconHost app;
     app.mutable_context().default_window_icon.reset();
     EXPECT_EXIT((void)nrv::shell::setup_tray(app), ::testing::ExitedWithCode(101), "default window icon");
 }
 
 TEST(HostWithoutTray, RefusesTheTrayAndSetupReportsIt) {
-    struct BareApp final : App {
-        nrv::config::ApplicationContext context_;
-        Window* get_window(std::string_view) override { return nullptr; }
-        void request_exit(int) override {}
-        const nrv::config::ApplicationContext& context() const override { return context_; }
+    // The fake host with App's own tray calls, as a host without a tray has them.
+    struct BareHost final : FakeHost {
+        Result<MenuItem> create_menu_item(std::string id, std::string text, bool enabled,
+                                          std::optional<std::string> accelerator) override {
+            return App::create_menu_item(std::move(id), std::move(text), enabled, std::move(accelerator));
+        }
+        Result<Menu> create_menu(std::vector<MenuItem> items) override { return App::create_menu(std::move(items)); }
+        Result<void> build_tray_icon(TrayIconSettings settings) override {
+            return App::build_tray_icon(std::move(settings));
+        }
     } app;
     const Result<void> result = nrv::shell::setup_tray(app);
     ASSERT_FALSE(result);
@@ -378,7 +309,7 @@ void PrintTo(const SecondInstanceCase& c, std::ostream* out) { *out << c.name; }
 class SecondInstance : public ::testing::TestWithParam<SecondInstanceCase> {};
 
 TEST_P(SecondInstance, BringsMainForwardAndIgnoresTheArguments) {
-    FakeApp app;
+    IconHost app;
     FakeWindow& main = app.add_window("main");
     prepare(main, GetParam().start);
     main.failing.insert(GetParam().failing.begin(), GetParam().failing.end());
@@ -400,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SecondInstance,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SecondInstanceWithoutMain, DoesNothing) {
-    FakeApp app;
+    IconHost app;
     app.add_window("settings");
     nrv::shell::on_second_instance(app, {}, "");
     EXPECT_TRUE(app.log.empty());

@@ -4,15 +4,17 @@
 // {threadId: [...]}, `messagesForm` as {threadId: "object"} to answer a
 // thread's messages as {messages: [...]} or "other" for a form the client
 // does not know, and `emptyWrites: true` to answer every write 204 without a
-// body); the writes change the lists as the service would. Failures (status,
+// body); the writes change the lists as the service would. messages/send/
+// posts as the chat socket does; uploaded pictures are served under
+// /chat/<name>. Failures (status,
 // body, dropped connections) come from /__control/fail.
 import { accountOfToken } from '../auth.mjs'
 import { first, table } from './table.mjs'
-import { markRead } from './chatSocket.mjs'
+import { markRead, postMessage } from './chatSocket.mjs'
 
 export function resetChat(state) {
   state.chat = {
-    incoming: [], outgoing: [], threads: [], friends: [], blocked: [], messages: {}, messagesForm: {}, emptyWrites: false, nextId: 5000,
+    incoming: [], outgoing: [], threads: [], friends: [], blocked: [], messages: {}, messagesForm: {}, uploads: {}, emptyWrites: false, nextId: 5000,
   }
 }
 
@@ -107,10 +109,40 @@ function threadItemRoute(state, method, path) {
   return null
 }
 
+// An uploaded picture, kept and served under /chat/<name> (its secure_url is
+// /media/chat/<name>, which the client reads without "media/").
+function upload(state, account, body, field, mediaType) {
+  const parts = body?.multipart
+  if (!Array.isArray(parts)) return [400, { error: 'Ожидается форма' }]
+  const file = parts.find(p => p.name === field && p.filename !== null)
+  if (!file) return [400, { error: 'Файл не передан' }]
+  const id = nextChatId(state)
+  const extension = /\.([a-z0-9]+)$/i.exec(file.filename)?.[1] ?? (mediaType === 'GIF' ? 'gif' : 'png')
+  const name = `${id}.${extension}`
+  state.chat.uploads[name] = { data: file.data, type: file.type ?? 'application/octet-stream' }
+  const threadId = parts.find(p => p.name === 'thread_id')?.data.toString()
+  return [201, {
+    media: {
+      id, media_type: mediaType, original_name: file.filename, mime_type: file.type, size: file.data.length, status: 'READY',
+      secure_url: `/media/chat/${name}`, thread_id: Number(threadId) || threadId,
+    },
+  }]
+}
+
+function uploadedFile(state, path) {
+  const m = /^\/chat\/([^/]+)$/.exec(path)
+  const file = m && state.chat.uploads[decodeURIComponent(m[1])]
+  return file ? () => [200, file.data, { 'Content-Type': file.type }] : null
+}
+
 /** A handler for the chat paths with an id in them, else null. */
 export function chatItemRoute(state, method, path) {
   const item = threadItemRoute(state, method, path)
   if (item) return item
+  if (method === 'GET') {
+    const file = uploadedFile(state, path)
+    if (file) return file
+  }
   const m = /^\/api\/chat\/friends\/(accept|reject|remove|block|unblock)\/([^/]+)\/$/.exec(path)
   if (!m) return null
   const [, action, raw] = m
@@ -170,6 +202,16 @@ export function chatRoutes(state) {
       if (!account) return unauthorized
       return [201, createThread(state, account, body)]
     },
+    // Stores the message, answers it and sends its "new_message" to the thread's connections.
+    'POST /api/chat/messages/send/': ({ req, body }) => {
+      const account = who(req)
+      if (!account) return unauthorized
+      const thread = chatThread(state, body?.thread_id)
+      if (!thread) return [404, { error: 'Беседа не найдена' }]
+      return [201, postMessage(state, account, thread, body)]
+    },
+    'POST /api/chat/messages/upload-image/': ({ req, body }) => (who(req) ? upload(state, who(req), body, 'image', 'IMAGE') : unauthorized),
+    'POST /api/chat/messages/upload-gif/': ({ req, body }) => (who(req) ? upload(state, who(req), body, 'gif', 'GIF') : unauthorized),
     'POST /__control/chat': ({ body }) => {
       for (const key of ['incoming', 'outgoing', 'threads', 'friends', 'blocked']) {
         if (Array.isArray(body?.[key])) state.chat[key] = body[key]

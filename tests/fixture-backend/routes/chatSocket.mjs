@@ -50,33 +50,7 @@ function receive(state, connection, text) {
   const me = state.users[connection.account]
   if (frame.type === 'chat_message') {
     const thread = chatThread(state, frame.thread_id)
-    if (!thread) return
-    const members = participantsOf(thread)
-    const message = {
-      id: nextChatId(state),
-      thread: thread.id,
-      sender: me.user_id,
-      sender_info: { id: me.user_id, nickname: me.nickname, avatar_url: null },
-      content: typeof frame.content === 'string' ? frame.content : '',
-      message_type: 'TEXT',
-      timestamp: new Date().toISOString(),
-      is_edited: false,
-      is_read: false,
-      attachments: Array.isArray(frame.attachments) ? frame.attachments : [],
-    }
-    threadMessages(state, thread.id).push(message)
-    sendTo(state, userId => members.some(m => same(m, userId)), {
-      type: 'new_message',
-      thread_id: thread.id,
-      message_id: message.id,
-      sender_id: me.user_id,
-      sender_nickname: me.nickname,
-      sender_avatar: null,
-      content: message.content,
-      message_type: message.message_type,
-      timestamp: message.timestamp,
-      attachments: message.attachments,
-    })
+    if (thread) postMessage(state, connection.account, thread, frame)
   } else if (frame.type === 'typing') {
     const thread = chatThread(state, frame.thread_id)
     if (!thread) return
@@ -87,6 +61,51 @@ function receive(state, connection, text) {
   } else if (frame.type === 'mark_read') {
     markRead(state, frame.message_id)
   }
+}
+
+/**
+ * Stores a message of the account in the thread and sends its "new_message"
+ * to every connection of the thread's participants, the sender's included.
+ * Attachments are media ids; the stored message carries their records.
+ */
+export function postMessage(state, account, thread, body) {
+  const me = state.users[account]
+  const members = participantsOf(thread)
+  const ids = Array.isArray(body?.attachments) ? body.attachments : []
+  const attachments = ids.map(id => uploadedMedia(state, id)).filter(Boolean)
+  const message = {
+    id: nextChatId(state),
+    thread: thread.id,
+    sender: me.user_id,
+    sender_info: { id: me.user_id, nickname: me.nickname, avatar_url: null },
+    content: typeof body?.content === 'string' ? body.content : '',
+    message_type: attachments.length > 0 ? attachments[0].media_type : 'TEXT',
+    timestamp: new Date().toISOString(),
+    is_edited: false,
+    is_read: false,
+    attachments,
+  }
+  threadMessages(state, thread.id).push(message)
+  sendTo(state, userId => members.some(m => same(m, userId)), {
+    type: 'new_message',
+    thread_id: thread.id,
+    message_id: message.id,
+    sender_id: me.user_id,
+    sender_nickname: me.nickname,
+    sender_avatar: null,
+    content: message.content,
+    message_type: message.message_type,
+    timestamp: message.timestamp,
+    attachments: message.attachments,
+  })
+  return message
+}
+
+function uploadedMedia(state, id) {
+  const entry = Object.entries(state.chat.uploads).find(([name]) => name.split('.')[0] === String(id))
+  if (!entry) return null
+  const [name, file] = entry
+  return { id: Number(id) || id, media_type: file.type === 'image/gif' ? 'GIF' : 'IMAGE', secure_url: `/media/chat/${name}`, size: file.data.length }
 }
 
 /** Marks a message read by its recipient and tells the author's connections; false when unknown. */

@@ -103,3 +103,6 @@ export async function until(check, what, timeout = 5000) {
   }
   throw new Error(`timed out waiting for ${what}`)
 }
+
+// The same without a name for what is awaited.
+export const waitFor = (check, timeout = 5000) => until(check, 'a condition', timeout)

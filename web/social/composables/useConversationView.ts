@@ -47,7 +47,11 @@ function createConversationView(threadParam: unknown) {
   const showScrollDown = ref(false)
   const paneHeight = ref('auto')
   const firstScrollDone = ref(false)
+  const viewerOpen = ref(false)
+  const viewerUrl = ref('')
   let alive = true
+  // Run on leaving, before the socket closes (the composer's pending typing stop).
+  const leaveHooks: Array<() => void> = []
   // The template fills these: the messages pane and the composer area.
   const pane = ref<HTMLElement | null>(null)
   const composerArea = ref<HTMLElement | null>(null)
@@ -193,6 +197,15 @@ function createConversationView(threadParam: unknown) {
     chat.upsertThread({ id: threadId as ChatId, last_message: message, last_message_at: message.timestamp, unread_count: 0 })
   }
 
+  function addMessage(message: ChatMessage) {
+    messages.value = withMessage(messages.value, normalizeChatMessage(message))
+  }
+
+  function openViewer(url: string) {
+    viewerUrl.value = url
+    viewerOpen.value = true
+  }
+
   function handleFrame(frame: ChatFrame) {
     if (!frame || typeof frame !== 'object') return
     if (frame.type === 'new_message') {
@@ -245,6 +258,14 @@ function createConversationView(threadParam: unknown) {
     viewport()?.removeEventListener('resize', fitMessagesHeight)
     viewport()?.removeEventListener('scroll', fitMessagesHeight)
     removeListener?.()
+    for (const hook of leaveHooks.splice(0)) {
+      try {
+        hook()
+      }
+      catch (error) {
+        console.error('Error leaving the conversation:', error)
+      }
+    }
     socket.disconnect()
   })
 
@@ -257,6 +278,8 @@ function createConversationView(threadParam: unknown) {
     showScrollDown,
     paneHeight,
     firstScrollDone,
+    viewerOpen,
+    viewerUrl,
     pane,
     composerArea,
     userId,
@@ -266,6 +289,10 @@ function createConversationView(threadParam: unknown) {
     ownInitials,
     socket,
     isAlive: () => alive,
+    later,
+    onLeave: (hook: () => void) => { leaveHooks.push(hook) },
+    addMessage,
+    openViewer,
     isOwnMessage: (message: ChatMessage) => isOwnMessage(message, userId.value),
     avatarInitials,
     normalizeChatMessage,

@@ -3,6 +3,7 @@
 import type { ChatId, ChatMedia, ChatMessage } from '../types/chat'
 import { sameUser } from './socialRecords'
 import { sameThread } from './threadRecords'
+import { normalizeChatMedia } from './chatMedia'
 
 export interface TypingUser {
   id: ChatId
@@ -11,11 +12,9 @@ export interface TypingUser {
 
 const present = (value: unknown) => value !== undefined && value !== null
 
-// Attachments pass through as the service sent them; the picture rules
-// normalise each one here.
 export function normalizeChatMessage(message: ChatMessage): ChatMessage {
   const list = Array.isArray(message.attachments) ? message.attachments : Array.isArray(message.media) ? message.media : []
-  const attachments = list.filter((media): media is ChatMedia => !!media)
+  const attachments = list.map(normalizeChatMedia).filter((media): media is NonNullable<typeof media> => media !== null) as ChatMedia[]
   return { ...message, content: message.content ?? '', attachments }
 }
 

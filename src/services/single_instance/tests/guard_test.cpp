@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <glib.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -16,6 +15,7 @@
 #include <fcntl.h>
 #include <thread>
 
+#include "host/testing/fake_host.hpp"
 #include "services/services.hpp"
 #include "services/single_instance/guard.hpp"
 
@@ -38,16 +38,13 @@ struct TempDir {
     std::string path;
 };
 
-class FakeApp final : public nrv::host::App {
-public:
-    FakeApp() { m_context.configuration.identifier = "com.norvalis.desktop"; }
-    nrv::host::Window* get_window(std::string_view) override { return nullptr; }
-    void request_exit(int) override {}
-    const nrv::config::ApplicationContext& context() const override { return m_context; }
+using nrv::host::testing::FakeHost;
 
-private:
-    nrv::config::ApplicationContext m_context;
-};
+nrv::config::ApplicationContext guard_context() {
+    nrv::config::ApplicationContext context;
+    context.configuration.identifier = "com.norvalis.desktop";
+    return context;
+}
 
 int connect_to(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -61,23 +58,23 @@ int connect_to(const std::string& path) {
     return fd;
 }
 
-// Runs the main loop until done() or the deadline.
+// Turns the host's loop until done() or the deadline.
 template <typename Done>
-bool pump_until(Done done, std::chrono::seconds limit = std::chrono::seconds(10)) {
+bool pump_until(FakeHost& host, Done done, std::chrono::seconds limit = std::chrono::seconds(10)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        g_main_context_iteration(nullptr, FALSE);
+        host.iterate(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
 
-// Exit status of a child, pumping the main loop while it runs; -1 on a hang.
-int wait_pumping(pid_t child) {
+// Exit status of a child, turning the host's loop while it runs; -1 on a hang.
+int wait_pumping(FakeHost& host, pid_t child) {
     int status = 0;
-    const bool ended = pump_until([&] { return waitpid(child, &status, WNOHANG) == child; });
+    const bool ended = pump_until(host, [&] { return waitpid(child, &status, WNOHANG) == child; });
     if (!ended) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
@@ -226,16 +223,16 @@ protected:
         if (child == 0) {
             if (chdir(directory.c_str()) != 0)
                 _exit(90);
-            FakeApp second;
+            FakeHost second{guard_context()};
             auto sender = nrv::services::single_instance_service([](auto&, auto, auto) { _exit(91); });
             (void)sender.initialize(second);
             _exit(92); // only a sender's initialize ends the process itself
         }
-        return wait_pumping(child);
+        return wait_pumping(app, child);
     }
 
     TempDir dir;
-    FakeApp app;
+    FakeHost app{guard_context()};
     nrv::bridge::Service receiver;
     std::vector<Handover> received;
 
@@ -247,7 +244,7 @@ TEST_F(GuardService, SecondLaunchHandsOverItsDirectoryAndArgumentsAndEndsWithZer
     const std::string elsewhere = dir.path + "/elsewhere";
     fs::create_directory(elsewhere);
     EXPECT_EQ(launch_from(elsewhere), 0);
-    ASSERT_TRUE(pump_until([&] { return !received.empty(); }));
+    ASSERT_TRUE(pump_until(app, [&] { return !received.empty(); }));
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].working_directory, elsewhere);
     EXPECT_EQ(received[0].arguments, current_arguments());
@@ -257,7 +254,7 @@ TEST_F(GuardService, NonUtf8DirectoryArrivesEmpty) {
     const std::string odd = dir.path + "/J\xF6rg";
     fs::create_directory(odd);
     EXPECT_EQ(launch_from(odd), 0);
-    ASSERT_TRUE(pump_until([&] { return !received.empty(); }));
+    ASSERT_TRUE(pump_until(app, [&] { return !received.empty(); }));
     EXPECT_EQ(received[0].working_directory, "");
 }
 
@@ -270,13 +267,13 @@ TEST_F(GuardService, OtherMarkerIsAnsweredTrueAndIgnoredThenHandoversStillWork) 
         close(fd);
         done = true;
     });
-    ASSERT_TRUE(pump_until([&] { return done.load(); }));
+    ASSERT_TRUE(pump_until(app, [&] { return done.load(); }));
     client.join();
     EXPECT_EQ(answer, 1);
     EXPECT_TRUE(received.empty());
 
     EXPECT_EQ(launch_from(dir.path), 0);
-    EXPECT_TRUE(pump_until([&] { return received.size() == 1; }));
+    EXPECT_TRUE(pump_until(app, [&] { return received.size() == 1; }));
 }
 
 TEST_F(GuardService, ASenderThatGoesAwayMidMessageChangesNothing) {
@@ -286,16 +283,16 @@ TEST_F(GuardService, ASenderThatGoesAwayMidMessageChangesNothing) {
     ASSERT_EQ(send(fd, frame.data(), 10, 0), 10);
     close(fd);
     for (int i = 0; i < 50; ++i)
-        g_main_context_iteration(nullptr, FALSE);
+        app.iterate(false);
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(launch_from(dir.path), 0);
-    EXPECT_TRUE(pump_until([&] { return received.size() == 1; }));
+    EXPECT_TRUE(pump_until(app, [&] { return received.size() == 1; }));
 }
 
 TEST_F(GuardService, OnExitReleasesSoTheNextLaunchBecomesTheReceiver) {
     receiver.on_exit(app);
     EXPECT_FALSE(fs::exists(dir.socket()));
-    FakeApp next;
+    FakeHost next{guard_context()};
     auto service = nrv::services::single_instance_service([](auto&, auto, auto) {});
     ASSERT_TRUE(service.initialize(next)); // returns: it did not hand over
     EXPECT_TRUE(fs::is_socket(dir.socket()));
@@ -308,7 +305,7 @@ TEST_F(GuardService, ConcurrentLaunchesAllHandOver) {
     for (int i = 0; i < 20; ++i) {
         const pid_t child = fork();
         if (child == 0) {
-            FakeApp second;
+            FakeHost second{guard_context()};
             auto sender = nrv::services::single_instance_service([](auto&, auto, auto) { _exit(91); });
             (void)sender.initialize(second);
             _exit(92);
@@ -316,14 +313,14 @@ TEST_F(GuardService, ConcurrentLaunchesAllHandOver) {
         children.push_back(child);
     }
     for (pid_t child : children)
-        EXPECT_EQ(wait_pumping(child), 0);
-    EXPECT_TRUE(pump_until([&] { return received.size() == 20; }));
+        EXPECT_EQ(wait_pumping(app, child), 0);
+    EXPECT_TRUE(pump_until(app, [&] { return received.size() == 20; }));
 }
 
-// Waits for the receiver to close fd, pumping the main loop meanwhile.
-bool closed_by_receiver(int fd, std::chrono::seconds limit) {
+// Waits for the receiver to close fd, turning the host's loop meanwhile.
+bool closed_by_receiver(FakeHost& host, int fd, std::chrono::seconds limit) {
     return pump_until(
-        [&] {
+        host, [&] {
             char byte;
             const ssize_t got = recv(fd, &byte, 1, MSG_DONTWAIT);
             return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
@@ -337,7 +334,7 @@ TEST_F(GuardService, AHeaderAnnouncingMoreThanAnyCommandLineIsCutOffAtOnce) {
     std::string header = frame_message(handover_marker, "");
     header[8] = header[9] = header[10] = header[11] = '\xFF'; // 4 GiB
     ASSERT_EQ(send(fd, header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
-    EXPECT_TRUE(closed_by_receiver(fd, std::chrono::seconds(1)));
+    EXPECT_TRUE(closed_by_receiver(app, fd, std::chrono::seconds(1)));
     close(fd);
     // A payload at the cap is still a hand-over.
     std::atomic<bool> done = false;
@@ -348,7 +345,7 @@ TEST_F(GuardService, AHeaderAnnouncingMoreThanAnyCommandLineIsCutOffAtOnce) {
         close(big);
         done = true;
     });
-    ASSERT_TRUE(pump_until([&] { return done.load(); }));
+    ASSERT_TRUE(pump_until(app, [&] { return done.load(); }));
     client.join();
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(received.size(), 1u);
@@ -358,7 +355,7 @@ TEST_F(GuardService, AnIdleConnectionIsClosedAfterItsDeadline) {
     const int fd = connect_to(dir.socket());
     ASSERT_GE(fd, 0);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(closed_by_receiver(fd, std::chrono::seconds(5)));
+    EXPECT_TRUE(closed_by_receiver(app, fd, std::chrono::seconds(5)));
     EXPECT_GE(std::chrono::steady_clock::now() - start, connection_deadline - std::chrono::milliseconds(100));
     close(fd);
 }
@@ -369,10 +366,10 @@ TEST_F(GuardService, IdlePeersCannotKeepARealLaunchOut) {
         const int fd = connect_to(dir.socket());
         ASSERT_GE(fd, 0) << i;
         idle.push_back(fd);
-        g_main_context_iteration(nullptr, FALSE);
+        app.iterate(false);
     }
     EXPECT_EQ(launch_from(dir.path), 0);
-    EXPECT_TRUE(pump_until([&] { return received.size() == 1; }));
+    EXPECT_TRUE(pump_until(app, [&] { return received.size() == 1; }));
     for (int fd : idle)
         close(fd);
 }
@@ -391,7 +388,7 @@ TEST_F(GuardService, RunningOutOfDescriptorsRestsInsteadOfSpinning) {
     if (child == 0) {
         for (int fd : filler)
             close(fd);
-        FakeApp second;
+        FakeHost second{guard_context()};
         auto sender = nrv::services::single_instance_service([](auto&, auto, auto) { _exit(91); });
         (void)sender.initialize(second);
         _exit(92);
@@ -399,11 +396,10 @@ TEST_F(GuardService, RunningOutOfDescriptorsRestsInsteadOfSpinning) {
     // One second of the main loop, blocking between events: a busy loop
     // would turn it thousands of times.
     bool second_passed = false;
-    g_timeout_add(1000, [](gpointer flag) -> gboolean { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; },
-                  &second_passed);
+    app.run_after(std::chrono::seconds(1), [&second_passed] { second_passed = true; });
     int turns = 0;
     while (!second_passed) {
-        g_main_context_iteration(nullptr, TRUE);
+        app.iterate(true);
         ++turns;
     }
     EXPECT_LT(turns, 100);
@@ -411,8 +407,8 @@ TEST_F(GuardService, RunningOutOfDescriptorsRestsInsteadOfSpinning) {
         close(fd);
     setrlimit(RLIMIT_NOFILE, &old);
     // With descriptors back, the waiting launch is taken.
-    EXPECT_EQ(wait_pumping(child), 0);
-    EXPECT_TRUE(pump_until([&] { return received.size() == 1; }));
+    EXPECT_EQ(wait_pumping(app, child), 0);
+    EXPECT_TRUE(pump_until(app, [&] { return received.size() == 1; }));
 }
 
 TEST(Sender, GivesUpOnAReceiverThatNeverAnswers) {
@@ -436,7 +432,7 @@ TEST(Sender, GivesUpOnAReceiverThatNeverAnswers) {
     if (child == 0) {
         dup2(errors[1], 2);
         setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1);
-        FakeApp second;
+        FakeHost second{guard_context()};
         auto sender = nrv::services::single_instance_service([](auto&, auto, auto) { _exit(91); });
         (void)sender.initialize(second);
         _exit(92);
@@ -474,7 +470,7 @@ TEST_F(GuardService, ForeignUserIsRefused) {
             _exit(91);
         _exit(send_message(fd, handover_marker, "/d|nh\0"s) ? 92 : 0);
     }
-    EXPECT_EQ(wait_pumping(child), 0);
+    EXPECT_EQ(wait_pumping(app, child), 0);
     EXPECT_TRUE(received.empty());
 }
 

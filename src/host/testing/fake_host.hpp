@@ -1,0 +1,103 @@
+#pragma once
+// A host without a toolkit, for tests: it records what the shell asks of it
+// (windows, exit and restart requests, tray calls, toasts) and turns an event
+// loop of its own over poll(2) when a test asks it to.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/host.hpp"
+
+namespace nrv::host::testing {
+
+using Log = std::vector<std::string>;
+
+// Records every operation in the host's log; an operation named in
+// `failing` does nothing and reports an error.
+class FakeWindow final : public Window {
+public:
+    FakeWindow(std::string label, Log& log) : m_label(std::move(label)), m_log(log) {}
+    std::string label() const override { return m_label; }
+    Result<bool> is_visible() override;
+    Result<void> show() override;
+    Result<void> hide() override;
+    Result<void> unminimize() override;
+    Result<void> set_focus() override;
+
+    bool visible = true;
+    bool minimized = false;
+    bool focused = false;
+    std::set<std::string> failing;
+
+private:
+    Result<void> step(const std::string& name, const std::function<void()>& effect);
+    std::string m_label;
+    Log& m_log;
+};
+
+class FakeHost : public App {
+public:
+    FakeHost() = default;
+    explicit FakeHost(config::ApplicationContext context) : m_context(std::move(context)) {}
+    FakeHost(const FakeHost&) = delete;
+    FakeHost& operator=(const FakeHost&) = delete;
+
+    FakeWindow& add_window(const std::string& label);
+    Window* get_window(std::string_view label) override;
+    const config::ApplicationContext& context() const override { return m_context; }
+    config::ApplicationContext& mutable_context() { return m_context; }
+
+    // Recorded only: the test decides what an exit or a restart means.
+    void request_exit(int code) override { exit_codes.push_back(code); }
+    void request_restart() override { ++restarts; }
+    // Runs `cleanup` (the test's stand-in for the services' clean-up), then
+    // last_step, then ends the process with the code.
+    [[noreturn]] void exit_after_cleanup(int code, std::function<void()> last_step) override;
+
+    // Tray calls go to the log; one named in `failing` ("item <id>", "menu",
+    // "tray") reports an error.
+    Result<MenuItem> create_menu_item(std::string id, std::string text, bool enabled,
+                                      std::optional<std::string> accelerator) override;
+    Result<Menu> create_menu(std::vector<MenuItem> items) override;
+    Result<void> build_tray_icon(TrayIconSettings settings) override;
+
+    void show_toast(Toast toast) override { toasts.push_back(std::move(toast)); }
+
+    SourceId watch_readable(int fd, std::function<Watch()> on_readable) override;
+    SourceId run_after(std::chrono::milliseconds delay, std::function<void()> callback) override;
+    void remove_source(SourceId source) override { m_sources.erase(source); }
+    // One turn of the loop, like g_main_context_iteration: runs every watch
+    // whose descriptor is readable and every timer that is due, once. With
+    // may_block it first waits for the first of them (not at all when there
+    // is none). Answers whether anything ran.
+    bool iterate(bool may_block);
+    std::size_t sources() const { return m_sources.size(); }
+
+    Log log;
+    std::vector<int> exit_codes;
+    int restarts = 0;
+    std::set<std::string> failing;
+    std::optional<TrayIconSettings> tray;
+    std::vector<Toast> toasts;
+    std::function<void()> cleanup;
+
+private:
+    struct Source {
+        int fd = -1; // -1 for a timer
+        std::chrono::steady_clock::time_point due;
+        // Shared, so that a callback that removes its own source runs to its end.
+        std::shared_ptr<std::function<Watch()>> callback;
+    };
+
+    config::ApplicationContext m_context;
+    std::map<std::string, std::unique_ptr<FakeWindow>> m_windows;
+    std::map<SourceId, Source> m_sources;
+    SourceId m_next_source = 1;
+};
+
+} // namespace nrv::host::testing
