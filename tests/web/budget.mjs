@@ -8,7 +8,10 @@ import { join } from 'node:path'
 import { startWorld, open, waitForPath } from './lib/browser.mjs'
 import { publicDir } from './lib/static-server.mjs'
 
-export const BUDGET_KB = 130
+// The router's table in the entry names every page and its files (about
+// 3 KiB of the figure for 75 pages), so the figure grows a little with each
+// page even when the first route's own code does not.
+export const BUDGET_KB = 135
 
 export async function measureFirstRoute() {
   const world = await startWorld()
