@@ -63,7 +63,8 @@ test('staff on the dashboard: logo, the eight groups, the current entry, the way
   assert.equal(await header(page), 'Дашборд')
   // The layout's own left bar gives way once its check has named the account staff.
   await page.waitForFunction(() => !document.querySelector('.left-bar-wrapper'))
-  assert.equal(await page.locator('.admin-page .p-card.main-card').count(), 1)
+  // The dashboard's five cards stand in the frame's column.
+  assert.equal(await page.locator('.admin-page .admin-cards .p-card.main-card').count(), 5)
 })
 
 test('every fixed moderator address: its page title and header', async () => {
