@@ -3,7 +3,7 @@
 // shown as toasts, and the notifications socket against the fixture.
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { startWorld, open, seedSession, waitForPath, until as waitUntil } from './lib/browser.mjs'
 
 let world
 before(async () => { world = await startWorld() })
@@ -17,15 +17,7 @@ const wsLog = () => world.fixture.state.ws.log
 const calls = page => page.evaluate(() => window.__shellEmulation.calls.map(c => c.cmd))
 const pinia = id => `document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$pinia._s.get('${id}')`
 
-async function until(check, what, timeout = 10000) {
-  const end = Date.now() + timeout
-  while (Date.now() < end) {
-    const value = await check()
-    if (value) return value
-    await new Promise(r => setTimeout(r, 25))
-  }
-  throw new Error(`timed out waiting for ${what}`)
-}
+const until = (check, what, timeout = 10000) => waitUntil(check, what, timeout)
 
 // A shell page whose update commands answer as given; the install sends
 // Started and one Progress, then waits until the page calls __finishInstall.

@@ -1,10 +1,11 @@
 // Game pages in Chromium against the built client and the fixture backend:
-// the frame and its header, the tabs, and the achievements list.
+// the frame and its header, the tabs, and the achievements list (the progress
+// and notes tabs have files of their own).
 import { test, before, after, beforeEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
 import { longestMainThreadTask } from './lib/trace.mjs'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { startWorld, open, seedSession, waitForPath, until } from './lib/browser.mjs'
 import { deploymentFile } from './lib/paths.mjs'
 
 let world
@@ -59,6 +60,8 @@ test('/games/7: the skeleton, then the header with year, facts and genres, the f
 test('the four reads go one after another, the header beside them; a visitor sends no user-game read', async () => {
   const signed = await signedInPage()
   await open(signed, world.web.url, '/games/7')
+  // The last of the four ends the chain, however slowly the machine runs it.
+  await until(() => gameReads().includes('/api/game/public/7/achievements/stats/'), 'the statistics read')
   const reads = gameReads()
   // The layout checks the session with a user/ read of its own; the page's
   // own account read stands between the game read and the player record.
@@ -75,6 +78,7 @@ test('the four reads go one after another, the header beside them; a visitor sen
   await world.fixture.control('reset')
   const visitor = await world.page()
   await open(visitor, world.web.url, '/games/7')
+  await until(() => gameReads().includes('/api/game/public/7/achievements/stats/'), 'the visitor\'s statistics read')
   assert.ok(!gameReads().some(p => p.includes('/account/user-game/')))
   assert.ok(gameReads().includes('/api/account/user/'))
   assert.equal(world.fixture.state.requests.find(r => r.path.endsWith('/header/')).headers.authorization, undefined)
@@ -213,35 +217,6 @@ test('placeholder tabs: heading, the game record as text, the community title, a
   }
   await page.close()
 })
-
-for (const [who, path, played] of [
-  ['a signed-in player', '/games/7', true],
-  ['a visitor', '/games/7', false],
-  ['a player whose game read answers an error', '/games/8', false],
-]) {
-  test(`progress and notes tabs for ${who}`, async () => {
-    const page = who === 'a visitor' ? await world.page() : await signedInPage()
-    for (const [tab, heading] of [['my-progress', 'Мой прогресс'], ['my-notes', 'Мои заметки']]) {
-      await open(page, world.web.url, `${path}/${tab}`)
-      const card = page.locator(`[data-testid=${tab}]`)
-      assert.equal(await card.locator('h2').innerText(), heading)
-      const notPlayed = card.locator('[data-testid=game-not-played]')
-      if (played) {
-        assert.equal(await notPlayed.count(), 0)
-      } else {
-        await notPlayed.getByText('Ты в эту игру ещё не играл').waitFor()
-        await notPlayed.getByText('Подключи свои игровые платформы, чтобы отслеживать прогресс').waitFor()
-      }
-      const game = path === '/games/7' ? GAME : 'Тихая гавань'
-      assert.equal(await page.title(), `${game} — ${heading} | Норвалис`)
-    }
-    if (played) {
-      await open(page, world.web.url, `${path}/my-progress`)
-      assert.equal(await text(page, '[data-testid=my-progress-hours]'), '41.5')
-    }
-    await page.close()
-  })
-}
 
 test('achievements: no slug, nothing stored, latest unlock on Xbox: replaced by /xbox, list read twice', async () => {
   const page = await signedInPage()

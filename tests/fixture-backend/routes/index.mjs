@@ -10,6 +10,8 @@ import * as support from './support.mjs'
 import * as chat from './chat.mjs'
 import * as chatSocket from './chatSocket.mjs'
 import * as gameDetails from './gameDetails.mjs'
+import * as playerGame from './playerGame.mjs'
+import * as gameNotes from './gameNotes.mjs'
 import * as library from './library.mjs'
 import * as discussion from './discussion.mjs'
 import * as games from './games.mjs'
@@ -18,4 +20,4 @@ import * as waits from './waits.mjs'
 import * as catalogue from './catalogue.mjs'
 import * as dashboard from './dashboard.mjs'
 
-export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, library, discussion, games, admin, waits, catalogue, dashboard]
+export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, playerGame, gameNotes, library, discussion, games, admin, waits, catalogue, dashboard]

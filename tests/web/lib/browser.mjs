@@ -92,12 +92,17 @@ export function waitForPath(page, path) {
   return page.waitForFunction(p => location.pathname === p, path)
 }
 
-// Polls a condition of the test's own (fixture state, page reads) until it
-// holds, failing after `timeout` ms.
-export async function waitFor(check, timeout = 5000) {
-  const deadline = Date.now() + timeout
-  while (!(await check())) {
-    if (Date.now() > deadline) throw new Error('condition not met in time')
+// Polls a check of the test's own side (the fixture's records, a page query)
+// until it holds, and gives its value; fails after `timeout` ms.
+export async function until(check, what, timeout = 5000) {
+  const end = Date.now() + timeout
+  while (Date.now() < end) {
+    const value = await check()
+    if (value) return value
     await new Promise(r => setTimeout(r, 25))
   }
+  throw new Error(`timed out waiting for ${what}`)
 }
+
+// The same without a name for what is awaited.
+export const waitFor = (check, timeout = 5000) => until(check, 'a condition', timeout)

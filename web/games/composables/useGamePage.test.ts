@@ -136,7 +136,7 @@ describe('useGamePage', () => {
     const page = useGamePage()
     await settle()
     expect(showError).toHaveBeenCalledTimes(1)
-    expect(showError).toHaveBeenCalledWith({ statusCode: 404, message: 'Игра не найдена' })
+    expect(showError).toHaveBeenCalledWith({ statusCode: 404, statusMessage: 'Игра не найдена' })
     expect(page.loading.value).toBe(true)
     expect(backend.calls.map(c => c.url)).toEqual([
       `${API}/api/game/public/999`,

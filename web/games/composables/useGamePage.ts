@@ -6,6 +6,7 @@
 import { ref, watch } from 'vue'
 import { orThrow } from '#core/api'
 import { getAchievementStats, getGame, getUserGame } from '../api/game'
+import { carriesError } from '../utils/replyError'
 import type { AchievementStats, GameRecord, UserGameRecord } from '../types/game'
 
 export const ZERO_ACHIEVEMENT_STATS: Readonly<AchievementStats> = Object.freeze({
@@ -14,12 +15,6 @@ export const ZERO_ACHIEVEMENT_STATS: Readonly<AchievementStats> = Object.freeze(
   perfect_count: 0,
   friends_with_platinum: 0,
 })
-
-const hasError = (reply: unknown): reply is { error: unknown } => {
-  if (!reply || typeof reply !== 'object' || !('error' in reply)) return false
-  const error = (reply as { error: unknown }).error
-  return error !== undefined && error !== null && error !== '' && error !== false
-}
 
 export function useGamePage() {
   const route = useRoute()
@@ -49,7 +44,7 @@ export function useGamePage() {
     } catch (error) {
       if (!current()) return
       console.error(error)
-      inApp(() => showError({ statusCode: 404, message: 'Игра не найдена' }))
+      inApp(() => showError({ statusCode: 404, statusMessage: 'Игра не найдена' }))
     }
 
     try {
@@ -65,7 +60,7 @@ export function useGamePage() {
       try {
         const reply = orThrow(await getUserGame(id))
         if (!current()) return
-        if (hasError(reply)) console.error('Ошибка при загрузке данных игры:', reply.error)
+        if (carriesError(reply)) console.error('Ошибка при загрузке данных игры:', reply.error)
         else gameUserData.value = reply ?? {}
       } catch (error) {
         if (!current()) return

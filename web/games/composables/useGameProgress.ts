@@ -1,0 +1,93 @@
+// The progress page's state: the player's details record, the timeline and
+// the achievement counts, read together once per player's record the frame
+// delivers, and the saves of every change.
+//
+// Saves go one after another, each with the state at its change, so the
+// backend ends with the last change. Until a read of the record has
+// succeeded a save carries only what the player changed: the page never
+// writes its defaults over values it has not read.
+import { reactive, ref, watch, type Ref } from 'vue'
+import { useGamePreferencesStore } from '../stores/gamePreferences'
+import { readGameDetails, readGameHistory, readUserAchievements, saveGameDetails } from '../api/account'
+import type { GameRecord, UserGameRecord } from '../types/game'
+import {
+  GAME_DETAILS_DEFAULTS, GAME_DETAILS_MEMBERS,
+  type GameDetails, type GameDetailsMember, type GameDetailsSave, type GameHistoryEntry,
+} from '../types/gameDetails'
+import { countAchievementMarks, hasPlayerRecord, NO_MARKS, detailsSaveBody, type AchievementMarks } from '../utils/gameProgress'
+import { carriesError } from '../utils/replyError'
+
+export function useGameProgress(gameData: Ref<GameRecord>, gameUserData: Ref<UserGameRecord>, loading: Ref<boolean>) {
+  const details = reactive<GameDetails>({ ...GAME_DETAILS_DEFAULTS })
+  const history = ref<GameHistoryEntry[]>([])
+  const marks = ref<AchievementMarks>({ ...NO_MARKS })
+  const preferences = useGamePreferencesStore()
+
+  const changed = new Set<GameDetailsMember>()
+  let readDone = false
+  let queue: Promise<void> = Promise.resolve()
+  let readFor: UserGameRecord | null = null
+
+  async function loadGameDetails(gameId: number | string) {
+    const reply = await readGameDetails(gameId)
+    if (!reply.ok) { console.error('Ошибка загрузки настроек игры:', reply.message); return }
+    if (!reply.data || typeof reply.data !== 'object' || carriesError(reply.data)) {
+      console.error('Ошибка загрузки настроек игры:', reply.data)
+      return
+    }
+    const record = reply.data as Record<string, unknown>
+    // A change made while the read was out is newer than its answer.
+    for (const member of GAME_DETAILS_MEMBERS) {
+      if (!changed.has(member)) (details as Record<string, unknown>)[member] = record[member]
+    }
+    readDone = true
+  }
+
+  async function loadGameHistory(gameId: number | string) {
+    const reply = await readGameHistory(gameId)
+    if (reply.ok && Array.isArray(reply.data)) history.value = reply.data as GameHistoryEntry[]
+    else console.error('Ошибка загрузки истории игры:', reply.ok ? reply.data : reply.message)
+  }
+
+  async function loadUserAchievements(gameId: number | string) {
+    const reply = await readUserAchievements(gameId)
+    if (reply.ok && Array.isArray(reply.data)) marks.value = countAchievementMarks(reply.data)
+    else console.error('Ошибка загрузки достижений игры:', reply.ok ? reply.data : reply.message)
+  }
+
+  watch([gameUserData, loading], ([record, busy]) => {
+    const gameId = gameData.value.id
+    if (busy || record === readFor || !hasPlayerRecord(record) || gameId === undefined) return
+    readFor = record
+    void loadGameDetails(gameId)
+    void loadGameHistory(gameId)
+    void loadUserAchievements(gameId)
+  }, { immediate: true })
+
+  // The local favourite and hidden lists follow the flags a save carried.
+  function align(body: GameDetailsSave) {
+    const id = body.game_id
+    if (typeof body.game_favorite === 'boolean' && body.game_favorite !== preferences.isFavorite(id)) preferences.toggleFavorite(id)
+    if (typeof body.game_hidden === 'boolean' && body.game_hidden !== preferences.isHidden(id)) preferences.toggleHidden(id)
+  }
+
+  async function send(body: GameDetailsSave) {
+    const reply = await saveGameDetails(body)
+    if (!reply.ok) { console.error('Ошибка сохранения настроек игры:', reply.message); return }
+    if (carriesError(reply.data)) { console.error('Ошибка сохранения настроек игры:', reply.data.error); return }
+    align(body)
+  }
+
+  /** Sets one member and saves; resolves once this save has answered. */
+  function change<M extends GameDetailsMember>(member: M, value: GameDetails[M]): Promise<void> {
+    details[member] = value
+    changed.add(member)
+    const gameId = gameData.value.id
+    if (gameId === undefined) return queue
+    const body = detailsSaveBody(gameId, details, changed, readDone)
+    queue = queue.then(() => send(body))
+    return queue
+  }
+
+  return { details, history, marks, change }
+}
