@@ -97,7 +97,8 @@ test('the pages with a parameter: their stand-in names until their records load'
   await go(page, '/user/admin/chat/42')
   await page.waitForFunction(() => document.title === 'Тред чата • Панель Модера | Норвалис')
   assert.equal(await header(page), 'Тред #42')
-  await go(page, '/user/admin/parsing/hltb')
+  // A source the panel does not know keeps them; a known one is named at once.
+  await go(page, '/user/admin/parsing/nothing')
   await page.waitForFunction(() => document.title === 'Источник • Парсинг | Норвалис')
   assert.equal(await header(page), 'Источник')
 })
