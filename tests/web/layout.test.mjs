@@ -125,9 +125,13 @@ test('badges show the incoming requests, unread messages and notifications; the 
   assert.equal(requests('/api/chat/threads/').length, 1)
 
   const unreadAsks = () => requests('/api/notifications/inbox/').filter(r => r.query.includes('unread=1')).length
+  // The page's clock runs in step with the real one until paused: count the
+  // 30 s from the first ask, whatever the start of the page took.
+  const firstAt = requests('/api/notifications/inbox/').find(r => r.query.includes('unread=1')).at
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1))
   const first = unreadAsks()
   assert.ok(first >= 1)
-  await page.clock.runFor(29_000)
+  await page.clock.runFor(29_000 - (await page.evaluate(() => Date.now()) - firstAt))
   assert.equal(unreadAsks(), first, 'not before 30 s')
   await page.clock.runFor(1_000)
   await waitFor(() => unreadAsks() === first + 1)
