@@ -35,7 +35,7 @@ test('5,000 records: load, filter, search and the eye, and the longest main-thre
   const shown = await cardCount(page)
   assert.ok(shown > 0 && shown <= 112, `${shown} cards`)
 
-  const { tasks, longest, inside, within } = longestMainThreadTask(await world.browser.stopTracing())
+  const { tasks, longest, longestThread, inside, within } = longestMainThreadTask(await world.browser.stopTracing())
   // Where the longest tasks went, for a run that fails.
   if (process.env.LIBRARY_TRACE_DETAIL) {
     for (const task of [...tasks].sort((x, y) => y.dur - x.dur).slice(0, 6)) {
@@ -43,9 +43,6 @@ test('5,000 records: load, filter, search and the eye, and the longest main-thre
       console.log(`task ${(task.dur / 1000).toFixed(0)} ms: ${parts.join(', ')}`)
     }
   }
-  // Thread time beside wall time: on a shared machine a task's wall time also
-  // counts the moments its thread was not running.
-  const longestThread = Math.max(...tasks.map(t => t.tdur ?? t.dur)) / 1000
   console.log(`==> 5,000-game library: ${tasks.length} main-thread tasks, the longest ${longest.toFixed(1)} ms (thread time ${longestThread.toFixed(1)} ms)${inside.length ? ` (${inside.join(', ')})` : ''}`)
   assert.ok(tasks.length > 0)
 

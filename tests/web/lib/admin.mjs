@@ -1,6 +1,6 @@
 // Moderator list pages in a page test: a staff session on a list page, the
 // reads the fixture received for an admin path, and the moves inside the client.
-import { seedSession } from './browser.mjs'
+import { seedSession, until } from './browser.mjs'
 
 const app = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties'
 
@@ -12,11 +12,7 @@ export function adminLists(world) {
 
   // Until the fixture has `count` reads of `path` and the table is no longer busy.
   async function waitReads(page, path, count) {
-    const start = Date.now()
-    while (reads(path).length < count) {
-      if (Date.now() - start > 20000) throw new Error(`${reads(path).length} reads of ${path}, expected ${count}`)
-      await new Promise(resolve => setTimeout(resolve, 20))
-    }
+    await until(() => reads(path).length >= count, `${count} reads of ${path}`, 20000)
     await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'), null, { timeout: 20000 })
   }
 

@@ -12,7 +12,10 @@ export function longestMainThreadTask(buffer) {
     && e.ts + e.dur <= task.ts + task.dur)
   const inside = within(top).filter(e => e.dur > 5000)
     .map(e => `${e.name}${e.args?.data?.type ? `(${e.args.data.type})` : ''} ${(e.dur / 1000).toFixed(0)} ms`)
-  return { events, tasks, top, longest: top.dur / 1000, inside, within }
+  // Thread time beside wall time: on a shared machine a task's wall time also
+  // counts the moments its thread was not running.
+  const longestThread = Math.max(...tasks.map(t => t.tdur ?? t.dur)) / 1000
+  return { events, tasks, top, longest: top.dur / 1000, longestThread, inside, within }
 }
 
 // Traces the steps on a page and reads the longest main-thread task, with its
@@ -21,8 +24,7 @@ export function longestMainThreadTask(buffer) {
 export async function traceLongestTask(browser, page, steps) {
   await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
   await steps()
-  const { tasks, longest, inside } = longestMainThreadTask(await browser.stopTracing())
-  const longestThread = Math.max(...tasks.map(t => t.tdur ?? t.dur)) / 1000
+  const { tasks, longest, longestThread, inside } = longestMainThreadTask(await browser.stopTracing())
   return { tasks: tasks.length, longest, longestThread, inside }
 }
 
