@@ -25,7 +25,8 @@ inline BuiltTable make_table(const std::vector<FixtureFile>& files) {
     return build_table(std::move(stored));
 }
 
-inline const std::string html_shell = "<!DOCTYPE html><html lang=\"ru\"><head></head><body><div id=\"__nuxt\"></div></body></html>";
+inline const std::string html_shell =
+    "<!DOCTYPE html><html lang=\"ru\"><head></head><body><div id=\"__nuxt\"></div></body></html>";
 
 inline std::vector<FixtureFile> web_client_files() {
     return {

@@ -32,9 +32,14 @@ TEST(ProcessService, ExitWithTheRequestedCode) {
         Json arguments;
         std::optional<int> code;
     };
-    const Row rows[] = {{Json{{"code", 3}}, 3},        {Json{{"code", 0}}, 0},    {Json::object(), 0},
-                        {Json{{"code", nullptr}}, 0},  {Json{{"code", -1}}, -1},  {Json{{"code", "3"}}, std::nullopt},
-                        {Json{{"code", 1.5}}, std::nullopt}, {Json{{"code", 4294967296}}, std::nullopt}};
+    const Row rows[] = {{Json{{"code", 3}}, 3},
+                        {Json{{"code", 0}}, 0},
+                        {Json::object(), 0},
+                        {Json{{"code", nullptr}}, 0},
+                        {Json{{"code", -1}}, -1},
+                        {Json{{"code", "3"}}, std::nullopt},
+                        {Json{{"code", 1.5}}, std::nullopt},
+                        {Json{{"code", 4294967296}}, std::nullopt}};
     for (const auto& row : rows) {
         FakeHost app;
         auto rejected = run(app, "exit", row.arguments);

@@ -183,7 +183,8 @@ TEST_F(InstallFolder, InstallerFilesAndFolders) {
         {"extension compared exactly", make_zip({{"setup.EXE", "x"}, {"setup.exe.txt", "y"}, {"z.msi", "m"}}), "z.msi"},
         {"zip without an installer", make_zip({{"readme.txt", "r"}, {"dir/inner.exe", "e"}}),
          "binary for the current target not found in the archive"},
-        {"zip leaving its folder", make_zip({{"../escape.exe", "e"}}), "invalid file name in the archive: ../escape.exe"},
+        {"zip leaving its folder", make_zip({{"../escape.exe", "e"}}),
+         "invalid file name in the archive: ../escape.exe"},
         {"broken zip", bytes({0x50, 0x4B, 0x03, 0x04}, "garbage"), "invalid zip archive: Not a zip archive"},
         {"unknown", "hello", "invalid updater binary format"},
     };
