@@ -8,7 +8,7 @@
 namespace nrv::config {
 
 inline constexpr int icon_size = 32;
-using IconPixels = std::array<std::uint8_t, icon_size * icon_size * 4>;
+using IconPixels = std::array<std::uint8_t, std::size_t{icon_size} * icon_size * 4>;
 
 namespace detail {
 

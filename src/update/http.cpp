@@ -229,7 +229,7 @@ public:
             std::string detail = message[0] ? message : curl_easy_strerror(code);
             const char* what = transfer.head_sent ? "error reading a body from connection" : "error sending request";
             result = make_error(std::string(what) + " for url (" + request.url + "): " + detail);
-        } else if (!transfer.send_head()) {
+        } else if (!transfer.send_head()) { // NOLINT(bugprone-branch-clone): send_head sets callback_error
             result = make_error(*transfer.callback_error);
         }
         curl_slist_free_all(header_list);

@@ -19,6 +19,7 @@ struct FixtureFile {
 
 inline BuiltTable make_table(const std::vector<FixtureFile>& files) {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> stored;
+    stored.reserve(files.size());
     for (const auto& file : files)
         stored.emplace_back(file.key, file.corrupt ? bytes_of("\xff\xff\xff not brotli")
                                                    : brotli_compress(bytes_of(file.content)));

@@ -180,7 +180,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     auto replies = bridge::sequence_call(
         call,
         [view](bridge::Delivery delivery, std::function<void()> delivered) {
-            post_to_main([view, delivery = std::move(delivery), delivered = std::move(delivered)] {
+            post_to_main([view, delivery = std::move(delivery), delivered = std::move(delivered)]() mutable {
                 run_callback(view->view, delivery.callback, delivery.value, std::move(delivered));
             });
         },
@@ -228,6 +228,7 @@ void attach_bridge(BridgeTransport* transport, WebKitUserContentManager* manager
     // Both scripts go only into the top frame of pages the access list knows.
     const std::vector<std::string> allowed = bridge::script_allow_list(*transport->authority);
     std::vector<const gchar*> allow_list;
+    allow_list.reserve(allowed.size() + 1);
     for (const auto& pattern : allowed)
         allow_list.push_back(pattern.c_str());
     allow_list.push_back(nullptr);

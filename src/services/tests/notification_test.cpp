@@ -30,8 +30,10 @@ Reply run(FakeHost& app, nrv::bridge::Service& service, const std::string& comma
         reply.value = std::move(text);
     };
     for (auto& [name, handler] : service.commands)
-        if (name == command)
+        if (name == command) {
             handler(app, std::move(call));
+            break;
+        }
     return reply;
 }
 

@@ -20,8 +20,10 @@ std::optional<std::string> run(FakeHost& app, const std::string& command, Json a
     call.resolve = [](Json) {};
     call.reject = [&](std::string text) { rejected = std::move(text); };
     for (auto& [name, handler] : service.commands)
-        if (name == command)
+        if (name == command) {
             handler(app, std::move(call));
+            break;
+        }
     return rejected;
 }
 

@@ -89,8 +89,10 @@ struct Harness {
             messages.push_back(std::move(message));
         };
         for (auto& [name, handler] : service.commands)
-            if (name == command)
+            if (name == command) {
                 handler(app, std::move(invocation));
+                break;
+            }
         return answer.get_future().get();
     }
 

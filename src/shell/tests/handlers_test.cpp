@@ -248,6 +248,7 @@ TEST(SetupTrayDeathTest, MissingDefaultWindowIconIsFatal) {
 
 TEST(HostWithoutTray, RefusesTheTrayAndSetupReportsIt) {
     // The fake host with App's own tray calls, as a host without a tray has them.
+    // NOLINTBEGIN(bugprone-parent-virtual-call): skipping FakeHost's overrides is the point.
     struct BareHost final : FakeHost {
         Result<MenuItem> create_menu_item(std::string id, std::string text, bool enabled,
                                           std::optional<std::string> accelerator) override {
@@ -258,6 +259,7 @@ TEST(HostWithoutTray, RefusesTheTrayAndSetupReportsIt) {
             return App::build_tray_icon(std::move(settings));
         }
     } app;
+    // NOLINTEND(bugprone-parent-virtual-call)
     const Result<void> result = nrv::shell::setup_tray(app);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "this host has no menus");

@@ -44,7 +44,7 @@ protected:
     }
 
     std::filesystem::path folder;
-    std::string package = std::string("PK\x03\x04 the update package ", 26) + std::string(100000, 'x');
+    std::string package = std::string("PK\x03\x04 the update package ") + std::string(100000, 'x');
 };
 
 TEST_F(MinisignTool, PrehashedAndLegacySignaturesVerify) {
