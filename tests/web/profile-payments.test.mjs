@@ -18,11 +18,14 @@ const sent = path => world.fixture.state.requests.filter(r => r.path === path)
 const panel = (page, key) => page.locator(`[data-testid="profile-panel-${key}"]`)
 const tabButton = (page, label) => page.locator('.custom-tab-button', { hasText: label })
 
-async function profile({ clipboard = true } = {}) {
-  const page = await world.page()
-  pages.push(page)
-  if (clipboard) await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: world.web.url })
-  await seedSession(page, world.fixture.state.tokens.regular)
+// `page`: opens the profile again in that tab (its session and cache kept).
+async function profile(page) {
+  if (!page) {
+    page = await world.page()
+    pages.push(page)
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: world.web.url })
+    await seedSession(page, world.fixture.state.tokens.regular)
+  }
   await open(page, world.web.url, '/user/profile')
   await page.locator('[data-testid="profile"]').waitFor()
   return page
@@ -36,9 +39,10 @@ test('payments tab: the active subscription and the contribution, else the two i
     [{ subscription_info: {}, total_spent_amount: 0 }, null, null],
     [{ subscription_info: '', total_spent_amount: undefined }, null, null],
   ]
+  let page
   for (const [user, subscriptionLine, contributionLine] of cases) {
     await world.fixture.control('user', { user })
-    const page = await profile()
+    page = await profile(page)
     await tabButton(page, 'Платежи и подписки').click()
     const payments = panel(page, 'payments')
     await payments.getByText('Твои текущие подписки и платежи').waitFor()
@@ -61,7 +65,6 @@ test('payments tab: the active subscription and the contribution, else the two i
       assert.equal(await payments.getByTestId('payments-contribution').count(), 0)
     }
     await payments.getByText('Поддержи Норвалис на общую сумму более 3000 рублей и получи пожизненный Золотой статус, который виден всем').waitFor()
-    await page.close()
   }
 })
 
