@@ -48,7 +48,7 @@ test('45 items: 20, 40, 45 and the button goes; the poll brings back 20; two qui
 
   // The poll runs from the end of the first loads; 30 s of a paused clock hold at least one.
   const asked = listAsks().length
-  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1))
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 500))
   await page.clock.runFor(30_000)
   await until(() => listAsks().length > asked, 'the poll')
   assert.match(listAsks().at(-1).query, /page=1&/)
@@ -70,7 +70,7 @@ test('45 items: 20, 40, 45 and the button goes; the poll brings back 20; two qui
   await page.clock.resume()
   await page.getByText('Настройки уведомлений').click()
   await waitForPath(page, '/user/profile')
-  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1))
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 500))
   assert.equal(await page.evaluate(() => location.search), '?tab=notifications')
   const left = listAsks().length
   await page.clock.runFor(61_000)

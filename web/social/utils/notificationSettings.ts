@@ -2,7 +2,7 @@
 // the comparison snapshot, the error line of a rejected save, and which
 // switches may move.
 import {
-  NOTIFICATION_CHANNELS, type ChannelStatus, type ChannelStatuses, type DigestMode, type NotificationChannel,
+  type ChannelStatus, type ChannelStatuses, type DigestMode, type NotificationChannel,
   type NotificationPreference, type NotificationSettingsReply, type PreferenceError, type PreferenceSaveItem,
 } from '../types/notificationSettings'
 
@@ -122,5 +122,3 @@ export function isPreferenceLocked(preference: NotificationPreference | null | u
   if (preference.allow_user_disable === false && on) return true
   return channel !== 'in_app' && channels[channel]?.connected !== true && !on
 }
-
-export { NOTIFICATION_CHANNELS }

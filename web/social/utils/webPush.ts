@@ -37,3 +37,16 @@ export function pushDeviceLabel(userAgent: string | null = currentAgent()): stri
   const browser = BROWSERS.find(([token]) => userAgent.includes(token))?.[1] ?? 'Browser'
   return `${browser} on ${pushPlatformLabel(userAgent).replace('-browser', '').replace('-pwa', '')}`
 }
+
+// The toast detail of each reason a subscription attempt ends with.
+export const PUSH_REASON_TEXTS: Record<string, string> = {
+  unsupported: 'Браузер не поддерживает push-уведомления',
+  not_authenticated: 'Сначала войди в аккаунт',
+  permission_denied: 'Ты запретил push в браузере. Разреши в настройках сайта.',
+  no_service_worker: 'Service Worker ещё не активен — обнови страницу',
+  subscribe_failed: 'Браузер отказался создать подписку',
+  register_failed: 'Не удалось сохранить подписку на сервере',
+  unsubscribe_failed: 'Браузер не смог отменить подписку',
+}
+
+export const pushReasonText = (reason: string | undefined): string => (reason ? PUSH_REASON_TEXTS[reason] ?? reason : '')
