@@ -30,12 +30,7 @@ const listNames = async page => ({
   placeholder: await page.locator('[data-testid=list-search]').getAttribute('placeholder'),
   columns: await page.locator('[data-testid=list-table] thead th').allInnerTexts(),
 })
-const rowsPerPage = async (page) => {
-  await page.locator('.p-paginator-rpp-options').click()
-  const options = await page.locator('.p-dropdown-item').allInnerTexts()
-  await page.keyboard.press('Escape')
-  return options
-}
+const rowsPerPage = page => lists.rowsPerPage(page)
 // Each row's cells as text, with the first cell's link and every badge's tone.
 const cells = page => page.locator('[data-testid=list-table] tbody tr').evaluateAll(trs => trs.map(tr => [...tr.querySelectorAll('td')].map((td) => {
   const badge = td.querySelector('.badge')
