@@ -65,6 +65,7 @@ test('cards, rows and the cookie; the project choice and the visitor kind, one r
   assert.deepEqual((await projects(page)).map(p => p.at(-1)), [false, false, false])
   assert.equal(await page.locator('[data-testid=waits-slug]').count(), 0)
 
+  assert.equal(await page.locator('[data-testid=filter-kind] .p-dropdown-label').innerText(), 'Все')
   await page.locator('[data-testid=filter-kind]').click()
   assert.deepEqual(await page.locator('.p-dropdown-item').allInnerTexts(), ['Все', 'Только авторизованные', 'Только анон (cookie)'])
   await page.keyboard.press('Escape')

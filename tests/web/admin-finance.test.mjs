@@ -68,6 +68,9 @@ test('payments: names, every cell and tone, user text as text, the status filter
   assert.equal(await page.locator('[data-testid=list-table] tbody img').count(), 0)
   assert.equal(await page.locator('[data-testid=list-counter]').innerText(), 'Найдено: 5')
 
+  // The empty choice reads as itself, at start and when chosen again.
+  const shown = () => page.locator('[data-testid=filter-status] .p-dropdown-label').innerText()
+  assert.equal(await shown(), 'Любой статус')
   await page.locator('[data-testid=filter-status]').click()
   assert.deepEqual(await page.locator('.p-dropdown-item').allInnerTexts(), ['Любой статус', 'confirmed', 'pending', 'failed', 'rejected'])
   await page.keyboard.press('Escape')
@@ -90,6 +93,7 @@ test('payments: names, every cell and tone, user text as text, the status filter
   assert.match(await lists.readAfter(page, 'payments/', () => lists.choose(page, 'filter-status', 'Любой статус')),
     /^\?page=1&page_size=50&search=abc&_=\d+$/)
   assert.equal(await page.locator('.p-paginator-page.p-highlight').innerText(), '1')
+  assert.equal(await shown(), 'Любой статус')
 })
 
 test('subscriptions: names, prices, dates and badges, "Неактивные" and the rows per page', async () => {
@@ -105,6 +109,7 @@ test('subscriptions: names, prices, dates and badges, "Неактивные" and
     [`@${XSS}→/user/admin/users/12`, 'Серебро (год)', '0 ₽', '—', '01.06.2026', 'inactive:muted'],
   ]
   assert.deepEqual(await cells(page), rows)
+  assert.equal(await page.locator('[data-testid=filter-status] .p-dropdown-label').innerText(), 'Все')
   await page.locator('[data-testid=filter-status]').click()
   assert.deepEqual(await page.locator('.p-dropdown-item').allInnerTexts(), ['Все', 'Активные', 'Неактивные'])
   await page.keyboard.press('Escape')
