@@ -46,14 +46,14 @@ export default defineNuxtConfig({
     // Pages past the first route wait for the sheet that holds their rules.
     nuxt.hook('vite:extendConfig', (config, { isClient }) => {
       if (!isClient) return
-      config.plugins = [...(config.plugins ?? []), {
+      config.plugins?.push({
         name: 'norvalis:later-styles',
         enforce: 'pre',
         transform(code: string, id: string) {
           if (!id.includes('routes.mjs') || !code.includes('import(')) return
           return wrapLaterPageImports(code, firstRouteModules, fileURLToPath(new URL('./core/utils/laterStyles.ts', import.meta.url)))
         },
-      }]
+      })
     })
   }],
   app: {
