@@ -10,6 +10,7 @@ export interface WebSettings {
   frontUrl: string
   infoUrl: string
   ssoProfileUrl: string
+  ssoProfileDefaultUrl: string
   vapidPublicKey: string
   hiddenAchievementImageUrl: string
   analyticsCounterId: string
@@ -41,6 +42,7 @@ const webDefaults: WebSettings = {
   frontUrl: 'https://norvalis.ru',
   infoUrl: 'https://norvalis.ru',
   ssoProfileUrl: '',
+  ssoProfileDefaultUrl: 'https://norvalis.ru/profile',
   vapidPublicKey: '',
   hiddenAchievementImageUrl: 'https://storage.norvalis.ru/static/hide-achievement.png',
   analyticsCounterId: '',
