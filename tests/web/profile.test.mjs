@@ -124,7 +124,10 @@ test('Steam: the lookup, the confirmation with the key dialog above it, then the
   assert.equal(await idField(page, 'Steam').isDisabled(), true)
   assert.equal(await card(page, 'Steam').locator('img').getAttribute('alt'), 'Steam Avatar')
   assert.equal(await card(page, 'Steam').locator('[data-testid="steam-key-field"]').getAttribute('type'), 'password')
-  await card(page, 'Steam').locator('[data-testid="platform-note"]').getByText('Есть ограничения для Family Sharing').waitFor()
+  const note = card(page, 'Steam').locator('[data-testid="platform-note"]')
+  await note.getByText('Есть ограничения для Family Sharing').waitFor()
+  assert.deepEqual(await note.locator('a').evaluate(a => [a.textContent, a.getAttribute('href'), a.target, a.rel]),
+    ['здесь', 'https://norvalis.ru/hub/knowledge/game-platforms', '_blank', 'noopener noreferrer'])
 
   // A refused key: sent with its blanks, the red text kept across closing and reopening.
   await keyDialog.locator('[data-testid="key-dialog-field"]').fill(' K1 ')
