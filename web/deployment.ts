@@ -20,6 +20,7 @@ export interface WebSettings {
   igdbUrl: string
   steamDbUrl: string
   webSearchUrl: string
+  steamApiKeyUrl: string
   androidCertFingerprint: string
   supportEmail: string
   legalName: string
@@ -51,6 +52,7 @@ const webDefaults: WebSettings = {
   igdbUrl: 'https://www.igdb.com/',
   steamDbUrl: 'https://steamdb.info',
   webSearchUrl: 'https://www.google.com/search',
+  steamApiKeyUrl: 'https://steamcommunity.com/dev/apikey',
   androidCertFingerprint: '',
   supportEmail: 'support@norvalis.ru',
   legalName: 'Фамилия Имя Отчество',
