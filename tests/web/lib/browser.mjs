@@ -59,6 +59,18 @@ export async function startWorld({ settings = () => ({}) } = {}) {
         new Promise((resolve, reject) => { timer = setTimeout(() => reject(new Error('the browser opened no page in 60 s')), 60000) }),
       ]).finally(() => clearTimeout(timer))
       page.on('close', () => { context.close().catch(() => {}) })
+      // Chromium can take a close that races a navigation's commit and never
+      // close the page (page.close() then waits for good): give it 5 s, then
+      // close the page's context, which ends every page in it.
+      const closePage = page.close.bind(page)
+      page.close = async (options) => {
+        let timer
+        const closed = await Promise.race([
+          closePage(options).then(() => true, () => true),
+          new Promise((resolve) => { timer = setTimeout(() => resolve(false), 5000) }),
+        ]).finally(() => clearTimeout(timer))
+        if (!closed) await context.close().catch(() => {})
+      }
       if (shell) await page.addInitScript({ content: shellScript() })
       return page
     },
