@@ -186,7 +186,8 @@ test('a token the backend refuses clears both stores and shows the sign-in page'
 })
 
 test('the guard checks once per navigation, also where parent and child both name it', async () => {
-  for (const [path, placeholder] of [['/user/profile', 'user-profile'], ['/user', null], ['/user/gamerCard?tab=1', 'user-gamerCard']]) {
+  // The profile page reads the account record once more itself.
+  for (const [path, placeholder, reads] of [['/user/profile', null, 3], ['/user', null, 2], ['/user/gamerCard?tab=1', 'user-gamerCard', 2]]) {
     await reset()
     const page = await world.page()
     await seedSession(page, tokens().regular)
@@ -194,9 +195,9 @@ test('the guard checks once per navigation, also where parent and child both nam
     await page.locator('[data-layout="default"]').waitFor({ state: 'attached' })
     await page.waitForLoadState('networkidle')
     // The guard once, and the layout's own check once.
-    assert.equal(requests('/api/account/user/').length, 2, path)
+    assert.equal(requests('/api/account/user/').length, reads, path)
     assert.equal(await page.locator('[data-testid="page-placeholder"]').count(), placeholder ? 1 : 0, path)
-    if (!placeholder) assert.equal(await page.title(), 'Норвалис | Норвалис')
+    if (path === '/user') assert.equal(await page.title(), 'Норвалис | Норвалис')
     await page.close()
   }
 })
