@@ -68,9 +68,9 @@ test('the card: picture or letter, level badge, hours, platform tiles and trophi
     assert.equal(await visibleText(page, 'card-level'), c.level, what)
     assert.equal(await visibleText(page, 'card-hours'), c.hours, what)
     assert.equal(await page.locator('[data-testid=card-levels]').count(), c.heading ? 1 : 0, what)
-    assert.deepEqual((await page.locator('[data-testid=card-levels] .gamer-card-tile').allInnerTexts()).map(t => t.trim()), c.tiles, what)
+    assert.deepEqual((await page.locator('[data-testid=card-levels] .icon-badge').allInnerTexts()).map(t => t.trim()), c.tiles, what)
     const trophies = page.locator('[data-testid=card-trophies]')
-    assert.deepEqual((await trophies.count()) > 0 ? (await trophies.locator('.gamer-card-tile').allInnerTexts()).map(t => t.trim()) : null, c.trophies, what)
+    assert.deepEqual((await trophies.count()) > 0 ? (await trophies.locator('.icon-badge').allInnerTexts()).map(t => t.trim()) : null, c.trophies, what)
     assert.equal(await page.locator('[data-counter=games_played] strong').innerText(), String(c.user.user_configs.games_played ?? 0))
     await page.close()
   }
