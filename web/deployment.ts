@@ -23,6 +23,7 @@ export interface WebSettings {
   supportEmail: string
   legalName: string
   legalRegistrationNumber: string
+  tipPageUrl: string
 }
 
 export interface Deployment {
@@ -52,6 +53,7 @@ const webDefaults: WebSettings = {
   supportEmail: 'support@norvalis.ru',
   legalName: 'Фамилия Имя Отчество',
   legalRegistrationNumber: '000000000000000',
+  tipPageUrl: 'https://pay.cloudtips.ru/p/00000000',
 }
 
 export function loadDeployment(): Deployment {

@@ -38,7 +38,7 @@ std::uint32_t slot_of(std::uint64_t hash, std::uint32_t displacement, std::size_
 // A table built in memory: used by the build-time generator and by tests that
 // need a table of their own. Keys must be unique.
 struct BuiltTable {
-    std::vector<std::string> keys;           // in slot order
+    std::vector<std::string> keys;                 // in slot order
     std::vector<std::vector<std::uint8_t>> stored; // in slot order
     std::vector<std::uint32_t> displacements;
     std::vector<std::uint8_t> blob;

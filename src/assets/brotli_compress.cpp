@@ -13,8 +13,8 @@ std::vector<std::uint8_t> brotli_compress(std::span<const std::uint8_t> bytes, i
     if (size == 0)
         size = bytes.size() + 1024;
     std::vector<std::uint8_t> out(size);
-    if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(), bytes.data(),
-                               &size, out.data()))
+    if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(), bytes.data(), &size,
+                               out.data()))
         throw std::runtime_error("brotli compression failed");
     out.resize(size);
     return out;

@@ -22,6 +22,7 @@ struct Signature {
 };
 
 // Binary signatures, most specific first.
+// clang-format off
 const std::array binary_signatures{
     Signature{0, std::string_view("\x89PNG\r\n\x1a\n", 8), "image/png"},
     Signature{0, std::string_view("\xFF\xD8\xFF", 3), "image/jpeg"},
@@ -56,6 +57,7 @@ const std::array<std::string_view, 17> html_openings{
     "<!doctype html", "<html", "<head", "<script", "<iframe", "<h1", "<div", "<font",
     "<table", "<a", "<style", "<title", "<b", "<body", "<br", "<p", "<!--",
 };
+// clang-format on
 
 bool is_space(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 

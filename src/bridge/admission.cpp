@@ -124,8 +124,8 @@ void report_dropped(const Bridge& bridge, const std::string& line) {
 bool invoke_key_accepted(const Bridge& bridge, const Call& call) {
     if (keys_equal(call.invoke_key, bridge.invoke_key))
         return true;
-    report_dropped(bridge,
-                   "norvalis-hub: dropped a bridge call with a wrong invoke key: received " + printable(call.invoke_key));
+    report_dropped(bridge, "norvalis-hub: dropped a bridge call with a wrong invoke key: received " +
+                               printable(call.invoke_key));
     return false;
 }
 

@@ -86,8 +86,7 @@ void admit_call(Bridge& bridge, host::App& app, Call call, const Sender& sender,
 
 // What the page's channel callback receives for message number index: the
 // message itself, or a ticket to fetch it when it is too large.
-Json channel_delivery(ParkedMessages& parked, std::uint32_t index, Json message,
-                      std::size_t inline_limit);
+Json channel_delivery(ParkedMessages& parked, std::uint32_t index, Json message, std::size_t inline_limit);
 
 // Builds the bridge record over the registered services.
 void register_services(Bridge& bridge, const std::vector<bridge::Service>& services);

@@ -28,7 +28,8 @@ Result<std::optional<std::string>> read_text(const Invocation& call, std::string
 namespace {
 
 Error missing(const Invocation& call, std::string_view name) {
-    return invalid_argument(call.command, name, "command " + call.command + " missing required key " + std::string(name));
+    return invalid_argument(call.command, name,
+                            "command " + call.command + " missing required key " + std::string(name));
 }
 
 } // namespace

@@ -29,7 +29,7 @@ struct Call {
 
 // Far above any real call (the largest argument is a notification's text);
 // checked on the raw text before anything is parsed into memory.
-inline constexpr std::size_t max_message_bytes = 1024 * 1024;
+inline constexpr std::size_t max_message_bytes = std::size_t{1024} * 1024;
 inline constexpr std::size_t max_message_depth = 64;
 
 // Why a message is refused unread (too large, nested too deep), or nothing.

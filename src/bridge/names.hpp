@@ -28,6 +28,6 @@ inline constexpr std::string_view channel_fetch_key = "plugin:__channel|fetch";
 // A channel travels inside arguments as this prefix and its callback id.
 inline constexpr std::string_view channel_prefix = "__CHANNEL__:";
 // Channel messages larger than this (serialised) are parked for fetching.
-inline constexpr std::size_t channel_inline_limit = 64 * 1024;
+inline constexpr std::size_t channel_inline_limit = std::size_t{64} * 1024;
 
 } // namespace nrv::bridge

@@ -18,7 +18,8 @@ std::vector<config::Glob> globs(const std::array<const char*, N>& items) {
     for (const char* text : items) {
         auto glob = config::compile_glob(text);
         if (!glob)
-            throw ContextBuildError(std::string("called `Result::unwrap()` on an `Err` value: invalid glob \"") + text + "\"");
+            throw ContextBuildError(std::string("called `Result::unwrap()` on an `Err` value: invalid glob \"") + text +
+                                    "\"");
         out.push_back(std::move(*glob));
     }
     return out;
@@ -47,7 +48,7 @@ AccessList entries_of(const std::array<acl_data::KeyRow, N>& rows, const std::ve
 
 RuntimeAuthority build_runtime_authority() {
     RuntimeAuthority authority;
-#define NRV_ADD_AREA(key, commands, members) \
+#define NRV_ADD_AREA(key, commands, members)                                                                           \
     authority.manifests.emplace(key, acl::make_manifest(texts(acl_data::commands), texts(acl_data::members)));
     NRV_ACL_AREAS(NRV_ADD_AREA)
 #undef NRV_ADD_AREA

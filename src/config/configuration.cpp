@@ -14,9 +14,12 @@ Json optional_json(const std::optional<T>& value) {
 
 const char* title_bar_style_name(TitleBarStyle style) {
     switch (style) {
-    case TitleBarStyle::Visible: return "Visible";
-    case TitleBarStyle::Transparent: return "Transparent";
-    case TitleBarStyle::Overlay: return "Overlay";
+    case TitleBarStyle::Visible:
+        return "Visible";
+    case TitleBarStyle::Transparent:
+        return "Transparent";
+    case TitleBarStyle::Overlay:
+        return "Overlay";
     }
     return "Visible";
 }
@@ -61,8 +64,8 @@ Json window_settings(const WindowConfig& w) {
     out["theme"] = w.theme ? Json(*w.theme == Theme::Dark ? "Dark" : "Light") : Json(nullptr);
     out["titleBarStyle"] = title_bar_style_name(w.title_bar_style);
     out["trafficLightPosition"] = w.traffic_light_position
-        ? Json::array({w.traffic_light_position->first, w.traffic_light_position->second})
-        : Json(nullptr);
+                                      ? Json::array({w.traffic_light_position->first, w.traffic_light_position->second})
+                                      : Json(nullptr);
     out["hiddenTitle"] = w.hidden_title;
     out["acceptFirstMouse"] = w.accept_first_mouse;
     out["tabbingIdentifier"] = optional_json(w.tabbing_identifier);

@@ -20,8 +20,8 @@ ApplicationContext buildApplicationContext(assets::AssetTable table, const Build
     if (!version)
         throw ContextBuildError("called `Result::unwrap()` on an `Err` value: invalid semantic version \"" +
                                 context.configuration.version + "\"");
-    context.package_info = PackageInfo{context.configuration.product_name, *version, "Norvalis",
-                                       "Норвалис — Desktop", "norvalis-desktop"};
+    context.package_info =
+        PackageInfo{context.configuration.product_name, *version, "Norvalis", "Норвалис — Desktop", "norvalis-desktop"};
 
     context.runtime_authority = build_runtime_authority();
     context.default_window_icon = Icon{default_window_icon.data(), icon_size, icon_size};

@@ -39,8 +39,8 @@ std::optional<std::string> read_scheme(std::string_view text, std::size_t& at) {
     if (text.empty() || !is_alpha(text[0]))
         return std::nullopt;
     std::size_t i = 1;
-    while (i < text.size() && (is_alpha(text[i]) || is_digit(text[i]) || text[i] == '+' || text[i] == '-' ||
-                               text[i] == '.'))
+    while (i < text.size() &&
+           (is_alpha(text[i]) || is_digit(text[i]) || text[i] == '+' || text[i] == '-' || text[i] == '.'))
         ++i;
     if (i >= text.size() || text[i] != ':')
         return std::nullopt;
@@ -56,8 +56,9 @@ bool valid_host(std::string_view host, bool special) {
     if (host.front() == '[') {
         if (host.size() < 3 || host.back() != ']')
             return false;
-        return std::all_of(host.begin() + 1, host.end() - 1,
-                           [](char c) { return is_digit(c) || (lower(c) >= 'a' && lower(c) <= 'f') || c == ':' || c == '.'; });
+        return std::all_of(host.begin() + 1, host.end() - 1, [](char c) {
+            return is_digit(c) || (lower(c) >= 'a' && lower(c) <= 'f') || c == ':' || c == '.';
+        });
     }
     // Every label holds something: ".norvalis.ru" is no subdomain of norvalis.ru.
     if (host.front() == '.' || host.back() == '.' || host.find("..") != std::string_view::npos)
@@ -168,7 +169,8 @@ std::optional<UrlParts> parse_page_url(std::string_view text) {
 std::optional<UrlPattern> compile_url_pattern(std::string_view text) {
     // Only literal text and "*" wildcards are part of the shipped shapes.
     for (char c : text)
-        if (c == '(' || c == ')' || c == '{' || c == '}' || c == '+' || c == '\\' || static_cast<unsigned char>(c) <= 0x20)
+        if (c == '(' || c == ')' || c == '{' || c == '}' || c == '+' || c == '\\' ||
+            static_cast<unsigned char>(c) <= 0x20)
             return std::nullopt;
     std::size_t at = 0;
     auto scheme = read_scheme(text, at);

@@ -8,7 +8,7 @@
 namespace nrv::config {
 
 inline constexpr int icon_size = 32;
-using IconPixels = std::array<std::uint8_t, icon_size * icon_size * 4>;
+using IconPixels = std::array<std::uint8_t, std::size_t{icon_size} * icon_size * 4>;
 
 namespace detail {
 
@@ -35,8 +35,8 @@ constexpr IconPixels draw_icon() {
             std::uint8_t r = 0, g = 0, b = 0, a = 0;
             const int dx = 2 * x + 1 - 32, dy = 2 * y + 1 - 24;
             const bool in_disc = dx * dx + dy * dy <= 13 * 13;
-            const bool in_cross = (dx >= -2 && dx <= 2 && dy >= -9 && dy <= 9) ||
-                                  (dy >= -2 && dy <= 2 && dx >= -9 && dx <= 9);
+            const bool in_cross =
+                (dx >= -2 && dx <= 2 && dy >= -9 && dy <= 9) || (dy >= -2 && dy <= 2 && dx >= -9 && dx <= 9);
             if (in_disc && in_cross) {
                 r = 0xF9, g = 0x73, b = 0x16, a = 0xFF; // orange
             } else if (in_disc) {

@@ -17,7 +17,9 @@ bool json_depth_within(std::string_view text, std::size_t max_depth) {
             continue;
         }
         switch (c) {
-        case '"': in_string = true; break;
+        case '"':
+            in_string = true;
+            break;
         case '[':
         case '{':
             if (++depth > max_depth)
@@ -28,7 +30,8 @@ bool json_depth_within(std::string_view text, std::size_t max_depth) {
             if (depth > 0)
                 --depth;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return true;

@@ -25,7 +25,8 @@ std::optional<std::vector<std::string>> split_identifiers(std::string_view text,
     std::size_t start = 0;
     while (true) {
         std::size_t dot = text.find('.', start);
-        std::string_view part = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        std::string_view part =
+            text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (!identifier_chars(part))
             return std::nullopt;
         if (numeric_rule && all_digits(part) && part.size() > 1 && part[0] == '0')

@@ -24,6 +24,7 @@ void start_own_executable() {
     if (arguments.empty())
         arguments.emplace_back(path);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -66,9 +66,7 @@ bridge::Service notification_service() {
             app.show_toast(std::move(toast));
         call.resolve(nullptr);
     };
-    auto answer = [](Json value) {
-        return [value](host::App&, bridge::Invocation call) { call.resolve(value); };
-    };
+    auto answer = [](Json value) { return [value](host::App&, bridge::Invocation call) { call.resolve(value); }; };
     bridge::Service service{"notification", nullptr, nullptr, {}};
     service.commands = {
         {"notify", notify},

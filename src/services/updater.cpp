@@ -187,9 +187,8 @@ Error install(State& state, host::App& app, const update::PendingUpdate& update,
     auto launch = update::prepare_installer(bytes, request);
     if (!launch)
         return make_error(launch.error());
-    app.exit_after_cleanup(0, [&state, launch = launch.value()] {
-        state.deps.open(launch.program, launch.parameters());
-    });
+    app.exit_after_cleanup(0,
+                           [&state, launch = launch.value()] { state.deps.open(launch.program, launch.parameters()); });
     return make_error("the installer could not be started"); // a host whose exit returned
 }
 
@@ -264,11 +263,11 @@ void install_command(State& state, host::App& app, bridge::Invocation call) {
 }
 
 // Every command answers from the worker pool, so the window never waits.
-bridge::CommandHandler on_worker(std::shared_ptr<State> state, void (*command)(State&, host::App&, bridge::Invocation)) {
+bridge::CommandHandler on_worker(std::shared_ptr<State> state,
+                                 void (*command)(State&, host::App&, bridge::Invocation)) {
     return [state, command](host::App& app, bridge::Invocation call) {
-        update::run_on_worker([state, command, app = &app, call = std::move(call)]() mutable {
-            command(*state, *app, std::move(call));
-        });
+        update::run_on_worker(
+            [state, command, app = &app, call = std::move(call)]() mutable { command(*state, *app, std::move(call)); });
     };
 }
 

@@ -13,7 +13,7 @@ host::Builder make_builder();
 config::ApplicationContext create_context(assets::AssetTable table, std::size_t stack_size,
                                           config::BuildVariant variant = {});
 
-inline constexpr std::size_t context_thread_stack_size = 8 * 1024 * 1024;
+inline constexpr std::size_t context_thread_stack_size = std::size_t{8} * 1024 * 1024;
 
 // The program: never returns.
 [[noreturn]] void run();

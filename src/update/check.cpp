@@ -97,7 +97,8 @@ Result<std::optional<PendingUpdate>> check_for_update(HttpClient& client, const 
     if (options.target) {
         entry = release.entry(*options.target);
         if (!entry)
-            return make_error("the platform `" + *options.target + "` was not found in the response `platforms` object");
+            return make_error("the platform `" + *options.target +
+                              "` was not found in the response `platforms` object");
     } else {
         auto keys = platform_keys(environment.target);
         for (const auto& key : keys)

@@ -70,7 +70,7 @@ CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...) {
         code = real(handle, option, va_arg(arguments, void (*)()));
     else if (option < CURLOPTTYPE_BLOB)
         code = real(handle, option, va_arg(arguments, curl_off_t));
-    else
+    else // NOLINT(bugprone-branch-clone): a blob is passed by pointer too
         code = real(handle, option, va_arg(arguments, void*));
     va_end(arguments);
     return code;

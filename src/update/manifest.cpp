@@ -12,15 +12,23 @@ namespace {
 
 std::string type_name(const Json& value) {
     switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "boolean `" + value.dump() + "`";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "boolean `" + value.dump() + "`";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
-    case Json::value_t::number_float: return "floating point `" + value.dump() + "`";
-    case Json::value_t::string: return "string " + value.dump();
-    case Json::value_t::array: return "sequence";
-    case Json::value_t::object: return "map";
-    default: return "value";
+    case Json::value_t::number_unsigned:
+        return "integer `" + value.dump() + "`";
+    case Json::value_t::number_float:
+        return "floating point `" + value.dump() + "`";
+    case Json::value_t::string:
+        return "string " + value.dump();
+    case Json::value_t::array:
+        return "sequence";
+    case Json::value_t::object:
+        return "map";
+    default:
+        return "value";
     }
 }
 
@@ -195,10 +203,11 @@ Result<Release> read_manifest(const ParsedBody& body) {
     const Json& json = body.json;
     if (!json.is_object())
         return invalid_type(json, "struct RemoteRelease");
-    static const std::set<std::string> known = {"version", "name", "notes", "pub_date", "platforms", "url", "signature"};
+    static const std::set<std::string> known = {"version",   "name", "notes",    "pub_date",
+                                                "platforms", "url",  "signature"};
     if (body.duplicate_member && known.count(*body.duplicate_member))
-        return make_error("duplicate field `" + (*body.duplicate_member == "name" ? std::string("version")
-                                                                                 : *body.duplicate_member) + "`");
+        return make_error("duplicate field `" +
+                          (*body.duplicate_member == "name" ? std::string("version") : *body.duplicate_member) + "`");
     Release release;
     auto version = json.find("version");
     auto name = json.find("name");

@@ -33,7 +33,7 @@ struct Release {
 };
 
 // Far above any real manifest; the page receives the manifest whole as rawJson.
-inline constexpr std::size_t max_manifest_bytes = 1024 * 1024;
+inline constexpr std::size_t max_manifest_bytes = std::size_t{1024} * 1024;
 inline constexpr std::size_t max_manifest_depth = 64;
 
 // Reads a JSON body no deeper than max_manifest_depth, noting a member that repeats at the top level (the JSON

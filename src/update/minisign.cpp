@@ -115,7 +115,8 @@ Result<void> verify_signature(const PublicKey& key, const Signature& signature, 
         return make_error("The signature verification failed");
     std::vector<std::uint8_t> global(signature.signature.begin(), signature.signature.end());
     global.insert(global.end(), signature.trusted_comment.begin(), signature.trusted_comment.end());
-    if (crypto_sign_verify_detached(signature.global_signature.data(), global.data(), global.size(), key.key.data()) != 0)
+    if (crypto_sign_verify_detached(signature.global_signature.data(), global.data(), global.size(), key.key.data()) !=
+        0)
         return make_error("The signature verification failed");
     return {};
 }

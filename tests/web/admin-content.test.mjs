@@ -30,12 +30,7 @@ const names = async page => ({
   placeholder: await page.locator('[data-testid=list-search]').getAttribute('placeholder'),
   columns: await page.locator('[data-testid=list-table] thead th').allInnerTexts(),
 })
-const rowsPerPage = async (page) => {
-  await page.locator('.p-paginator-rpp-options').click()
-  const options = await page.locator('.p-dropdown-item').allInnerTexts()
-  await page.keyboard.press('Escape')
-  return options
-}
+const rowsPerPage = page => lists.rowsPerPage(page)
 
 test('achievements: names, the first read, the cells of every mark and the link to their comments', async () => {
   const page = await lists.openList('/user/admin/achievements', ACHIEVEMENTS)

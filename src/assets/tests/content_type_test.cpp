@@ -23,6 +23,7 @@ TEST_P(Sniff, NamesTheTypeFromLeadingBytes) {
     EXPECT_EQ(sniff_content_type(span_of(GetParam().bytes)), GetParam().type) << GetParam().bytes;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Signatures, Sniff,
     ::testing::Values(
@@ -50,19 +51,32 @@ INSTANTIATE_TEST_SUITE_P(
         SniffCase{"User-agent: *", std::nullopt},
         SniffCase{"<abbr>", std::nullopt},
         SniffCase{"", std::nullopt}));
+// clang-format on
 
 TEST(ContentTypeByExtension, Table) {
     const std::pair<const char*, const char*> rows[] = {
-        {"a.bin", "application/octet-stream"}, {"a.css", "text/css"},  {"a.less", "text/css"},
-        {"a.sass", "text/css"},                {"a.styl", "text/css"}, {"a.csv", "text/csv"},
-        {"a.html", "text/html"},               {"a.ico", "image/vnd.microsoft.icon"},
-        {"a.js", "text/javascript"},           {"a.mjs", "text/javascript"},
-        {"a.json", "application/json"},        {"a.jsonld", "application/ld+json"},
-        {"a.mp4", "video/mp4"},                {"a.rtf", "application/rtf"},
-        {"a.svg", "image/svg+xml"},            {"a.txt", "text/plain"},
-        {"a.woff2", "text/html"},              {"a.JS", "text/html"}, // exact, case-sensitive
-        {"css", "text/css"},                   {"bin", "application/octet-stream"}, // no "." : the whole path
-        {"games/123", "text/html"},            {"a.tar.gz", "text/html"},
+        {"a.bin", "application/octet-stream"},
+        {"a.css", "text/css"},
+        {"a.less", "text/css"},
+        {"a.sass", "text/css"},
+        {"a.styl", "text/css"},
+        {"a.csv", "text/csv"},
+        {"a.html", "text/html"},
+        {"a.ico", "image/vnd.microsoft.icon"},
+        {"a.js", "text/javascript"},
+        {"a.mjs", "text/javascript"},
+        {"a.json", "application/json"},
+        {"a.jsonld", "application/ld+json"},
+        {"a.mp4", "video/mp4"},
+        {"a.rtf", "application/rtf"},
+        {"a.svg", "image/svg+xml"},
+        {"a.txt", "text/plain"},
+        {"a.woff2", "text/html"},
+        {"a.JS", "text/html"}, // exact, case-sensitive
+        {"css", "text/css"},
+        {"bin", "application/octet-stream"}, // no "." : the whole path
+        {"games/123", "text/html"},
+        {"a.tar.gz", "text/html"},
     };
     for (const auto& [path, type] : rows)
         EXPECT_EQ(content_type_by_extension(path), type) << path;

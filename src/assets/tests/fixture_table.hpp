@@ -19,13 +19,15 @@ struct FixtureFile {
 
 inline BuiltTable make_table(const std::vector<FixtureFile>& files) {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> stored;
+    stored.reserve(files.size());
     for (const auto& file : files)
         stored.emplace_back(file.key, file.corrupt ? bytes_of("\xff\xff\xff not brotli")
                                                    : brotli_compress(bytes_of(file.content)));
     return build_table(std::move(stored));
 }
 
-inline const std::string html_shell = "<!DOCTYPE html><html lang=\"ru\"><head></head><body><div id=\"__nuxt\"></div></body></html>";
+inline const std::string html_shell =
+    "<!DOCTYPE html><html lang=\"ru\"><head></head><body><div id=\"__nuxt\"></div></body></html>";
 
 inline std::vector<FixtureFile> web_client_files() {
     return {

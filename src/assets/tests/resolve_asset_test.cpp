@@ -49,6 +49,7 @@ TEST_P(ResolveAsset, ServesTheRightEntryWithItsType) {
         EXPECT_EQ(answer.body, *provider.get(c.served_key));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     RequestPaths, ResolveAsset,
     ::testing::Values(
@@ -84,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"/damaged.js", 200, "text/html", "/index.html"},           // undecodable entry falls through
         Case{"/%zz%4", 200, "text/html", "/index.html"},                // malformed escapes stay
         Case{"/%FF%FE", 200, "text/html", "/index.html"}));             // invalid UTF-8
+// clang-format on
 
 TEST(ResolveAssetWithoutShell, AnswersFiveHundred) {
     auto files = web_client_files();

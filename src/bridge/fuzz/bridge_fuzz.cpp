@@ -17,7 +17,6 @@ namespace {
 using namespace nrv;
 using host::testing::FakeHost;
 
-
 bool ran_command = false;
 
 struct Fixture {
@@ -55,8 +54,8 @@ bool admitted_page(std::string_view url) {
         return false;
     const std::string domain = NORVALIS_DEPLOYMENT_WEB_DOMAIN;
     const std::string& host = parts->hostname;
-    return host == domain ||
-           (host.size() > domain.size() + 1 && host.compare(host.size() - domain.size() - 1, std::string::npos, "." + domain) == 0);
+    return host == domain || (host.size() > domain.size() + 1 &&
+                              host.compare(host.size() - domain.size() - 1, std::string::npos, "." + domain) == 0);
 }
 
 } // namespace
@@ -84,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The input as a message; a line break splits off a page address.
     const std::size_t cut = input.find('\n');
     const std::string_view message = input.substr(0, cut);
-    const std::string page = cut == std::string_view::npos ? std::string("norvalis://hub.localhost/")
-                                                           : std::string(input.substr(cut + 1));
+    const std::string page =
+        cut == std::string_view::npos ? std::string("norvalis://hub.localhost/") : std::string(input.substr(cut + 1));
     auto parsed = bridge::parse_message(message);
     if (!parsed)
         return 0;
@@ -97,8 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         call.invoke_key = fixture.bridge.invoke_key;
     int answers = 0;
     ran_command = false;
-    bridge::admit_call(fixture.bridge, fixture.app, std::move(call), {"main", "main"},
-                       [&answers](bridge::Answer) { ++answers; }, [](std::uint32_t, bridge::Json) {});
+    bridge::admit_call(
+        fixture.bridge, fixture.app, std::move(call), {"main", "main"}, [&answers](bridge::Answer) { ++answers; },
+        [](std::uint32_t, bridge::Json) {});
     if (answers > 1)
         std::abort();
     if (ran_command && !admitted_page(page))

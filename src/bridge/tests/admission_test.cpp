@@ -16,7 +16,6 @@ using nrv::bridge::Json;
 const std::string domain = NORVALIS_DEPLOYMENT_WEB_DOMAIN;
 const std::string local_page = "norvalis://hub.localhost/user/dashboard";
 
-
 struct Outcome {
     int answers = 0;
     Answer last;
@@ -35,7 +34,8 @@ protected:
         nrv::bridge::Service notification{"notification", nullptr, nullptr, {}};
         notification.commands = {{"notify", record}, {"show", record}, {"is_permission_granted", record}};
         nrv::bridge::Service updater{"updater", nullptr, nullptr, {}};
-        updater.commands = {{"check", [this](nrv::host::App&, nrv::bridge::Invocation call) {
+        updater.commands = {{"check",
+                             [this](nrv::host::App&, nrv::bridge::Invocation call) {
                                  outcome.ran.push_back(call);
                                  call.resolve(Json("first"));
                                  call.reject("second answer is dropped");
@@ -63,12 +63,13 @@ protected:
         call.page_url = page;
         call.body = std::move(body);
         call.headers = {{"X-Test", "1"}};
-        nrv::bridge::admit_call(bridge, app, std::move(call), {"main", "main"},
-                                [this](Answer answer) {
-                                    ++outcome.answers;
-                                    outcome.last = std::move(answer);
-                                },
-                                [](std::uint32_t, Json) {});
+        nrv::bridge::admit_call(
+            bridge, app, std::move(call), {"main", "main"},
+            [this](Answer answer) {
+                ++outcome.answers;
+                outcome.last = std::move(answer);
+            },
+            [](std::uint32_t, Json) {});
         return outcome;
     }
 
@@ -113,8 +114,8 @@ TEST_F(Admission, PagesAndTheGrantedKeys) {
         for (const auto& [key, entries] : authority.granted) {
             auto result = call(key, row.page);
             EXPECT_EQ(result.answers, 1) << key << " from " << row.page;
-            EXPECT_EQ(!refused_by_acl(result, key), row.admitted) << key << " from " << row.page << ": "
-                                                                  << result.last.value.dump();
+            EXPECT_EQ(!refused_by_acl(result, key), row.admitted)
+                << key << " from " << row.page << ": " << result.last.value.dump();
             if (!row.admitted) {
                 EXPECT_TRUE(result.ran.empty()) << key << " ran for " << row.page;
             }
@@ -228,13 +229,15 @@ TEST(PageKnown, OnlyPagesTheAccessListAdmitsGetTheBridge) {
     for (const auto& row : rows)
         EXPECT_EQ(nrv::bridge::page_known(authority, row.url), row.known) << row.url;
     EXPECT_EQ(nrv::bridge::script_allow_list(authority),
-              (std::vector<std::string>{"norvalis://hub.localhost/*", "https://" + domain + "/*", "https://*." + domain + "/*",
-                                        "https://api." + domain + "/*", "https://profile." + domain + "/*"}));
+              (std::vector<std::string>{"norvalis://hub.localhost/*", "https://" + domain + "/*",
+                                        "https://*." + domain + "/*", "https://api." + domain + "/*",
+                                        "https://profile." + domain + "/*"}));
 }
 
 TEST_F(Admission, ChannelFetchNeedsNoGrant) {
     const std::string key(nrv::bridge::channel_fetch_key);
-    for (const std::string& page : std::vector<std::string>{"http://127.0.0.1:8080/", "https://evil.example/", local_page}) {
+    for (const std::string& page :
+         std::vector<std::string>{"http://127.0.0.1:8080/", "https://evil.example/", local_page}) {
         auto missing = call(key, page, Json{{"id", "nope"}});
         EXPECT_EQ(missing.answers, 1);
         EXPECT_FALSE(refused_by_acl(missing, key)) << page;
@@ -269,9 +272,12 @@ TEST(ResolveGrant, GlobsAndContexts) {
     EXPECT_EQ(nrv::bridge::resolve_grant(authority, "plugin:a|b", "main", "main", local)->size(), 2u);
     EXPECT_EQ(nrv::bridge::resolve_grant(authority, "plugin:a|b", "other", "x", local)->size(), 1u);
     EXPECT_FALSE(nrv::bridge::resolve_grant(authority, "plugin:a|b", "x", "x", local));
-    EXPECT_EQ(nrv::bridge::resolve_grant(authority, "plugin:a|b", "x", "x",
-                                         nrv::bridge::classify("https://x.example/p"))->size(), 1u);
-    EXPECT_FALSE(nrv::bridge::resolve_grant(authority, "plugin:a|b", "x", "x", nrv::bridge::classify("https://y.example/")));
+    EXPECT_EQ(
+        nrv::bridge::resolve_grant(authority, "plugin:a|b", "x", "x", nrv::bridge::classify("https://x.example/p"))
+            ->size(),
+        1u);
+    EXPECT_FALSE(
+        nrv::bridge::resolve_grant(authority, "plugin:a|b", "x", "x", nrv::bridge::classify("https://y.example/")));
     authority.refused["plugin:a|b"] = {};
     EXPECT_FALSE(nrv::bridge::resolve_grant(authority, "plugin:a|b", "main", "main", local)) << "refusals come first";
 }

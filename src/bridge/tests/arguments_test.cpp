@@ -45,6 +45,7 @@ TEST_P(ResourceId, ReadsWholeNumbersOf32Bits) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ResourceId,
     ::testing::Values(RidCase{Json(0), nullptr}, RidCase{Json(4294967295u), nullptr},
@@ -54,9 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RidCase{Json("3"), "invalid args `rid` for command `download`: expected a resource id"},
                       RidCase{Json(nullptr),
                               "invalid args `rid` for command `download`: command download missing required key rid"}));
+// clang-format on
 
 TEST(Arguments, ChannelsAsThePageScriptWritesThem) {
-    auto read = [](Json value) { return nrv::bridge::read_channel(call_of("download", {{"onEvent", value}}), "onEvent"); };
+    auto read = [](Json value) {
+        return nrv::bridge::read_channel(call_of("download", {{"onEvent", value}}), "onEvent");
+    };
     ASSERT_TRUE(read("__CHANNEL__:42"));
     EXPECT_EQ(read("__CHANNEL__:42").value(), 42u);
     for (const Json& bad : {Json("__CHANNEL__:"), Json("__CHANNEL__:-1"), Json("__CHANNEL__:4294967296"),

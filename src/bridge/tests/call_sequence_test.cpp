@@ -59,12 +59,9 @@ TEST_F(Sequence, MessagesAreNumberedPerChannelThenEachChannelEndsBeforeTheAnswer
     replies.respond(Answer{true, Json("done")});
 
     const std::vector<std::pair<std::uint32_t, Json>> expected = {
-        {7, {{"message", "a"}, {"index", 0}}},
-        {9, {{"message", "b"}, {"index", 0}}},
-        {7, {{"message", "c"}, {"index", 1}}},
-        {7, {{"end", true}, {"index", 2}}},
-        {9, {{"end", true}, {"index", 1}}},
-        {1, "done"},
+        {7, {{"message", "a"}, {"index", 0}}}, {9, {{"message", "b"}, {"index", 0}}},
+        {7, {{"message", "c"}, {"index", 1}}}, {7, {{"end", true}, {"index", 2}}},
+        {9, {{"end", true}, {"index", 1}}},    {1, "done"},
     };
     ASSERT_EQ(loop.posted.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

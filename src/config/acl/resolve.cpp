@@ -24,8 +24,10 @@ Manifest make_manifest(const std::vector<std::string>& commands, const std::vect
     Manifest manifest;
     for (const auto& command : commands) {
         const std::string suffix = hyphenated(command);
-        Permission allow{"allow-" + suffix, std::nullopt, {command}, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-        Permission deny{"deny-" + suffix, std::nullopt, {}, {command}, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+        Permission allow{"allow-" + suffix, std::nullopt, {command},    {},
+                         std::nullopt,      std::nullopt, std::nullopt, std::nullopt};
+        Permission deny{"deny-" + suffix, std::nullopt, {},           {command},
+                        std::nullopt,     std::nullopt, std::nullopt, std::nullopt};
         manifest.permissions.emplace(allow.identifier, std::move(allow));
         manifest.permissions.emplace(deny.identifier, std::move(deny));
     }
@@ -81,7 +83,8 @@ Result<ResolvedCapability> resolve_capability(const ManifestCollection& manifest
         entries.insert(entries.end(), contexts.begin(), contexts.end());
     };
     std::set<std::string> open_sets;
-    std::function<Result<void>(const std::string&)> resolve_reference = [&](const std::string& reference) -> Result<void> {
+    std::function<Result<void>(const std::string&)> resolve_reference =
+        [&](const std::string& reference) -> Result<void> {
         const std::size_t colon = reference.rfind(':');
         if (colon == std::string::npos)
             return make_error("\"" + reference + "\" names no area");

@@ -10,10 +10,10 @@
 
 namespace {
 
-using nrv::config::acl::Json;
 using nrv::config::GrantEntry;
 using nrv::config::LocalContext;
 using nrv::config::RemoteContext;
+using nrv::config::acl::Json;
 
 Json read_acl(const std::string& name) {
     std::ifstream in(std::string(NORVALIS_ACL_DIR) + "/" + name);
@@ -35,7 +35,8 @@ std::vector<std::string> words(const std::string& text) {
 
 // The granted keys by key area; a trailing "+" marks a command granted twice.
 const std::vector<std::pair<std::string, std::string>> key_table = {
-    {"app", "bundle_type identifier name register_listener remove_listener supports_multiple_windows version toolkit_version"},
+    {"app",
+     "bundle_type identifier name register_listener remove_listener supports_multiple_windows version toolkit_version"},
     {"event", "emit emit_to listen unlisten"},
     {"image", "from_bytes from_path new rgba size"},
     {"menu", "append create_default get insert is_checked is_enabled items new popup prepend remove remove_at "
@@ -78,10 +79,11 @@ TEST(Manifests, AreaFigures) {
         std::size_t commands;
         std::size_t default_members;
     };
-    const Row rows[] = {{"core", 0, 9},         {"core:app", 15, 8},   {"core:event", 4, 4},  {"core:image", 5, 5},
-                        {"core:menu", 22, 22},  {"core:path", 8, 8},   {"core:resources", 1, 1},
-                        {"core:tray", 12, 12},  {"core:webview", 18, 4}, {"core:window", 78, 28},
-                        {"log", 1, 1},          {"notification", 16, 16}, {"process", 2, 2}, {"updater", 4, 4}};
+    const Row rows[] = {{"core", 0, 9},           {"core:app", 15, 8},   {"core:event", 4, 4},
+                        {"core:image", 5, 5},     {"core:menu", 22, 22}, {"core:path", 8, 8},
+                        {"core:resources", 1, 1}, {"core:tray", 12, 12}, {"core:webview", 18, 4},
+                        {"core:window", 78, 28},  {"log", 1, 1},         {"notification", 16, 16},
+                        {"process", 2, 2},        {"updater", 4, 4}};
     const auto& manifests = authority().manifests;
     ASSERT_EQ(manifests.size(), 14u);
     std::size_t permissions = 0;
@@ -149,9 +151,11 @@ TEST(AccessList, FiguresAndEntryShape) {
     EXPECT_EQ(local, 124u);
     EXPECT_EQ(remote, 620u);
     const std::string domain = NORVALIS_DEPLOYMENT_WEB_DOMAIN;
-    const std::map<std::string, std::size_t> expected_patterns = {
-        {"https://" + domain, 124},         {"https://" + domain + "/*", 124},      {"https://*." + domain + "/*", 124},
-        {"https://api." + domain + "/*", 124}, {"https://profile." + domain + "/*", 124}};
+    const std::map<std::string, std::size_t> expected_patterns = {{"https://" + domain, 124},
+                                                                  {"https://" + domain + "/*", 124},
+                                                                  {"https://*." + domain + "/*", 124},
+                                                                  {"https://api." + domain + "/*", 124},
+                                                                  {"https://profile." + domain + "/*", 124}};
     EXPECT_EQ(per_pattern, expected_patterns);
     const auto& first = granted.at("plugin:notification|notify");
     const std::vector<std::string> order = {"https://" + domain, "https://" + domain + "/*",

@@ -81,9 +81,9 @@ TEST(Configuration, IdentitySecuritySwitchesAndBuildSettings) {
     EXPECT_TRUE(record.build.before_build_command.empty());
     EXPECT_TRUE(record.build.before_bundle_command.empty());
     EXPECT_TRUE(record.build.additional_watch_folders.empty());
-    EXPECT_EQ(record.bundle.icon, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
-                                                            "icons/128x128@2x.png", "icons/icon.icns",
-                                                            "icons/icon.ico"}));
+    EXPECT_EQ(record.bundle.icon,
+              (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                        "icons/icon.icns", "icons/icon.ico"}));
     auto dev_url = nrv::config::parse_url(nrv::config::dev_url_text());
     ASSERT_TRUE(dev_url);
     EXPECT_EQ(dev_url->scheme, "http");

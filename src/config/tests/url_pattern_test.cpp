@@ -41,12 +41,12 @@ TEST(PageUrl, Normalises) {
 }
 
 TEST(PageUrl, RefusesWhatItCannotReadForCertain) {
-    for (const char* url : {"", "norvalis.ru", "https:norvalis.ru", "https://", "https://nor valis.ru/",
-                            "https://norvalis.ru:99999/", "https://norvalis.ru:8a/", "https://nor%2evalis.ru/",
-                            "https://norvalis.ru\t/", "1https://norvalis.ru/",
-                            // Empty labels: no such host, and no subdomain of the web domain.
-                            "https://.norvalis.ru/", "https://a..norvalis.ru/", "https://norvalis.ru./",
-                            "https://..norvalis.ru/", "https://./"})
+    for (const char* url :
+         {"", "norvalis.ru", "https:norvalis.ru", "https://", "https://nor valis.ru/", "https://norvalis.ru:99999/",
+          "https://norvalis.ru:8a/", "https://nor%2evalis.ru/", "https://norvalis.ru\t/", "1https://norvalis.ru/",
+          // Empty labels: no such host, and no subdomain of the web domain.
+          "https://.norvalis.ru/", "https://a..norvalis.ru/", "https://norvalis.ru./", "https://..norvalis.ru/",
+          "https://./"})
         EXPECT_FALSE(parse_page_url(url)) << url;
 }
 
@@ -104,10 +104,11 @@ TEST(Glob, WholeLabelCaseSensitive) {
         const char* label;
         bool match;
     };
-    const Row rows[] = {{"*", "main", true},      {"*", "", true},         {"main", "main", true},
-                        {"main", "Main", false},  {"ma?n", "main", true},  {"ma?n", "man", false},
-                        {"m[a-c]in", "main", true}, {"m[!a]in", "main", false}, {"mai", "main", false},
-                        {"*-tray", "main-tray", true}};
+    const Row rows[] = {{"*", "main", true},        {"*", "", true},
+                        {"main", "main", true},     {"main", "Main", false},
+                        {"ma?n", "main", true},     {"ma?n", "man", false},
+                        {"m[a-c]in", "main", true}, {"m[!a]in", "main", false},
+                        {"mai", "main", false},     {"*-tray", "main-tray", true}};
     for (const auto& row : rows) {
         auto glob = compile_glob(row.glob);
         ASSERT_TRUE(glob) << row.glob;

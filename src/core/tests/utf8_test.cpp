@@ -23,6 +23,7 @@ TEST_P(Utf8Lossy, ReplacesEachMaximalInvalidSubpart) {
     EXPECT_EQ(is_valid_utf8(GetParam().bytes), GetParam().bytes == GetParam().text);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf8Lossy,
     ::testing::Values(LossyCase{"Ascii", "/home/user", "/home/user"},
@@ -38,5 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LossyCase{"AboveUnicode", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
                       LossyCase{"Latin1Directory", "/home/J\xF6rg", "/home/J" + fffd + "rg"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 } // namespace

@@ -88,7 +88,8 @@ void post_to_main(std::function<void()> work) {
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
         },
-        new std::function<void()>(std::move(work)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        new std::function<void()>(std::move(work)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 // Holds a reference to the view until every posted delivery has run.
@@ -145,7 +146,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     auto* transport = link->transport;
     if (link->loading) {
         // The page that sent it is on its way out; the next one has no key yet.
-        bridge::report_dropped(link->bridge, "norvalis-hub: dropped a bridge call made while its page was being replaced");
+        bridge::report_dropped(link->bridge,
+                               "norvalis-hub: dropped a bridge call made while its page was being replaced");
         acknowledge();
         return TRUE;
     }
@@ -178,7 +180,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     auto replies = bridge::sequence_call(
         call,
         [view](bridge::Delivery delivery, std::function<void()> delivered) {
-            post_to_main([view, delivery = std::move(delivery), delivered = std::move(delivered)] {
+            post_to_main([view, delivery = std::move(delivery), delivered = std::move(delivered)]() mutable {
                 run_callback(view->view, delivery.callback, delivery.value, std::move(delivered));
             });
         },
@@ -226,19 +228,19 @@ void attach_bridge(BridgeTransport* transport, WebKitUserContentManager* manager
     // Both scripts go only into the top frame of pages the access list knows.
     const std::vector<std::string> allowed = bridge::script_allow_list(*transport->authority);
     std::vector<const gchar*> allow_list;
+    allow_list.reserve(allowed.size() + 1);
     for (const auto& pattern : allowed)
         allow_list.push_back(pattern.c_str());
     allow_list.push_back(nullptr);
     const std::string world(bridge::script_world);
     const std::string page = bridge::page_script(window_label, webview_label);
     const std::string own = bridge::world_script();
-    WebKitUserScript* page_script = webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                           allow_list.data(), nullptr);
-    WebKitUserScript* world_script =
-        webkit_user_script_new_for_world(own.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(),
-                                         allow_list.data(), nullptr);
+    WebKitUserScript* page_script =
+        webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list.data(), nullptr);
+    WebKitUserScript* world_script = webkit_user_script_new_for_world(own.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                                      world.c_str(), allow_list.data(), nullptr);
     // The world's listener is in place before the page's bridge object can call.
     webkit_user_content_manager_add_script(manager, world_script);
     webkit_user_content_manager_add_script(manager, page_script);
@@ -249,9 +251,9 @@ void attach_bridge(BridgeTransport* transport, WebKitUserContentManager* manager
     auto* link = new ViewLink{transport, view, window_label, webview_label, {}, {}, false, {}, {}};
     link->bridge.authority = transport->authority;
     bridge::register_services(link->bridge, *transport->services);
-    g_signal_connect_data(manager, ("script-message-with-reply-received::" + handler).c_str(), G_CALLBACK(on_message),
-                          link, [](gpointer data, GClosure*) { delete static_cast<ViewLink*>(data); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        manager, ("script-message-with-reply-received::" + handler).c_str(), G_CALLBACK(on_message), link,
+        [](gpointer data, GClosure*) { delete static_cast<ViewLink*>(data); }, GConnectFlags(0));
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), link);
     g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), link);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(), world.c_str());

@@ -182,8 +182,8 @@ private:
         const std::string identifier = m_context.configuration.identifier;
         gchar* data_dir = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
         gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
-        WebKitWebsiteDataManager* manager =
-            webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data_dir,
+                                                                            "base-cache-directory", cache_dir, nullptr);
         WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager);
         gchar* cookie_file = g_build_filename(data_dir, "cookies.sqlite", nullptr);
         webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
@@ -212,9 +212,8 @@ private:
         assets::Answer answer = assets::answer_request(*self->m_context.assets, uri, bridge::local_origin);
         const gsize size = answer.body.size();
         auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
-        GBytes* bytes = g_bytes_new_with_free_func(body->data(), size, [](gpointer data) {
-            delete static_cast<std::vector<std::uint8_t>*>(data);
-        }, body);
+        GBytes* bytes = g_bytes_new_with_free_func(
+            body->data(), size, [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, body);
         GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
         g_bytes_unref(bytes);
         WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
@@ -458,10 +457,13 @@ void build_and_run(Builder builder, config::ApplicationContext context) {
         fatal("error while running Norvalis Hub application: the display cannot be opened");
     if (skip_gl_probe)
         g_unsetenv("GDK_GL");
-    g_idle_add_full(G_PRIORITY_HIGH, [](gpointer data) -> gboolean {
-        static_cast<GtkApp*>(data)->first_turn();
-        return G_SOURCE_REMOVE;
-    }, app, nullptr);
+    g_idle_add_full(
+        G_PRIORITY_HIGH,
+        [](gpointer data) -> gboolean {
+            static_cast<GtkApp*>(data)->first_turn();
+            return G_SOURCE_REMOVE;
+        },
+        app, nullptr);
     gtk_main();
     app->finish();
 }

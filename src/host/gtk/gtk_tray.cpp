@@ -87,10 +87,17 @@ private:
         TrayIconEvent tray_event;
         tray_event.id = self->m_settings.id;
         switch (event->button) {
-        case GDK_BUTTON_PRIMARY: tray_event.button = MouseButton::Left; break;
-        case GDK_BUTTON_MIDDLE: tray_event.button = MouseButton::Middle; break;
-        case GDK_BUTTON_SECONDARY: tray_event.button = MouseButton::Right; break;
-        default: return TRUE;
+        case GDK_BUTTON_PRIMARY:
+            tray_event.button = MouseButton::Left;
+            break;
+        case GDK_BUTTON_MIDDLE:
+            tray_event.button = MouseButton::Middle;
+            break;
+        case GDK_BUTTON_SECONDARY:
+            tray_event.button = MouseButton::Right;
+            break;
+        default:
+            return TRUE;
         }
         switch (event->type) {
         case GDK_BUTTON_PRESS:
@@ -105,7 +112,8 @@ private:
             tray_event.kind = TrayIconEventKind::Click;
             tray_event.state = MouseButtonState::Released;
             break;
-        default: return TRUE; // a triple press: its release still arrives
+        default:
+            return TRUE; // a triple press: its release still arrives
         }
         tray_event.x = event->x_root;
         tray_event.y = event->y_root;
@@ -115,7 +123,8 @@ private:
         if (self->m_settings.on_tray_icon_event)
             self->m_settings.on_tray_icon_event(*self, tray_event);
 
-        const bool released = tray_event.kind == TrayIconEventKind::Click && tray_event.state == MouseButtonState::Released;
+        const bool released =
+            tray_event.kind == TrayIconEventKind::Click && tray_event.state == MouseButtonState::Released;
         const bool opens_menu = tray_event.button == MouseButton::Right ||
                                 (tray_event.button == MouseButton::Left && self->m_settings.menu_on_left_click);
         if (self->m_menu && released && opens_menu)
@@ -143,9 +152,8 @@ Result<MenuItem> make_menu_item([[maybe_unused]] App& app, std::string id, std::
 #ifdef NORVALIS_FAULT_TRAY
     // Test build: the tray cannot be set up. Says whether the main window was
     // already there, as the failure must come after it.
-    return make_error("menu item \"" + id + "\" refused by the fault build (window \"" +
-                      config::main_window_label + "\" " +
-                      (app.get_window(config::main_window_label) ? "exists" : "missing") + ")");
+    return make_error("menu item \"" + id + "\" refused by the fault build (window \"" + config::main_window_label +
+                      "\" " + (app.get_window(config::main_window_label) ? "exists" : "missing") + ")");
 #endif
     if (accelerator) {
         guint key = 0;

@@ -14,10 +14,18 @@ Result<bool> FakeWindow::is_visible() {
         return make_error("no answer");
     return visible;
 }
-Result<void> FakeWindow::show() { return step("show", [&] { visible = true; }); }
-Result<void> FakeWindow::hide() { return step("hide", [&] { visible = false; }); }
-Result<void> FakeWindow::unminimize() { return step("unminimize", [&] { minimized = false; }); }
-Result<void> FakeWindow::set_focus() { return step("set_focus", [&] { focused = true; }); }
+Result<void> FakeWindow::show() {
+    return step("show", [&] { visible = true; });
+}
+Result<void> FakeWindow::hide() {
+    return step("hide", [&] { visible = false; });
+}
+Result<void> FakeWindow::unminimize() {
+    return step("unminimize", [&] { minimized = false; });
+}
+Result<void> FakeWindow::set_focus() {
+    return step("set_focus", [&] { focused = true; });
+}
 
 Result<void> FakeWindow::step(const std::string& name, const std::function<void()>& effect) {
     m_log.push_back(name);
@@ -82,8 +90,8 @@ SourceId FakeHost::run_after(std::chrono::milliseconds delay, std::function<void
         callback();
         return Watch::Stop;
     };
-    m_sources[id] = Source{-1, std::chrono::steady_clock::now() + delay,
-                           std::make_shared<std::function<Watch()>>(std::move(once))};
+    m_sources[id] =
+        Source{-1, std::chrono::steady_clock::now() + delay, std::make_shared<std::function<Watch()>>(std::move(once))};
     return id;
 }
 
@@ -105,8 +113,8 @@ bool FakeHost::iterate(bool may_block) {
         if (next_due) {
             const auto left = *next_due - std::chrono::steady_clock::now();
             // Rounded up, so that the timer is due when poll returns.
-            timeout_ms = static_cast<int>(std::max<std::int64_t>(
-                0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+            timeout_ms =
+                static_cast<int>(std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
         }
     }
     if (poll(watched.data(), watched.size(), timeout_ms) < 0)

@@ -20,6 +20,7 @@ TEST_P(ChooseDrawingPath, FollowsTheRenderer) {
     EXPECT_EQ(choose_drawing_path(GetParam().environment), GetParam().expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseDrawingPath,
     testing::Values(
@@ -35,5 +36,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"softpipe", {true, std::nullopt, "softpipe"}, DrawingPath::Software},
         Case{"hardware_gallium_driver", {true, std::nullopt, "radeonsi"}, DrawingPath::Accelerated}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+// clang-format on
 
 } // namespace

@@ -44,7 +44,7 @@ void release(Claim& claim);
 std::string frame_message(std::uint64_t marker, std::string_view payload);
 
 // A command line is a few kilobytes; a payload past this is no hand-over.
-inline constexpr std::size_t max_payload_bytes = 2 * 1024 * 1024;
+inline constexpr std::size_t max_payload_bytes = std::size_t{2} * 1024 * 1024;
 // How long a sender waits for the running instance (connecting, sending and
 // the answer together), and how long the receiver gives one connection.
 inline constexpr std::chrono::milliseconds sender_wait{5000};

@@ -30,8 +30,10 @@ Reply run(FakeHost& app, nrv::bridge::Service& service, const std::string& comma
         reply.value = std::move(text);
     };
     for (auto& [name, handler] : service.commands)
-        if (name == command)
+        if (name == command) {
             handler(app, std::move(call));
+            break;
+        }
     return reply;
 }
 
@@ -59,24 +61,38 @@ TEST(NotificationService, NotifyQueuesTheToastAndAnswersAtOnce) {
 TEST(NotificationService, BadOptionsAreRejectedAndShowNothing) {
     FakeHost app;
     auto service = nrv::services::notification_service();
-    for (const Json& arguments : {Json::object(), Json{{"options", "x"}}, Json{{"options", Json::object()}},
-                                  Json{{"options", {{"title", 1}}}}, Json{{"options", {{"title", "t"}, {"body", 2}}}}}) {
+    for (const Json& arguments :
+         {Json::object(), Json{{"options", "x"}}, Json{{"options", Json::object()}}, Json{{"options", {{"title", 1}}}},
+          Json{{"options", {{"title", "t"}, {"body", 2}}}}}) {
         auto reply = run(app, service, "notify", arguments);
         EXPECT_EQ(reply.answers, 1) << arguments.dump();
         EXPECT_FALSE(reply.success) << arguments.dump();
         EXPECT_TRUE(reply.value.is_string());
     }
-    EXPECT_FALSE(run(app, service, "batch", Json{{"notifications", {{{"title", "a"}}, {{"body", "no title"}}}}}).success);
+    EXPECT_FALSE(
+        run(app, service, "batch", Json{{"notifications", {{{"title", "a"}}, {{"body", "no title"}}}}}).success);
     EXPECT_TRUE(app.toasts.empty()) << "a batch with a bad item shows none";
 }
 
 TEST(NotificationService, EveryGrantedCommandAnswers) {
     FakeHost app;
     auto service = nrv::services::notification_service();
-    const std::vector<std::string> granted = {
-        "batch", "cancel", "check_permissions", "create_channel", "delete_channel", "get_active", "get_pending",
-        "is_permission_granted", "list_channels", "notify", "permission_state", "register_action_types",
-        "register_listener", "remove_active", "request_permission", "show"};
+    const std::vector<std::string> granted = {"batch",
+                                              "cancel",
+                                              "check_permissions",
+                                              "create_channel",
+                                              "delete_channel",
+                                              "get_active",
+                                              "get_pending",
+                                              "is_permission_granted",
+                                              "list_channels",
+                                              "notify",
+                                              "permission_state",
+                                              "register_action_types",
+                                              "register_listener",
+                                              "remove_active",
+                                              "request_permission",
+                                              "show"};
     ASSERT_EQ(service.commands.size(), granted.size());
     for (const auto& command : granted)
         EXPECT_EQ(run(app, service, command, Json::object()).answers, 1) << command;

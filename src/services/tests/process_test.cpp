@@ -20,8 +20,10 @@ std::optional<std::string> run(FakeHost& app, const std::string& command, Json a
     call.resolve = [](Json) {};
     call.reject = [&](std::string text) { rejected = std::move(text); };
     for (auto& [name, handler] : service.commands)
-        if (name == command)
+        if (name == command) {
             handler(app, std::move(call));
+            break;
+        }
     return rejected;
 }
 
@@ -32,9 +34,14 @@ TEST(ProcessService, ExitWithTheRequestedCode) {
         Json arguments;
         std::optional<int> code;
     };
-    const Row rows[] = {{Json{{"code", 3}}, 3},        {Json{{"code", 0}}, 0},    {Json::object(), 0},
-                        {Json{{"code", nullptr}}, 0},  {Json{{"code", -1}}, -1},  {Json{{"code", "3"}}, std::nullopt},
-                        {Json{{"code", 1.5}}, std::nullopt}, {Json{{"code", 4294967296}}, std::nullopt}};
+    const Row rows[] = {{Json{{"code", 3}}, 3},
+                        {Json{{"code", 0}}, 0},
+                        {Json::object(), 0},
+                        {Json{{"code", nullptr}}, 0},
+                        {Json{{"code", -1}}, -1},
+                        {Json{{"code", "3"}}, std::nullopt},
+                        {Json{{"code", 1.5}}, std::nullopt},
+                        {Json{{"code", 4294967296}}, std::nullopt}};
     for (const auto& row : rows) {
         FakeHost app;
         auto rejected = run(app, "exit", row.arguments);

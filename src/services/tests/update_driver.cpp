@@ -46,8 +46,10 @@ Json call(FakeHost& app, nrv::bridge::Service& service, const std::string& comma
     invocation.reject = [&answer](std::string text) { answer.set_value(Json{{"rejected", text}}); };
     invocation.send_channel = [](std::uint32_t id, Json message) { print({{"channel", id}, {"message", message}}); };
     for (auto& [name, handler] : service.commands)
-        if (name == command)
+        if (name == command) {
             handler(app, std::move(invocation));
+            break;
+        }
     Json result = answer.get_future().get();
     print({{command, result}});
     return result;

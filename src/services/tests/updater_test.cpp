@@ -81,7 +81,7 @@ struct Harness {
         invocation.arguments = std::move(arguments);
         invocation.window_label = "main";
         invocation.webview_label = webview;
-            invocation.resolve = [&answer](Json value) { answer.set_value({true, std::move(value)}); };
+        invocation.resolve = [&answer](Json value) { answer.set_value({true, std::move(value)}); };
         invocation.reject = [&answer](std::string text) { answer.set_value({false, Json(text)}); };
         invocation.send_channel = [this](std::uint32_t channel, Json message) {
             std::fprintf(stderr, "channel %u %s\n", channel, message.dump().c_str());
@@ -89,8 +89,10 @@ struct Harness {
             messages.push_back(std::move(message));
         };
         for (auto& [name, handler] : service.commands)
-            if (name == command)
+            if (name == command) {
                 handler(app, std::move(invocation));
+                break;
+            }
         return answer.get_future().get();
     }
 
@@ -99,8 +101,8 @@ struct Harness {
                          {"notes", "Новая версия"},
                          {"platforms", {{"windows-x86_64", {{"url", package_url}, {"signature", signature}}}}}};
         client->routes[endpoint] = update::testing::json_answer(manifest.dump());
-        client->routes[package_url] =
-            Scripted{200, {{"Content-Length", std::to_string(package.size())}}, {package.substr(0, 10), package.substr(10)}};
+        client->routes[package_url] = Scripted{
+            200, {{"Content-Length", std::to_string(package.size())}}, {package.substr(0, 10), package.substr(10)}};
     }
 };
 
@@ -121,8 +123,8 @@ std::string zip_with_installer() {
     std::string central = "PK\x01\x02" + le16(20) + le16(20) + le16(0) + le16(0) + le16(0) + le16(0) + le32(crc) +
                           le32(data.size()) + le32(data.size()) + le16(name.size()) + le16(0) + le16(0) + le16(0) +
                           le16(0) + le32(0) + le32(0) + name;
-    std::string end = "PK\x05\x06" + le16(0) + le16(0) + le16(1) + le16(1) + le32(central.size()) +
-                      le32(local.size()) + le16(0);
+    std::string end =
+        "PK\x05\x06" + le16(0) + le16(0) + le16(1) + le16(1) + le32(central.size()) + le32(local.size()) + le16(0);
     return local + central + end;
 }
 
@@ -136,7 +138,8 @@ TEST(UpdaterService, StartChecksEveryEndpoint) {
         {{endpoint, "http://norvalis.test/latest.json"},
          "The configured updater endpoint must use a secure protocol like `https`."},
         {{"HTTPS://norvalis.test/latest.json"}, ""},
-        {{"ftp://norvalis.test/latest.json"}, "The configured updater endpoint must use a secure protocol like `https`."},
+        {{"ftp://norvalis.test/latest.json"},
+         "The configured updater endpoint must use a secure protocol like `https`."},
         {{"norvalis.test/latest.json"}, "invalid URL `norvalis.test/latest.json`: Bad scheme"},
     };
     for (const auto& c : cases) {
@@ -168,8 +171,8 @@ TEST(UpdaterService, CheckKeepsEachUpdateInTheCallersTable) {
     EXPECT_NE(first.value["rid"], second.value["rid"]);
 
     // A rid means nothing in another web view's table.
-    Answer elsewhere = harness.call("download_and_install",
-                                    {{"rid", first.value["rid"]}, {"onEvent", "__CHANNEL__:4"}}, "other");
+    Answer elsewhere =
+        harness.call("download_and_install", {{"rid", first.value["rid"]}, {"onEvent", "__CHANNEL__:4"}}, "other");
     EXPECT_FALSE(elsewhere.ok);
     EXPECT_EQ(elsewhere.value, "The resource id " + first.value["rid"].dump() + " is invalid.");
 
@@ -187,14 +190,19 @@ TEST(UpdaterService, ArgumentFailures) {
         Json arguments;
         std::string error;
     } cases[] = {
-        {"download_and_install", {{"onEvent", "__CHANNEL__:1"}},
-         "invalid args `rid` for command `download_and_install`: command download_and_install missing required key rid"},
+        {"download_and_install",
+         {{"onEvent", "__CHANNEL__:1"}},
+         "invalid args `rid` for command `download_and_install`: command download_and_install missing required key "
+         "rid"},
         {"download_and_install", {{"rid", 99}, {"onEvent", "__CHANNEL__:1"}}, "The resource id 99 is invalid."},
         {"download", {{"rid", -1}}, "invalid args `rid` for command `download`: expected a resource id"},
         {"install", {{"updateRid", 5}, {"bytesRid", 6}}, "The resource id 5 is invalid."},
-        {"check", {{"headers", {{"X-A"}}}},
+        {"check",
+         {{"headers", {{"X-A"}}}},
          "invalid args `headers` for command `check`: expected a list of [name, value] text pairs"},
-        {"check", {{"timeout", "soon"}}, "invalid args `timeout` for command `check`: expected a number of milliseconds"},
+        {"check",
+         {{"timeout", "soon"}},
+         "invalid args `timeout` for command `check`: expected a number of milliseconds"},
     };
     for (const auto& c : cases) {
         Answer answer = harness.call(c.command, c.arguments);
@@ -245,7 +253,8 @@ TEST_F(UpdaterInstall, DownloadThenInstallByTheirRids) {
             harness.call("install", {{"updateRid", check.value["rid"]}, {"bytesRid", bytes.value}});
             std::_Exit(3);
         },
-        ::testing::ExitedWithCode(0), "cleanup\nopen /[^ ]*/Norvalis Hub-1.0.0-updater-[A-Za-z0-9]{6}/Norvalis Hub-1.0.0-installer.exe "
+        ::testing::ExitedWithCode(0),
+        "cleanup\nopen /[^ ]*/Norvalis Hub-1.0.0-updater-[A-Za-z0-9]{6}/Norvalis Hub-1.0.0-installer.exe "
         "/P /R /UPDATE /ARGS \"--flag=a b\"\n$");
 }
 
@@ -268,7 +277,8 @@ TEST(UpdaterService, NothingStartsWhenTheDownloadFails) {
         ASSERT_TRUE(harness.start().ok());
         harness.serve_release(c.served, signature);
         Answer check = harness.call("check", Json::object());
-        Answer install = harness.call("download_and_install", {{"rid", check.value["rid"]}, {"onEvent", "__CHANNEL__:3"}});
+        Answer install =
+            harness.call("download_and_install", {{"rid", check.value["rid"]}, {"onEvent", "__CHANNEL__:3"}});
         EXPECT_FALSE(install.ok) << c.name;
         EXPECT_EQ(install.value, c.error) << c.name;
         const Json finished = {{"event", "Finished"}};

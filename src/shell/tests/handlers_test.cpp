@@ -32,8 +32,7 @@ private:
     App& m_app;
 };
 
-TrayIconEvent click(MouseButton button, MouseButtonState state,
-                    TrayIconEventKind kind = TrayIconEventKind::Click) {
+TrayIconEvent click(MouseButton button, MouseButtonState state, TrayIconEventKind kind = TrayIconEventKind::Click) {
     TrayIconEvent event;
     event.id = "main-tray";
     event.kind = kind;
@@ -80,6 +79,7 @@ using K = TrayIconEventKind;
 const Log hide_it{"is_visible", "hide"};
 const Log show_it{"is_visible", "show", "unminimize", "set_focus"};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, TrayIconEvents,
     ::testing::Values(
@@ -97,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         TrayCase{"MoveDoesNothing", click(B::Left, S::Released, K::Move), Start::Hidden, {}},
         TrayCase{"LeaveDoesNothing", click(B::Left, S::Released, K::Leave), Start::Hidden, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(TrayIconToggle, MinimizedWindowIsHiddenThenRestoredAndFocused) {
     IconHost app;
@@ -149,6 +150,7 @@ TEST_P(TrayMenuEvents, ShowBringsForwardQuitExits) {
     EXPECT_EQ(app.exit_codes, c.exit_codes);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, TrayMenuEvents,
     ::testing::Values(MenuCase{"ShowOnHidden", "show", Start::Hidden, bring_forward, {}},
@@ -160,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"EmptyId", "", Start::Hidden, {}, {}},
                       MenuCase{"UnknownId", "settings", Start::Hidden, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(TrayMenu, ShowTriesEveryStepDespiteErrorsAndIgnoresAMissingWindow) {
     IconHost app;
@@ -226,6 +229,7 @@ TEST_P(SetupTrayFailures, TheFirstErrorIsReturnedAndLaterStepsDoNotRun) {
     EXPECT_FALSE(app.tray);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, SetupTrayFailures,
     ::testing::Values(SetupFailure{"item show", "no item show", {"create_menu_item show"}},
@@ -234,6 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SetupFailure{"tray", "no tray",
                                    {"create_menu_item show", "create_menu_item quit", "create_menu",
                                     "build_tray_icon"}}));
+// clang-format on
 
 TEST(SetupTrayDeathTest, MissingDefaultWindowIconIsFatal) {
     IconHost app;
@@ -243,6 +248,7 @@ TEST(SetupTrayDeathTest, MissingDefaultWindowIconIsFatal) {
 
 TEST(HostWithoutTray, RefusesTheTrayAndSetupReportsIt) {
     // The fake host with App's own tray calls, as a host without a tray has them.
+    // NOLINTBEGIN(bugprone-parent-virtual-call): skipping FakeHost's overrides is the point.
     struct BareHost final : FakeHost {
         Result<MenuItem> create_menu_item(std::string id, std::string text, bool enabled,
                                           std::optional<std::string> accelerator) override {
@@ -253,6 +259,7 @@ TEST(HostWithoutTray, RefusesTheTrayAndSetupReportsIt) {
             return App::build_tray_icon(std::move(settings));
         }
     } app;
+    // NOLINTEND(bugprone-parent-virtual-call)
     const Result<void> result = nrv::shell::setup_tray(app);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "this host has no menus");
@@ -279,6 +286,7 @@ TEST_P(WindowEvents, OnlyAMainCloseRequestIsPreventedAndHidden) {
     EXPECT_EQ(log, c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, WindowEvents,
     ::testing::Values(WindowCase{"MainCloseIsHidden", "main", WindowEventKind::CloseRequested, true, {"hide"}},
@@ -288,6 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"MainFocused", "main", WindowEventKind::Focused, false, {}},
                       WindowCase{"MainResized", "main", WindowEventKind::Resized, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(WindowEvent, CloseIsPreventedEvenWhenHidingFails) {
     Log log;
@@ -323,12 +332,14 @@ TEST_P(SecondInstance, BringsMainForwardAndIgnoresTheArguments) {
     EXPECT_TRUE(app.exit_codes.empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, SecondInstance,
                          ::testing::Values(SecondInstanceCase{"Hidden", Start::Hidden, {}},
                                            SecondInstanceCase{"Minimized", Start::MinimizedVisible, {}},
                                            SecondInstanceCase{"EveryStepFails", Start::Hidden,
                                                               {"show", "unminimize", "set_focus"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(SecondInstanceWithoutMain, DoesNothing) {
     IconHost app;

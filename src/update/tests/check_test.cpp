@@ -18,7 +18,8 @@ CheckEnvironment environment(std::vector<std::string> endpoints = {endpoint}) {
 }
 
 Json platforms_manifest(const std::string& version, Json platforms) {
-    return Json{{"version", version}, {"notes", "Новое"}, {"pub_date", "2026-01-02T03:04:05Z"}, {"platforms", platforms}};
+    return Json{
+        {"version", version}, {"notes", "Новое"}, {"pub_date", "2026-01-02T03:04:05Z"}, {"platforms", platforms}};
 }
 
 Json entry(const std::string& url = package_url) { return Json{{"url", url}, {"signature", "c2ln"}}; }
@@ -34,8 +35,8 @@ TEST(VersionOrder, AgainstTheRunningVersion) {
         const char* release;
         bool update;
     } cases[] = {
-        {"0.1.14", true},   {"0.2.0", true},   {"v0.1.14", true},  {"0.1.14-beta.1", true}, {"vv1.0.0", true},
-        {"0.1.13", false},  {"0.1.12", false}, {"0.1.13-rc.1", false},
+        {"0.1.14", true},  {"0.2.0", true},   {"v0.1.14", true}, {"0.1.14-beta.1", true},
+        {"vv1.0.0", true}, {"0.1.13", false}, {"0.1.12", false}, {"0.1.13-rc.1", false},
     };
     for (const auto& c : cases) {
         auto result = run(platforms_manifest(c.release, {{"windows-x86_64", entry()}}).dump());
@@ -46,9 +47,10 @@ TEST(VersionOrder, AgainstTheRunningVersion) {
 
 TEST(VersionOrder, PrecedenceRulesWithBuildMetadataLast) {
     // Each version ranks below the next.
-    const char* ladder[] = {"1.0.0-alpha",      "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2",
-                            "1.0.0-beta.11",    "1.0.0-rc.1",    "1.0.0",            "1.0.0+build.1",
-                            "1.0.0+build.2",    "1.0.0+build.10", "1.0.0+build.a",   "1.0.1"};
+    const char* ladder[] = {"1.0.0-alpha",   "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta",
+                            "1.0.0-beta.2",  "1.0.0-beta.11", "1.0.0-rc.1",       "1.0.0",
+                            "1.0.0+build.1", "1.0.0+build.2", "1.0.0+build.10",   "1.0.0+build.a",
+                            "1.0.1"};
     for (std::size_t i = 0; i + 1 < std::size(ladder); ++i) {
         auto low = parse_semver(ladder[i]), high = parse_semver(ladder[i + 1]);
         ASSERT_TRUE(low && high) << ladder[i] << " " << ladder[i + 1];
@@ -69,7 +71,8 @@ TEST(VersionOrder, DowngradesOnlyWhenAllowed) {
 
 TEST(PlatformKeys, FromTheBuildConstants) {
     EXPECT_EQ(platform_keys(BuildTarget{}), (std::vector<std::string>{"windows-x86_64-nsis", "windows-x86_64"}));
-    EXPECT_EQ(platform_keys(BuildTarget{"windows", "x86_64", std::nullopt}), (std::vector<std::string>{"windows-x86_64"}));
+    EXPECT_EQ(platform_keys(BuildTarget{"windows", "x86_64", std::nullopt}),
+              (std::vector<std::string>{"windows-x86_64"}));
     EXPECT_EQ(platform_keys(BuildTarget{"windows", "x86_64", "msi"}),
               (std::vector<std::string>{"windows-x86_64-msi", "windows-x86_64"}));
 }
@@ -82,33 +85,62 @@ TEST(PlatformKeys, ChoiceOfTheEntry) {
         std::optional<std::string> call_target;
         std::string url_or_error;
     } cases[] = {
-        {"second key only", platforms_manifest("1.0.0", {{"windows-x86_64", entry("https://a.test/plain")}}), {}, {},
+        {"second key only",
+         platforms_manifest("1.0.0", {{"windows-x86_64", entry("https://a.test/plain")}}),
+         {},
+         {},
          "https://a.test/plain"},
-        {"both keys", platforms_manifest("1.0.0", {{"windows-x86_64", entry("https://a.test/plain")},
-                                                   {"windows-x86_64-nsis", entry("https://a.test/nsis")}}),
-         {}, {}, "https://a.test/nsis"},
+        {"both keys",
+         platforms_manifest("1.0.0", {{"windows-x86_64", entry("https://a.test/plain")},
+                                      {"windows-x86_64-nsis", entry("https://a.test/nsis")}}),
+         {},
+         {},
+         "https://a.test/nsis"},
         {"msi build skips the nsis entry",
          platforms_manifest("1.0.0", {{"windows-x86_64-nsis", entry("https://a.test/nsis")},
                                       {"windows-x86_64-msi", entry("https://a.test/msi")}}),
-         {"windows", "x86_64", "msi"}, {}, "https://a.test/msi"},
+         {"windows", "x86_64", "msi"},
+         {},
+         "https://a.test/msi"},
         {"no installer kind ignores the nsis entry",
-         platforms_manifest("1.0.0", {{"windows-x86_64-nsis", entry()}}), {"windows", "x86_64", std::nullopt}, {},
+         platforms_manifest("1.0.0", {{"windows-x86_64-nsis", entry()}}),
+         {"windows", "x86_64", std::nullopt},
+         {},
          "None of the fallback platforms `[\"windows-x86_64\"]` were found in the response `platforms` object"},
-        {"no key matches", platforms_manifest("1.0.0", {{"linux-x86_64", entry()}}), {}, {},
+        {"no key matches",
+         platforms_manifest("1.0.0", {{"linux-x86_64", entry()}}),
+         {},
+         {},
          "None of the fallback platforms `[\"windows-x86_64-nsis\", \"windows-x86_64\"]` were found in the response "
          "`platforms` object"},
-        {"call target", platforms_manifest("1.0.0", {{"windows-x86_64", entry()}, {"custom", entry("https://a.test/c")}}),
-         {}, "custom", "https://a.test/c"},
-        {"call target missing", platforms_manifest("1.0.0", {{"windows-x86_64", entry()}}), {}, "custom",
+        {"call target",
+         platforms_manifest("1.0.0", {{"windows-x86_64", entry()}, {"custom", entry("https://a.test/c")}}),
+         {},
+         "custom",
+         "https://a.test/c"},
+        {"call target missing",
+         platforms_manifest("1.0.0", {{"windows-x86_64", entry()}}),
+         {},
+         "custom",
          "the platform `custom` was not found in the response `platforms` object"},
-        {"flat form", Json{{"version", "1.0.0"}, {"url", "https://a.test/flat"}, {"signature", "c2ln"}}, {}, {},
+        {"flat form",
+         Json{{"version", "1.0.0"}, {"url", "https://a.test/flat"}, {"signature", "c2ln"}},
+         {},
+         {},
          "https://a.test/flat"},
-        {"flat form with a call target", Json{{"version", "1.0.0"}, {"url", "https://a.test/flat"}, {"signature", "x"}},
-         {}, "anything", "https://a.test/flat"},
+        {"flat form with a call target",
+         Json{{"version", "1.0.0"}, {"url", "https://a.test/flat"}, {"signature", "x"}},
+         {},
+         "anything",
+         "https://a.test/flat"},
         {"flat url ignored beside platforms",
-         Json{{"version", "1.0.0"}, {"url", "https://a.test/flat"}, {"signature", "x"},
+         Json{{"version", "1.0.0"},
+              {"url", "https://a.test/flat"},
+              {"signature", "x"},
               {"platforms", {{"windows-x86_64", entry("https://a.test/plain")}}}},
-         {}, {}, "https://a.test/plain"},
+         {},
+         {},
+         "https://a.test/plain"},
     };
     for (const auto& c : cases) {
         FakeClient client;
@@ -152,7 +184,8 @@ TEST(Manifest, ReadingErrorsAndForms) {
         {"platforms not a map", R"({"version":"1.0.0","platforms":[]})", "invalid type: sequence, expected a map"},
         {"notes not text", R"({"version":"1.0.0","notes":1,"url":"https://a.test/p","signature":"s"})",
          "invalid type: integer `1`, expected a string"},
-        {"bad pub_date", R"({"version":"1.0.0","pub_date":"2026-02-30T00:00:00Z","url":"https://a.test/p","signature":"s"})",
+        {"bad pub_date",
+         R"({"version":"1.0.0","pub_date":"2026-02-30T00:00:00Z","url":"https://a.test/p","signature":"s"})",
          "invalid value for `pub_date`: the 'day' component could not be parsed"},
         {"manifest not an object", R"([1,2])", "invalid type: sequence, expected struct RemoteRelease"},
     };
@@ -201,8 +234,8 @@ TEST(Check, AnswersOfTheEndpoint) {
         {"HTML with 200", Scripted{200, {{"Content-Type", "text/html"}}, {"<html>"}},
          "error decoding response body: [json.exception.parse_error.101] parse error at line 1, column 1: syntax error "
          "while parsing value - invalid literal; last read: '<'"},
-        {"manifest chunked", Scripted{200, {}, {R"({"version":"1.0.0","url":"https://a.test/p",)", R"("signature":"s"})"}},
-         "update"},
+        {"manifest chunked",
+         Scripted{200, {}, {R"({"version":"1.0.0","url":"https://a.test/p",)", R"("signature":"s"})"}}, "update"},
         {"transport failure", Scripted{0, {}, {}, "error sending request for url (x): timed out"},
          "error sending request for url (x): timed out"},
     };
@@ -249,8 +282,7 @@ TEST(Check, EndpointsInOrderWithTheRememberedFailure) {
 
 TEST(Check, RequestHeadersPlaceholdersAndSettings) {
     FakeClient client;
-    const std::string templated =
-        "https://a.test/{{target}}/{{arch}}/{{current_version}}?kind=%7B%7Bbundle_type%7D%7D";
+    const std::string templated = "https://a.test/{{target}}/{{arch}}/{{current_version}}?kind=%7B%7Bbundle_type%7D%7D";
     client.routes["https://a.test/windows/x86_64/0.1.13?kind=nsis"] = Scripted{204, {}, {}};
     client.routes["https://a.test/custom/x86_64/0.1.13?kind=nsis"] = Scripted{204, {}, {}};
     CheckOptions options;
@@ -295,12 +327,14 @@ TEST(Check, UpdateMetadataInOrder) {
     auto result = run(body);
     ASSERT_TRUE(result.ok() && result.value());
     Json metadata = update_metadata(7, *result.value());
-    EXPECT_EQ(metadata.dump(),
-              R"({"rid":7,"currentVersion":"0.1.13","version":"1.2.0","date":"2026-01-02T03:04:05Z","body":"Исправления","rawJson":)" +
-                  Json::parse(body).dump() + "}");
+    EXPECT_EQ(
+        metadata.dump(),
+        R"({"rid":7,"currentVersion":"0.1.13","version":"1.2.0","date":"2026-01-02T03:04:05Z","body":"Исправления","rawJson":)" +
+            Json::parse(body).dump() + "}");
     auto bare = run(R"({"version":"1.2.0","url":"https://a.test/p","signature":"s"})");
-    EXPECT_EQ(update_metadata(1, *bare.value()).dump(),
-              R"({"rid":1,"currentVersion":"0.1.13","version":"1.2.0","date":null,"body":null,"rawJson":{"version":"1.2.0","url":"https://a.test/p","signature":"s"}})");
+    EXPECT_EQ(
+        update_metadata(1, *bare.value()).dump(),
+        R"({"rid":1,"currentVersion":"0.1.13","version":"1.2.0","date":null,"body":null,"rawJson":{"version":"1.2.0","url":"https://a.test/p","signature":"s"}})");
 }
 
 } // namespace

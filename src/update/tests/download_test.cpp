@@ -73,9 +73,9 @@ TEST(Download, ContentLengthReading) {
     struct Case {
         const char* text;
         std::optional<std::uint64_t> value;
-    } cases[] = {{"1234", 1234}, {"+12", 12},      {"0", 0},          {"", std::nullopt},
-                 {"+", std::nullopt}, {"-1", std::nullopt}, {"12a", std::nullopt}, {" 12", std::nullopt},
-                 {"99999999999999999999999", std::nullopt}};
+    } cases[] = {{"1234", 1234},        {"+12", 12},           {"0", 0},
+                 {"", std::nullopt},    {"+", std::nullopt},   {"-1", std::nullopt},
+                 {"12a", std::nullopt}, {" 12", std::nullopt}, {"99999999999999999999999", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(parse_content_length(c.text), c.value) << c.text;
 }
@@ -108,8 +108,11 @@ TEST(Download, Failures) {
     } cases[] = {
         {"404", Scripted{404, {}, {"gone"}}, {}, "Download request failed with status: 404 Not Found", 0},
         {"503", Scripted{503, {}, {}}, {}, "Download request failed with status: 503 Service Unavailable", 0},
-        {"broken body", Scripted{200, {}, {"ab"}, std::nullopt, "error reading a body from connection"}, {},
-         "error reading a body from connection", 2},
+        {"broken body",
+         Scripted{200, {}, {"ab"}, std::nullopt, "error reading a body from connection"},
+         {},
+         "error reading a body from connection",
+         2},
         {"declared length above the cap", Scripted{200, {{"Content-Length", "9"}}, {"123456789"}}, small, too_large, 0},
         {"body grows past the cap", Scripted{200, {}, {"12345", "6789"}}, small, too_large, 2},
     };

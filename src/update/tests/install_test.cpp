@@ -176,14 +176,15 @@ TEST_F(InstallFolder, InstallerFilesAndFolders) {
         std::string package;
         std::string file_or_error; // file name inside the new folder
     } cases[] = {
-        {"executable", "MZ\x90\x00 nsis", "Norvalis Hub-1.2.0-installer.exe"},
+        {"executable", std::string("MZ\x90\x00 nsis", 8), "Norvalis Hub-1.2.0-installer.exe"},
         {"msi", bytes({0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1}), "Norvalis Hub-1.2.0-installer.msi"},
         {"zip with an exe", make_zip({{"readme.txt", "r"}, {"setup.exe", "#!/bin/sh\n"}}), "setup.exe"},
         {"zip takes the first by name", make_zip({{"b.msi", "m"}, {"a.exe", "e"}}), "a.exe"},
         {"extension compared exactly", make_zip({{"setup.EXE", "x"}, {"setup.exe.txt", "y"}, {"z.msi", "m"}}), "z.msi"},
         {"zip without an installer", make_zip({{"readme.txt", "r"}, {"dir/inner.exe", "e"}}),
          "binary for the current target not found in the archive"},
-        {"zip leaving its folder", make_zip({{"../escape.exe", "e"}}), "invalid file name in the archive: ../escape.exe"},
+        {"zip leaving its folder", make_zip({{"../escape.exe", "e"}}),
+         "invalid file name in the archive: ../escape.exe"},
         {"broken zip", bytes({0x50, 0x4B, 0x03, 0x04}, "garbage"), "invalid zip archive: Not a zip archive"},
         {"unknown", "hello", "invalid updater binary format"},
     };

@@ -36,8 +36,8 @@ struct Certificate {
             Certificate made{mkdtemp(pattern)};
             const std::string command =
                 "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=127.0.0.1 "
-                "-addext subjectAltName=IP:127.0.0.1 -keyout " + made.key_file() + " -out " + made.cert_file() +
-                " >/dev/null 2>&1";
+                "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+                made.key_file() + " -out " + made.cert_file() + " >/dev/null 2>&1";
             if (std::system(command.c_str()) != 0)
                 throw std::runtime_error("openssl could not make the test certificate");
             return made;
@@ -72,8 +72,8 @@ public:
             return !m_server->m_stopping;
         }
         bool answer(int status, const std::string& headers, const std::string& body) {
-            return write("HTTP/1.1 " + std::to_string(status) + " X\r\n" + headers + "Content-Length: " +
-                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            return write("HTTP/1.1 " + std::to_string(status) + " X\r\n" + headers +
+                         "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         }
 
     private:
@@ -165,7 +165,8 @@ private:
         std::string request;
         char buffer[4096];
         while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-            const int got = ssl ? SSL_read(ssl, buffer, sizeof buffer) : static_cast<int>(recv(fd, buffer, sizeof buffer, 0));
+            const int got =
+                ssl ? SSL_read(ssl, buffer, sizeof buffer) : static_cast<int>(recv(fd, buffer, sizeof buffer, 0));
             if (got <= 0)
                 break;
             request.append(buffer, static_cast<std::size_t>(got));

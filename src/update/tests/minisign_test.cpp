@@ -44,7 +44,7 @@ protected:
     }
 
     std::filesystem::path folder;
-    std::string package = std::string("PK\x03\x04 the update package ", 26) + std::string(100000, 'x');
+    std::string package = std::string("PK\x03\x04 the update package ") + std::string(100000, 'x');
 };
 
 TEST_F(MinisignTool, PrehashedAndLegacySignaturesVerify) {
@@ -69,8 +69,9 @@ TEST(Minisign, OwnSignerAgainstTheConfiguredKey) {
     const std::string data = "installer bytes";
     for (bool prehashed : {true, false}) {
         EXPECT_TRUE(verify_package(key.public_base64, key.sign(data, prehashed), bytes_of(data)).ok());
-        EXPECT_EQ(verify_package(key.public_base64, SigningKey::generate().sign(data, prehashed), bytes_of(data)).error(),
-                  "The signature was created with a different key than the one provided");
+        EXPECT_EQ(
+            verify_package(key.public_base64, SigningKey::generate().sign(data, prehashed), bytes_of(data)).error(),
+            "The signature was created with a different key than the one provided");
     }
 }
 
@@ -124,12 +125,14 @@ TEST(Minisign, MalformedTextsFailCleanly) {
         {"extra line", join({lines[0], lines[1], lines[2], lines[3], "more"}), invalid},
         {"empty", "", invalid},
         {"unknown algorithm", with_line(1, to_base64(other_algorithm)), "Unexpected signature algorithm"},
-        {"windows line ends still read", [&] {
+        {"windows line ends still read",
+         [&] {
              std::string crlf;
              for (auto& line : lines)
                  crlf += line + "\r\n";
              return crlf;
-         }(), ""},
+         }(),
+         ""},
     };
     for (const auto& c : cases) {
         auto result = verify_package(key.public_base64, to_base64(c.signature_file), bytes_of("data"));

@@ -108,20 +108,21 @@ struct SigningKey {
         std::string message = data;
         if (prehashed) {
             unsigned char digest[64];
-            crypto_generichash(digest, 64, reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr, 0);
+            crypto_generichash(digest, 64, reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr,
+                               0);
             message.assign(reinterpret_cast<char*>(digest), 64);
         }
         unsigned char signature[64];
-        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(message.data()),
-                             message.size(), secret.data());
+        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                             secret.data());
         std::string raw = std::string(prehashed ? "ED" : "Ed") + std::string(key_id.begin(), key_id.end()) +
                           std::string(reinterpret_cast<char*>(signature), 64);
         std::string global_message = std::string(reinterpret_cast<char*>(signature), 64) + trusted;
         unsigned char global[64];
         crypto_sign_detached(global, nullptr, reinterpret_cast<const unsigned char*>(global_message.data()),
                              global_message.size(), secret.data());
-        return "untrusted comment: signature from minisign secret key\n" + to_base64(raw) + "\ntrusted comment: " +
-               trusted + "\n" + to_base64(global, 64) + "\n";
+        return "untrusted comment: signature from minisign secret key\n" + to_base64(raw) +
+               "\ntrusted comment: " + trusted + "\n" + to_base64(global, 64) + "\n";
     }
     std::string sign(const std::string& data, bool prehashed = true) const {
         return to_base64(sign_file(data, prehashed));

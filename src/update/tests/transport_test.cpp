@@ -84,7 +84,7 @@ TEST(Transport, AnOversizedManifestIsRefusedWithoutBeingRead) {
             const std::size_t total = 600u << 20;
             std::string head = "HTTP/1.1 200 OK\r\n" + json_header;
             head += c.announced ? "Content-Length: " + std::to_string(total) + "\r\n\r\n" : "Connection: close\r\n\r\n";
-            if (!out.write(head + "[\"" ))
+            if (!out.write(head + "[\""))
                 return;
             const std::string block(64 * 1024, 'a');
             while (sent < total && out.write(block))

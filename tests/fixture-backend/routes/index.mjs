@@ -20,5 +20,6 @@ import * as waits from './waits.mjs'
 import * as catalogue from './catalogue.mjs'
 import * as dashboard from './dashboard.mjs'
 import * as gamers from './gamers.mjs'
+import * as payments from './payments.mjs'
 
-export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, playerGame, gameNotes, library, discussion, games, admin, waits, catalogue, dashboard, gamers]
+export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, playerGame, gameNotes, library, discussion, games, admin, waits, catalogue, dashboard, gamers, payments]

@@ -47,9 +47,17 @@ export function adminLists(world) {
     return reads(path).at(-1).query
   }
 
+  // The paginator's rows-per-page choices, read with the list closed again.
+  async function rowsPerPage(page) {
+    await page.locator('.p-paginator-rpp-options').click()
+    const options = await page.locator('.p-dropdown-item').allInnerTexts()
+    await page.keyboard.press('Escape')
+    return options
+  }
+
   const closeAll = async () => {
     for (const page of pages.splice(0)) await page.close().catch(() => {})
   }
 
-  return { reads, waitReads, openList, go, choose, readAfter, closeAll }
+  return { reads, waitReads, openList, go, choose, readAfter, rowsPerPage, closeAll }
 }

@@ -4,6 +4,7 @@
 // AdminLink, AdminUserLink, AdminGameLink) are registered for every page.
 export { useAdminApi, adminPath, stamped, type AdminError, type AdminMethod, type AdminResult } from '../api/adminApi'
 export { useAdminList, SEARCH_PAUSE_MS, type AdminList, type AdminListOptions } from './useAdminList'
+export { useAdminRead, type AdminRead } from './useAdminRead'
 export { listQuery, readListReply } from './listQuery'
 export { formatDate, formatDateTime, formatDateTimeSeconds, formatDateTimeShort, formatMoney, formatNumber } from './format'
 export { adminUserPath, gamePagePath, isHttpUrl, igdbStartUrl, steamDbAppUrl, webSearchUrl } from './links'

@@ -320,7 +320,8 @@ TEST_F(GuardService, ConcurrentLaunchesAllHandOver) {
 // Waits for the receiver to close fd, turning the host's loop meanwhile.
 bool closed_by_receiver(FakeHost& host, int fd, std::chrono::seconds limit) {
     return pump_until(
-        host, [&] {
+        host,
+        [&] {
             char byte;
             const ssize_t got = recv(fd, &byte, 1, MSG_DONTWAIT);
             return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);

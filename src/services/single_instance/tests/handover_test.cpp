@@ -33,6 +33,7 @@ TEST_P(Payload, EncodesAndArrivesAsTheReceiverSeesIt) {
     EXPECT_EQ(decode_payload(c.payload), c.received);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, Payload,
     ::testing::Values(
@@ -47,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         PayloadCase{"InvalidArgumentBytesReplaced", "/d", {"nh", "\xFF"}, "/d|nh|" + fffd + "\0"s,
                     {"/d", {"nh", fffd}}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct DecodeCase {
     const char* name;
@@ -61,6 +63,7 @@ TEST_P(Decode, ReadsToTheNulDecodesLenientlyAndSplitsAtEveryBar) {
     EXPECT_EQ(decode_payload(GetParam().payload), GetParam().received);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, Decode,
     ::testing::Values(DecodeCase{"InvalidBytesFromAnotherSender", "/d\xFF|nh|\xC0\0"s, {"/d" + fffd, {"nh", fffd}}},
@@ -70,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"Empty", "", {"", {}}},
                       DecodeCase{"OnlyBars", "||\0"s, {"", {"", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct MessageCase {
     const char* name;
@@ -94,11 +98,13 @@ TEST_P(ReceiveMessage, OnlyTheHandoverMarkerIsDeliveredButEveryMessageIsAnswered
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ReceiveMessage,
                          ::testing::Values(MessageCase{"Handover", 1542, true}, MessageCase{"Zero", 0, false},
                                            MessageCase{"Neighbour", 1543, false},
                                            MessageCase{"HighBitsSet", (std::uint64_t{1} << 32) | 1542, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(CurrentProcess, ArgumentsStartWithTheProgramAndTheDirectoryIsReadable) {
     const auto arguments = current_arguments();

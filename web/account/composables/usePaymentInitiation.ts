@@ -1,0 +1,53 @@
+// The plans page's buy buttons: one payment start at a time, its busy flag
+// and its error line. Leaving the client (sign-in, the confirmation page) is
+// a full page load; the provider's page opens in a window of its own.
+import { ref } from 'vue'
+import { accessToken } from '#core/api'
+import { useUserStore } from '#core/stores/user'
+import { initiatePaymentRequest } from '../api/payment'
+import { INITIATION_FAILED_TEXT, PROFILE_LOADING_TEXT, SIGN_IN_FOR_PLANS, confirmationAddress, paymentPageUrl } from '../utils/payment'
+
+export interface PaymentNavigation {
+  openWindow: (url: string) => void
+  loadPage: (url: string) => void
+}
+
+const browserNavigation: PaymentNavigation = {
+  openWindow: url => { window.open(url, '_blank', 'noopener') },
+  loadPage: url => { window.location.assign(url) },
+}
+
+export function usePaymentInitiation(navigation: PaymentNavigation = browserNavigation) {
+  const busy = ref(false)
+  const error = ref('')
+
+  async function initiatePayment(amount: number, subscriptionId: number): Promise<void> {
+    error.value = ''
+    if (!accessToken()) {
+      navigation.loadPage(SIGN_IN_FOR_PLANS)
+      return
+    }
+    // The layout fills the record after its own check; until then there is no one to bill.
+    const userId = useUserStore().user.user_id
+    if (userId === undefined || userId === null || userId === '') {
+      error.value = PROFILE_LOADING_TEXT
+      return
+    }
+    busy.value = true
+    try {
+      const reply = await initiatePaymentRequest({ user_id: userId, amount, subscription_id: subscriptionId })
+      const pageUrl = reply.ok ? paymentPageUrl(reply.data) : null
+      if (!reply.ok || !pageUrl) {
+        console.error('Ошибка при инициации платежа:', reply.ok ? 'ответ без адреса платёжной страницы' : reply.message)
+        error.value = INITIATION_FAILED_TEXT
+        return
+      }
+      navigation.openWindow(pageUrl)
+      navigation.loadPage(confirmationAddress(reply.data.PaymentId))
+    } finally {
+      busy.value = false
+    }
+  }
+
+  return { busy, error, initiatePayment }
+}

@@ -1,0 +1,56 @@
+import { describe, expect, it } from 'vitest'
+import { confirmationAddress, paymentIdOf, paymentOutcome, paymentPageUrl } from './payment'
+
+describe('paymentPageUrl', () => {
+  it.each([
+    [{ Success: true, PaymentURL: 'https://pay.example/p?x=1' }, 'https://pay.example/p?x=1'],
+    [{ Success: true, PaymentURL: 'http://127.0.0.1:9/page' }, 'http://127.0.0.1:9/page'],
+  ])('opens a web address: %j', (reply, url) => {
+    expect(paymentPageUrl(reply)).toBe(url)
+  })
+
+  it.each([
+    ['an empty address', { Success: true, PaymentURL: '' }],
+    ['no address', { Success: true }],
+    ['Success false', { Success: false, PaymentURL: 'https://pay.example/p' }],
+    ['no Success', { PaymentURL: 'https://pay.example/p' }],
+    ['a script address', { Success: true, PaymentURL: 'javascript:alert(1)' }],
+    ['a data address', { Success: true, PaymentURL: 'data:text/html,<p>x</p>' }],
+    ['a relative address', { Success: true, PaymentURL: '/pay' }],
+    ['not a text', { Success: true, PaymentURL: 7 as unknown as string }],
+    ['no reply', undefined],
+  ])('refuses %s', (_name, reply) => {
+    expect(paymentPageUrl(reply)).toBeNull()
+  })
+})
+
+describe('the confirmation address', () => {
+  it.each([
+    ['abc-123', '/subscription/confirmation?paymentId=abc-123'],
+    [12345, '/subscription/confirmation?paymentId=12345'],
+    ['a&b=c#d', '/subscription/confirmation?paymentId=a%26b%3Dc%23d'],
+    [undefined, '/subscription/confirmation?paymentId='],
+    [null, '/subscription/confirmation?paymentId='],
+  ])('carries %j encoded', (id, address) => {
+    expect(confirmationAddress(id)).toBe(address)
+    // and the page reads back what was sent
+    expect(new URL(address, 'http://x').searchParams.get('paymentId')).toBe(id === undefined || id === null ? '' : String(id))
+  })
+
+  it.each([['p-1', 'p-1'], [['p-1', 'p-2'], 'p-1'], [undefined, undefined], [null, undefined], [[null], undefined]])(
+    'the query value %j reads %j', (value, id) => { expect(paymentIdOf(value)).toBe(id) })
+})
+
+describe('paymentOutcome', () => {
+  it.each([
+    [{ Waiting: true }, 'waiting'],
+    [{ Waiting: true, Success: true }, 'waiting'],
+    [{ Success: true }, 'success'],
+    [{ Waiting: false, Success: true }, 'success'],
+    [{ Success: false, Error: 'Отклонён' }, 'failure'],
+    [{ error: 'x' }, 'failure'],
+    [{}, 'failure'],
+  ])('%j is %s', (reply, outcome) => {
+    expect(paymentOutcome(reply)).toBe(outcome)
+  })
+})
