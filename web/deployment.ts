@@ -10,6 +10,7 @@ export interface WebSettings {
   frontUrl: string
   infoUrl: string
   ssoProfileUrl: string
+  ssoProfileDefaultUrl: string
   vapidPublicKey: string
   hiddenAchievementImageUrl: string
   analyticsCounterId: string
@@ -19,6 +20,7 @@ export interface WebSettings {
   igdbUrl: string
   steamDbUrl: string
   webSearchUrl: string
+  steamApiKeyUrl: string
   androidCertFingerprint: string
   supportEmail: string
   legalName: string
@@ -40,6 +42,7 @@ const webDefaults: WebSettings = {
   frontUrl: 'https://norvalis.ru',
   infoUrl: 'https://norvalis.ru',
   ssoProfileUrl: '',
+  ssoProfileDefaultUrl: 'https://norvalis.ru/profile',
   vapidPublicKey: '',
   hiddenAchievementImageUrl: 'https://storage.norvalis.ru/static/hide-achievement.png',
   analyticsCounterId: '',
@@ -49,6 +52,7 @@ const webDefaults: WebSettings = {
   igdbUrl: 'https://www.igdb.com/',
   steamDbUrl: 'https://steamdb.info',
   webSearchUrl: 'https://www.google.com/search',
+  steamApiKeyUrl: 'https://steamcommunity.com/dev/apikey',
   androidCertFingerprint: '',
   supportEmail: 'support@norvalis.ru',
   legalName: 'Фамилия Имя Отчество',

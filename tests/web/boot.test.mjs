@@ -215,14 +215,15 @@ test('after a newer build appears, the next link followed loads a new document',
   }
 })
 
-test('the service worker registration fails once per load and is only logged', async () => {
+test('the push worker at /sw.js registers once per load and becomes active', async () => {
   const page = await world.page()
   const before = world.consoleLines.length
   await open(page, world.web.url, '/about')
-  await page.waitForTimeout(200)
-  const lines = world.consoleLines.slice(before).filter(l => l.text.startsWith('Error during service worker registration:'))
-  assert.equal(lines.length, 1)
-  assert.equal(lines[0].type, 'error')
+  const scope = await page.evaluate(async () => (await navigator.serviceWorker.ready).scope)
+  assert.equal(scope, `${world.web.url}/`)
+  const lines = world.consoleLines.slice(before)
+  assert.equal(lines.filter(l => l.text.startsWith('Service Worker registered with scope:')).length, 1)
+  assert.equal(lines.filter(l => l.text.startsWith('Error during service worker registration:')).length, 0)
   await page.close()
 })
 

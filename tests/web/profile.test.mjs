@@ -16,25 +16,24 @@ const app = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperti
 const shownTab = page => page.locator('.custom-tab-button.active .tab-text').innerText()
 const panel = (page, key) => page.locator(`[data-testid="profile-panel-${key}"]`)
 
-async function profile(path = '/user/profile') {
+// `settled`: after the page's own reads, so typed text is not replaced by the first load.
+async function profile(path = '/user/profile', { settled = true } = {}) {
   const page = await world.page()
   pages.push(page)
   await seedSession(page, world.fixture.state.tokens.regular)
-  await open(page, world.web.url, path)
-  await page.locator('[data-testid="profile"]').waitFor()
+  if (settled) await open(page, world.web.url, path)
+  else await page.goto(world.web.url + path, { waitUntil: 'domcontentloaded' })
+  await page.locator('[data-testid="profile"]').waitFor({ timeout: 15000 })
   return page
 }
 
 test('the header and the tab the address asks for, at open and on a later move', async () => {
-  for (const [path, tab] of [
-    ['/user/profile?tab=notifications', 'Уведомления'], ['/user/profile?tab=payments', 'Игровые платформы'], ['/user/profile', 'Игровые платформы'],
-  ]) {
-    const page = await profile(path)
-    assert.equal(await shownTab(page), tab, path)
-    await page.close()
-  }
+  const opened = await Promise.all(['/user/profile?tab=notifications', '/user/profile?tab=payments'].map(path => profile(path, { settled: false })))
+  assert.deepEqual(await Promise.all(opened.map(shownTab)), ['Уведомления', 'Игровые платформы'])
+  await Promise.all(opened.map(p => p.close()))
 
   const page = await profile()
+  assert.equal(await shownTab(page), 'Игровые платформы')
   assert.equal(await page.title(), 'Твоя инфа на портале Норвалис | Норвалис')
   assert.equal(await page.locator('h1').first().innerText(), 'Все данные о тебе')
   await page.getByText('Способы связи, контакты, подключение').waitFor()
@@ -65,4 +64,256 @@ test('the header and the tab the address asks for, at open and on a later move',
   assert.equal(await page.evaluate(() => location.search), '')
   // The toast host sits at the bottom right.
   assert.equal(await page.locator('.p-toast.p-toast-bottom-right').count(), 1)
+})
+
+const card = (page, name) => page.locator(`.profile-link-card[data-platform="${name}"]`)
+const idField = (page, name) => card(page, name).locator('[data-testid="link-id"]')
+const lookup = (page, name) => card(page, name).locator('[data-testid="link-lookup"]')
+const status = (page, name) => card(page, name).locator('[data-testid="link-status"]').innerText()
+const dialog = (page, header) => page.locator('.p-dialog').filter({ has: page.locator('.p-dialog-title', { hasText: header }) })
+const closeDialog = (page, header) => dialog(page, header).locator('.p-dialog-header-close').click()
+const sent = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
+const accountReads = () => sent('GET', '/api/account/user/').length
+const logged = (text, from) => world.consoleLines.slice(from).some(l => l.type === 'error' && l.text.startsWith(text))
+
+const STEAM_READABLE = '76561198000000001'
+const STEAM_HIDDEN = '76561198000000002'
+
+test('Steam: the lookup, the confirmation with the key dialog above it, then the key refused, accepted and removed', async () => {
+  const page = await profile()
+  // Typed values and an open dialog survive a tab switch.
+  await idField(page, 'PlayStation').fill('ps-typed')
+  await page.locator('.custom-tab-button', { hasText: 'Уведомления' }).click()
+  await page.locator('.custom-tab-button', { hasText: 'Игровые платформы' }).click()
+  assert.equal(await idField(page, 'PlayStation').inputValue(), 'ps-typed')
+
+  assert.equal(await lookup(page, 'Steam').count(), 0)
+  await idField(page, 'Steam').fill(STEAM_READABLE)
+  await lookup(page, 'Steam').click()
+  const confirm = dialog(page, 'Подтверди Steam аккаунт')
+  await confirm.waitFor({ timeout: 5000 })
+  const [avatarLookup] = sent('GET', `/api/get_steam_avatar/${STEAM_READABLE}/`)
+  assert.equal(avatarLookup.headers.authorization, undefined)
+  assert.equal(await confirm.locator('img').getAttribute('src'), 'https://avatars.example/steam-1.png')
+  await confirm.getByText('Это твой аккаунт?').waitFor()
+  assert.equal(await lookup(page, 'Steam').count(), 0)
+
+  await page.evaluate(s => eval(s).$router.push('/user/profile?tab=notifications'), app)
+  await panel(page, 'platforms').waitFor({ state: 'hidden', timeout: 5000 })
+  assert.equal(await confirm.isVisible(), false)
+  await page.locator('.custom-tab-button', { hasText: 'Игровые платформы' }).click()
+  await confirm.waitFor({ state: 'visible', timeout: 5000 })
+
+  const reads = accountReads()
+  await confirm.getByRole('button', { name: 'Подтверждаю' }).click()
+  const keyDialog = dialog(page, 'Почти Успех!')
+  await keyDialog.waitFor({ timeout: 5000 })
+  assert.equal(await confirm.locator('[data-testid="confirm-message"]').innerText(), 'Успех. Закрой окно и радуйся жизни')
+  assert.deepEqual(sent('PATCH', '/api/account/confirm_steam_id/').map(r => r.body), [{ steam_id: STEAM_READABLE }])
+  assert.deepEqual(sent('PATCH', '/api/account/check-steam-privacy/').map(r => r.body), [{ steam_id: STEAM_READABLE }])
+  const zIndex = d => d.evaluate(e => Number(getComputedStyle(e.closest('.p-dialog-mask')).zIndex))
+  assert.ok(await zIndex(keyDialog) > await zIndex(confirm), 'the key dialog is above the confirmation')
+  assert.equal(await keyDialog.getByRole('link', { name: 'здесь' }).getAttribute('href'), 'https://steamcommunity.com/dev/apikey')
+  const guide = keyDialog.getByRole('link', { name: 'Детальная инструкция' })
+  assert.deepEqual([await guide.getAttribute('href'), await guide.getAttribute('target'), await guide.getAttribute('rel')],
+    ['https://norvalis.ru/hub/knowledge/game-platforms#adding-steam-key', '_blank', 'noopener noreferrer'])
+  // The reload shows the link, and takes back what was typed into another card.
+  await page.waitForFunction(() => document.querySelector('.profile-link-card[data-platform="PlayStation"] input').value === '', null, { timeout: 5000 })
+  assert.equal(accountReads(), reads + 1)
+  assert.equal(await status(page, 'Steam'), 'Подключено')
+  assert.equal(await idField(page, 'Steam').isDisabled(), true)
+  assert.equal(await card(page, 'Steam').locator('img').getAttribute('alt'), 'Steam Avatar')
+  assert.equal(await card(page, 'Steam').locator('[data-testid="steam-key-field"]').getAttribute('type'), 'password')
+  const note = card(page, 'Steam').locator('[data-testid="platform-note"]')
+  await note.getByText('Есть ограничения для Family Sharing').waitFor()
+  assert.deepEqual(await note.locator('a').evaluate(a => [a.textContent, a.getAttribute('href'), a.target, a.rel]),
+    ['здесь', 'https://norvalis.ru/hub/knowledge/game-platforms', '_blank', 'noopener noreferrer'])
+
+  // A refused key: sent with its blanks, the red text kept across closing and reopening.
+  await keyDialog.locator('[data-testid="key-dialog-field"]').fill(' K1 ')
+  await keyDialog.getByRole('button', { name: 'Проверить' }).click()
+  const refused = keyDialog.locator('[data-testid="key-refused"]')
+  await refused.waitFor({ timeout: 5000 })
+  assert.deepEqual(sent('PATCH', '/api/account/confirm_steam_key/').map(r => r.body), [{ steam_key: ' K1 ' }])
+  assert.equal(await refused.innerText(), 'Не удалось подтвердить этот ключ. Проверь, что ключ верно скопирован и в поле отсутствуют пробелы\n'
+    + `также проверь, что ключ подключён именно к твоему ID ${STEAM_READABLE}`)
+  await closeDialog(page, 'Почти Успех!')
+  await keyDialog.waitFor({ state: 'hidden', timeout: 5000 })
+  assert.equal(await confirm.isVisible(), true)
+  await closeDialog(page, 'Подтверди Steam аккаунт')
+  await confirm.waitFor({ state: 'hidden', timeout: 5000 })
+  const keyField = card(page, 'Steam').locator('[data-testid="steam-key-field"]')
+  await keyField.fill('K-GOOD')
+  await card(page, 'Steam').locator('[data-testid="steam-key-send"]').click()
+  await keyDialog.waitFor({ timeout: 5000 })
+  assert.equal(await refused.isVisible(), true)
+  await keyDialog.getByRole('button', { name: 'Проверить' }).click()
+  await keyDialog.waitFor({ state: 'hidden', timeout: 5000 })
+  assert.equal(await card(page, 'Steam').locator('[data-testid="steam-key-send"]').count(), 0)
+  assert.equal(world.fixture.state.users.regular.steam_key, 'K-GOOD')
+
+  // The stored account record never holds the key.
+  await open(page, world.web.url, '/user/profile')
+  await keyField.waitFor({ timeout: 10000 })
+  await page.waitForFunction(() => document.querySelector('[data-testid="steam-key-field"]').value === 'K-GOOD', null, { timeout: 5000 })
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('user')))
+  assert.equal(stored.user.steam_id, STEAM_READABLE)
+  assert.equal('steam_key' in stored.user, false)
+  assert.equal(await page.evaluate(() => localStorage.getItem('user').includes('K-GOOD')), false)
+
+  // Removal: a failed one keeps the dialog, the next one empties the field.
+  await world.fixture.control('fail', { method: 'PATCH', path: '/api/account/delete_steam_key/', status: 500, times: 1 })
+  await card(page, 'Steam').locator('[data-testid="steam-key-delete"]').click()
+  const removal = dialog(page, 'Удаление Ключа Стима')
+  await removal.getByText('Ты хочешь удалить ключ API Steam').waitFor({ timeout: 5000 })
+  await removal.getByRole('button', { name: 'Да, я понимаю' }).click()
+  await waitForRequests('PATCH', '/api/account/delete_steam_key/', 1)
+  await page.waitForTimeout(100)
+  assert.equal(await removal.isVisible(), true)
+  await removal.getByRole('button', { name: 'Да, я понимаю' }).click()
+  await removal.waitFor({ state: 'hidden', timeout: 5000 })
+  await page.waitForFunction(() => document.querySelector('[data-testid="steam-key-field"]').value === '', null, { timeout: 5000 })
+  assert.equal(await card(page, 'Steam').locator('[data-testid="steam-key-delete"]').count(), 0)
+})
+
+async function waitForRequests(method, path, n) {
+  const end = Date.now() + 5000
+  while (sent(method, path).length < n) {
+    if (Date.now() > end) throw new Error(`no ${method} ${path}`)
+    await new Promise(r => setTimeout(r, 25))
+  }
+}
+
+test('Steam: the key mark, an unknown id, a profile without access, its mark and the re-check', async () => {
+  await world.fixture.control('user', { user: { steam_key: 'K-OLD', user_configs: { steam_key_error: 'expired' } } })
+  const page = await profile()
+  // The key mark opens the key dialog with the stored key masked, sent again as it is.
+  await page.getByRole('button', { name: 'Ошибка ключа Steam. Кликни для исправления' }).click()
+  const keyDialog = dialog(page, 'Почти Успех!')
+  const stored = keyDialog.locator('[data-testid="key-dialog-field"]')
+  assert.deepEqual([await stored.inputValue(), await stored.getAttribute('type')], ['K-OLD', 'password'])
+  await keyDialog.getByRole('button', { name: 'Проверить' }).click()
+  await keyDialog.locator('[data-testid="key-refused"]').waitFor({ timeout: 5000 })
+  assert.deepEqual(sent('PATCH', '/api/account/confirm_steam_key/').map(r => r.body), [{ steam_key: 'K-OLD' }])
+  await closeDialog(page, 'Почти Успех!')
+  await keyDialog.waitFor({ state: 'hidden', timeout: 5000 })
+
+  await idField(page, 'Steam').fill('123')
+  await lookup(page, 'Steam').click()
+  const failure = dialog(page, 'Ошибочка вышла')
+  await failure.waitFor({ timeout: 5000 })
+  assert.equal(await failure.locator('[data-testid="lookup-failure"]').innerText(),
+    'Не удалось получить данные. Или такого Steam ID не существует или он уже назначен другому пользователю. Пожалуйста, проверьте Steam ID и попробуйте снова. Steam ID состоит только из цифр')
+  await closeDialog(page, 'Ошибочка вышла')
+  await failure.waitFor({ state: 'hidden', timeout: 5000 })
+  assert.equal(await lookup(page, 'Steam').count(), 1)
+
+  await idField(page, 'Steam').fill(STEAM_HIDDEN)
+  await lookup(page, 'Steam').click()
+  const confirm = dialog(page, 'Подтверди Steam аккаунт')
+  await confirm.getByRole('button', { name: 'Подтверждаю' }).click()
+  await confirm.locator('[data-testid="confirm-message"]').getByText('Проблема с доступом к данным. Закрой окно и кликни на красный знак').waitFor({ timeout: 5000 })
+  assert.equal(await dialog(page, 'Почти Успех!').count(), 0)
+  await closeDialog(page, 'Подтверди Steam аккаунт')
+
+  // The reload brings the backend's access mark.
+  const mark = page.getByRole('button', { name: 'Ошибка доступа к Steam. Кликни для исправления' })
+  await mark.click({ timeout: 5000 })
+  const access = dialog(page, 'Ошибка приватности')
+  await access.getByText('Твой профиль скрыт от всех в настройках приватности.').waitFor({ timeout: 5000 })
+  await access.getByRole('button', { name: 'Проверить доступ' }).click()
+  await access.locator('[data-testid="access-message"]').getByText('Проблема с доступом к данным всё ещё есть').waitFor({ timeout: 5000 })
+  assert.deepEqual(sent('PATCH', '/api/account/check-steam-privacy/').at(-1).body, { steam_id: STEAM_HIDDEN })
+
+  // Once the profile is open the re-check closes the dialog and the mark goes.
+  await world.fixture.control('platforms', { steam: { [STEAM_HIDDEN]: { readable: true } } })
+  await access.getByRole('button', { name: 'Проверить доступ' }).click()
+  await access.waitFor({ state: 'hidden', timeout: 5000 })
+  await mark.waitFor({ state: 'detached', timeout: 5000 })
+})
+
+test('Xbox: gamertags stay one path segment, a missing profile, the code and a failed verification', async () => {
+  const page = await profile()
+  const failure = dialog(page, 'Ошибочка вышла')
+  for (const [tag, path] of [['a#1', '/api/account/xbox/a%231/'], ['a/b?c', '/api/account/xbox/a%2Fb%3Fc/']]) {
+    await idField(page, 'Xbox').fill(tag)
+    await lookup(page, 'Xbox').click()
+    await failure.waitFor({ timeout: 5000 })
+    assert.equal(sent('GET', path).length, 1, tag)
+    assert.equal(await failure.locator('[data-testid="lookup-failure"]').innerText(),
+      'Упс. Или такого профиля не существует, либо он уже прикреплён к другому аккаунту. Перепроверь ещё раз. Также убедись что ты не используешь символ #. Он не нужен')
+    await closeDialog(page, 'Ошибочка вышла')
+    await failure.waitFor({ state: 'hidden', timeout: 5000 })
+  }
+
+  await world.fixture.control('fail', { method: 'PATCH', path: '/api/account/verify_xbox_otp/Gamer%20Two/', status: 500, times: 1 })
+  await idField(page, 'Xbox').fill('Gamer Two')
+  await lookup(page, 'Xbox').click()
+  const confirm = dialog(page, 'Подтверди Xbox аккаунт')
+  await confirm.waitFor({ timeout: 5000 })
+  assert.equal(await confirm.locator('[data-testid="link-code"]').innerText(), '551020')
+  await confirm.locator('b', { hasText: 'Bio' }).waitFor()
+  await confirm.getByRole('button', { name: 'Подтверждаю' }).click()
+  await confirm.locator('[data-testid="confirm-message"]')
+    .getByText('Упс. Что-то не так. Проверь правильность кода или обратись в тех. поддержку').waitFor({ timeout: 5000 })
+  assert.deepEqual(sent('PATCH', '/api/account/verify_xbox_otp/Gamer%20Two/').map(r => r.body), [{ online_id: 'Gamer Two' }])
+  assert.equal(await status(page, 'Xbox'), 'Не подключено')
+})
+
+test('PlayStation: no "xl" picture, a failed verification, then a link on an account without Steam', async () => {
+  const page = await profile()
+  await idField(page, 'PlayStation').fill('ps-small')
+  await lookup(page, 'PlayStation').click()
+  await lookup(page, 'PlayStation').waitFor({ state: 'detached', timeout: 5000 })
+  assert.equal(await page.locator('.p-dialog').count(), 0)
+
+  await world.fixture.control('platforms', { psn: { 'ps-player': { codePlaced: false } } })
+  await idField(page, 'PlayStation').fill('ps-player')
+  await lookup(page, 'PlayStation').click()
+  const confirm = dialog(page, 'Подтверди PlayStation аккаунт')
+  await confirm.waitFor({ timeout: 5000 })
+  assert.equal(await confirm.locator('img').getAttribute('src'), 'https://avatars.example/ps-xl.png')
+  assert.equal(await confirm.locator('[data-testid="link-code"]').innerText(), '775533')
+  await confirm.locator('b', { hasText: 'Информация' }).waitFor()
+  const message = confirm.locator('[data-testid="confirm-message"]')
+  await confirm.getByRole('button', { name: 'Подтверждаю' }).click()
+  await message.getByText('Упс. Что-то не так. Проверь правильность кода или обратись в тех. поддержку').waitFor({ timeout: 5000 })
+  assert.equal(await status(page, 'PlayStation'), 'Не подключено')
+  assert.equal(sent('PATCH', '/api/account/check-psn-privacy/').length, 0)
+
+  await world.fixture.control('platforms', { psn: { 'ps-player': { codePlaced: true } } })
+  await confirm.getByRole('button', { name: 'Подтверждаю' }).click()
+  await message.getByText('Успех. Закрой окно и радуйся жизни').waitFor({ timeout: 5000 })
+  assert.deepEqual(sent('PATCH', '/api/account/verify_psn_otp/ps-player/').map(r => r.body), [{ online_id: 'ps-player' }, { online_id: 'ps-player' }])
+  assert.deepEqual(sent('PATCH', '/api/account/check-psn-privacy/').map(r => r.body), [{ ps_id: 'ps-player' }])
+  await closeDialog(page, 'Подтверди PlayStation аккаунт')
+  assert.equal(await status(page, 'PlayStation'), 'Подключено')
+  assert.equal(await idField(page, 'PlayStation').isDisabled(), true)
+  await card(page, 'PlayStation').locator('[data-testid="platform-note"]').getByText('Могут быть проблемы с инфой о часах').waitFor()
+  assert.equal(await status(page, 'Steam'), 'Не подключено')
+})
+
+test('a failed account read leaves every card unlinked; the cards still to come', async () => {
+  await world.fixture.control('user', { user: { steam_id: STEAM_READABLE, xbox_id: 'Gamer One', ps_id: 'ps-player', ps_error: 'hidden' } })
+  const page = await world.page()
+  pages.push(page)
+  await seedSession(page, world.fixture.state.tokens.regular)
+  let seen = 0
+  // The guard's check passes; every read after it fails.
+  await page.route('**/api/account/user/', route => (++seen > 1 ? route.fulfill({ status: 500, body: '{}' }) : route.continue()))
+  const lines = world.consoleLines.length
+  await open(page, world.web.url, '/user/profile')
+  await page.locator('[data-testid="platforms-tab"]').waitFor()
+  for (const name of ['Steam', 'Xbox', 'PlayStation']) assert.equal(await status(page, name), 'Не подключено', name)
+  assert.equal(await page.locator('[data-testid="platform-mark"]').count(), 0)
+  assert.ok(logged('Error fetching data:', lines))
+
+  assert.deepEqual(await page.locator('.profile-link-card').evaluateAll(list => list.map(c => c.dataset.platform)),
+    ['Steam', 'Xbox', 'PlayStation', 'Nintendo', 'Epic Games', 'Ubisoft'])
+  for (const name of ['Nintendo', 'Epic Games', 'Ubisoft']) {
+    assert.equal(await status(page, name), 'Скоро', name)
+    const field = card(page, name).locator('input')
+    assert.deepEqual([await field.isDisabled(), await field.getAttribute('placeholder')], [true, 'Совсем скоро...'], name)
+  }
+  assert.equal(await card(page, 'Nintendo').locator('img').getAttribute('src'), '/img/nintendo.png')
 })

@@ -21,5 +21,6 @@ import * as catalogue from './catalogue.mjs'
 import * as dashboard from './dashboard.mjs'
 import * as gamers from './gamers.mjs'
 import * as payments from './payments.mjs'
+import * as platforms from './platforms.mjs'
 
-export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, playerGame, gameNotes, library, discussion, games, admin, waits, catalogue, dashboard, gamers, payments]
+export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, playerGame, gameNotes, library, discussion, games, admin, waits, catalogue, dashboard, gamers, payments, platforms]

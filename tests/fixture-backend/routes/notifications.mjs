@@ -1,6 +1,7 @@
-// Notifications API (inbox, read marks, device registration) and the test
-// controls of the notifications socket: refuse or reject connections, close
-// them with a code, drop them, and a log of every connection with its times.
+// Notifications API (inbox, read marks, device records, the channels and
+// preferences of the settings panel) and the test controls of the
+// notifications socket: refuse or reject connections, close them with a
+// code, drop them, and a log of every connection with its times.
 import { accountOfToken } from '../auth.mjs'
 import { first, table } from './table.mjs'
 
@@ -11,6 +12,13 @@ export function resetNotifications(state) {
       is_read: i > 0, created_at: `2026-01-0${i + 1}T10:00:00Z`,
     })),
     devices: [],
+    // Channels as the settings reply gives them; without push_pwa of its own
+    // it follows the account's "web" devices.
+    channels: { in_app: { connected: true }, email: { connected: false }, telegram: { connected: false } },
+    preferences: defaultPreferences(),
+    // How the preferences save answers: 'store' (the stored list), 'change'
+    // (the stored list with `change` {code, field, value} applied first), 'reject' (400 with `errors`).
+    save: { mode: 'store' },
   }
   // Socket controls: rejectNext drops that many handshakes before they open;
   // refusedTokens are answered with 4401; log holds one entry per attempt.
@@ -18,6 +26,44 @@ export function resetNotifications(state) {
 }
 
 const unauthorized = [401, { detail: 'Учетные данные не были предоставлены.' }]
+
+const CHANNELS = ['in_app', 'push_pwa', 'push_android', 'push_desktop', 'email', 'telegram']
+
+function defaultPreferences() {
+  const type = (code, title, extra = {}) => ({
+    code, title, description: `Описание: ${title}`, category: 'general', priority: 'normal', allow_user_disable: true,
+    in_app: true, push_pwa: false, push_android: false, push_desktop: false, email: false, telegram: false, digest_mode: 'instant', ...extra,
+  })
+  return [
+    type('friend_request_new', 'Заявки в друзья'),
+    type('chat_unread_reminder', 'Непрочитанные сообщения', { allow_user_disable: false }),
+    type('marketing_news', 'Новости Хаба', { digest_mode: 'weekly' }),
+  ]
+}
+
+function settingsOf(state, account) {
+  const { channels, preferences } = state.notifications
+  const web = state.notifications.devices.filter(d => d.account === account && d.provider === 'web').length
+  return { channels: { push_pwa: { connected: web > 0, device_count: web }, ...channels }, preferences }
+}
+
+// The save: each item's channels and frequency onto the stored type of its code.
+function savePreferences(state, body) {
+  const { save } = state.notifications
+  if (save.mode === 'reject') return [400, save.errors === undefined ? { detail: 'rejected' } : { errors: save.errors }]
+  if (!Array.isArray(body)) return [400, { detail: 'a list is expected' }]
+  for (const item of body) {
+    const stored = state.notifications.preferences.find(p => p.code === item?.code)
+    if (!stored) continue
+    for (const channel of CHANNELS) if (typeof item[channel] === 'boolean') stored[channel] = item[channel]
+    if (typeof item.digest_mode === 'string') stored.digest_mode = item.digest_mode
+  }
+  if (save.mode === 'change') {
+    const stored = state.notifications.preferences.find(p => p.code === save.change?.code)
+    if (stored) stored[save.change.field] = save.change.value
+  }
+  return [200, state.notifications.preferences]
+}
 
 export function notificationsRoutes(state) {
   resetNotifications(state)
@@ -43,7 +89,27 @@ export function notificationsRoutes(state) {
       state.notifications.devices.push({ account, ...body })
       return [200, { ok: true }]
     },
+    'POST /api/notifications/devices/unregister/': ({ req, body }) => {
+      const account = who(req)
+      if (!account) return unauthorized
+      state.notifications.devices = state.notifications.devices
+        .filter(d => !(d.account === account && d.provider === body?.provider && d.token === body?.token))
+      return [200, { ok: true }]
+    },
+    'GET /api/notifications/settings/': ({ req }) => {
+      const account = who(req)
+      return account ? [200, settingsOf(state, account)] : unauthorized
+    },
+    'PATCH /api/notifications/preferences/': ({ req, body }) => (who(req) ? savePreferences(state, body) : unauthorized),
     'POST /__control/inbox': ({ body }) => { state.notifications.inbox = body ?? []; return [200, { ok: true }] },
+    // {channels?, preferences?}: what the settings reply holds from now on.
+    'POST /__control/notification-settings': ({ body }) => {
+      if (body?.channels) state.notifications.channels = body.channels
+      if (body?.preferences) state.notifications.preferences = body.preferences
+      return [200, { ok: true }]
+    },
+    // {mode, change?, errors?}: how the next saves answer.
+    'POST /__control/preferences-save': ({ body }) => { state.notifications.save = { mode: 'store', ...body }; return [200, { ok: true }] },
     'POST /__control/ws-reject': ({ body }) => { state.ws.rejectNext = Number(body?.times ?? 1); return [200, { ok: true }] },
     'POST /__control/ws-refuse': ({ body }) => { state.ws.refusedTokens.add(body?.token); return [200, { ok: true }] },
     'POST /__control/ws-close': ({ body }) => {

@@ -1,4 +1,5 @@
-// The notifications API: the inbox and this installation's device record.
+// The notifications API: the inbox and the device records (this installation's,
+// a browser's push subscription).
 import { apiPath, apiRequest, type ApiResult } from './client'
 import { JSON_HEADERS } from './headers'
 
@@ -29,3 +30,6 @@ export interface DeviceRegistration {
 
 export const registerDevice = (device: DeviceRegistration): Promise<ApiResult<unknown>> =>
   apiRequest('notifications', 'devices/register/', { ...common, method: 'POST', body: device })
+
+export const unregisterDevice = (device: Pick<DeviceRegistration, 'provider' | 'token'>): Promise<ApiResult<unknown>> =>
+  apiRequest('notifications', 'devices/unregister/', { ...common, method: 'POST', body: device })

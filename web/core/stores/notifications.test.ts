@@ -84,6 +84,32 @@ describe('fetchInbox', () => {
     expect([s.inbox, s.inboxTotal]).toEqual([[], 1])
   })
 
+  it('overlapping requests: a page asked twice is listed once; a page that started before a replacement is dropped', async () => {
+    signIn()
+    const s = useNotificationsStore()
+    const replies: Array<(reply: { status: number, body: unknown }) => void> = []
+    backend.respond(() => new Promise(resolve => replies.push(resolve)))
+    const page = (from: number) => ({ status: 200, body: { count: 6, results: [item(from), item(from + 1)], page: from === 1 ? 1 : 2, page_size: 2 } })
+
+    const first = s.fetchInbox({ pageSize: 2 })
+    replies.shift()!(page(1))
+    await first
+    const twice = [s.fetchInbox({ page: 2, pageSize: 2, append: true }), s.fetchInbox({ page: 2, pageSize: 2, append: true })]
+    replies.shift()!(page(3))
+    replies.shift()!(page(3))
+    await Promise.all(twice)
+    expect(s.inbox.map(n => n.id)).toEqual([1, 2, 3, 4])
+
+    const more = s.fetchInbox({ page: 3, pageSize: 2, append: true })
+    const poll = s.fetchInbox({ pageSize: 2, unreadOnly: true })
+    replies.pop()!(page(1)) // the poll answers first
+    await poll
+    replies.shift()!(page(5))
+    await more
+    expect(s.inbox.map(n => n.id)).toEqual([1, 2])
+    expect([s.inboxPage, s.inboxUnreadOnly]).toEqual([1, true])
+  })
+
   it('a failure keeps the loaded items', async () => {
     signIn()
     const s = useNotificationsStore()
@@ -147,16 +173,22 @@ describe('read marks', () => {
   })
 })
 
-it('reset brings every member back to its default', async () => {
+it('reset brings every member back to its default, and a page still on its way is dropped', async () => {
   signIn()
   const s = useNotificationsStore()
-  backend.reply(200, { count: 1, results: [item(1)], page: 3, page_size: 7 })
-  await s.fetchInbox()
+  backend.reply(200, { count: 1, results: [item(1)], page: 3, page_size: 7, unread: true })
+  await s.fetchInbox({ unreadOnly: true })
   s.unreadCount = 9
   s.error = 'x'
+  let answer: (reply: { status: number, body: unknown }) => void = () => {}
+  backend.respond(() => new Promise((resolve) => { answer = resolve }))
+  const late = s.fetchInbox({ page: 4, append: true })
   s.reset()
+  answer({ status: 200, body: { count: 1, results: [item(2)] } })
+  await late
   expect(s.$state).toEqual({
     unreadCount: 0, inbox: [], inboxTotal: 0, inboxPage: 1, inboxPageSize: 20, loadingInbox: false,
-    loadingUnread: false, initialized: false, error: null, lastFetchedAt: null,
+    loadingUnread: false, initialized: false, error: null, lastFetchedAt: null, inboxUnreadOnly: false,
+    inboxVersion: expect.any(Number),
   })
 })

@@ -38,6 +38,11 @@ const defaults = () => ({
   loadingInbox: false,
   loadingUnread: false,
   initialized: false,
+  // Whether the shown list holds unread items only, and a count of the
+  // replies that replaced it: an appended page that started before a
+  // replacement belongs to another list and is dropped.
+  inboxUnreadOnly: false,
+  inboxVersion: 0,
   error: null as string | null,
   lastFetchedAt: null as number | null,
 })
@@ -75,9 +80,19 @@ export const useNotificationsStore = defineStore('notifications', {
       try {
         const query: Record<string, number> = { page, page_size: pageSize }
         if (unreadOnly) query.unread = 1
+        const version = this.inboxVersion
         const reply = orThrow(await getInbox(query))
+        if (append && version !== this.inboxVersion) return this.inbox
         const results = Array.isArray(reply?.results) ? reply.results as InboxNotification[] : []
-        this.inbox = append ? [...this.inbox, ...results] : results
+        if (append) {
+          // Two quick presses ask for the same page: an item is listed once.
+          const listed = new Set(this.inbox.map(n => String(n.id)))
+          this.inbox = [...this.inbox, ...results.filter(n => !listed.has(String(n?.id)))]
+        } else {
+          this.inbox = results
+          this.inboxUnreadOnly = unreadOnly
+          this.inboxVersion += 1
+        }
         this.inboxTotal = reply?.count === undefined || reply?.count === null ? this.inbox.length : asNumber(reply.count)
         this.inboxPage = reply?.page === undefined || reply?.page === null ? page : asNumber(reply.page)
         this.inboxPageSize = reply?.page_size === undefined || reply?.page_size === null ? pageSize : asNumber(reply.page_size)
@@ -124,7 +139,10 @@ export const useNotificationsStore = defineStore('notifications', {
     },
 
     reset() {
+      // A page still on its way belongs to the list before the reset.
+      const version = this.inboxVersion + 1
       this.$patch(defaults() as never)
+      this.inboxVersion = version
     },
   },
 })

@@ -32,6 +32,17 @@ describe('auth and user stores', () => {
     expect(useUserStore().user).toEqual({ nickname: 'p', user_configs: {} })
   })
 
+  it('keep the Steam key out of the stored account record, also from one stored before', async () => {
+    localStorage.setItem('user', JSON.stringify({ user: { nickname: 'old', steam_key: 'K0', user_configs: {} } }))
+    freshPinia()
+    const user = useUserStore()
+    expect(user.user).toEqual({ nickname: 'old', user_configs: {} })
+    user.setUser({ nickname: 'p', steam_id: '7656', steam_key: 'K1', user_configs: {} })
+    await nextTick()
+    expect(JSON.parse(localStorage.getItem('user')!)).toEqual({ user: { nickname: 'p', steam_id: '7656', user_configs: {} } })
+    expect(user.user.steam_key).toBe('K1')
+  })
+
   it.each(['{not json', '"text"', 'null'])('ignore a stored text that does not parse to a state: %s', (stored) => {
     localStorage.setItem('auth', stored)
     const auth = useAuthStore()

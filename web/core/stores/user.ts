@@ -11,5 +11,6 @@ export const useUserStore = defineStore('user', {
       this.user = record
     },
   },
-  persist: { storage: localStore, pick: ['user'] },
+  // The Steam Web API key is a secret: it stays in memory only.
+  persist: { storage: localStore, pick: ['user'], omit: ['user.steam_key'] },
 })

@@ -1,0 +1,13 @@
+// The notifications API of the settings panel: channels with preferences, and
+// the save of the whole preference list. Browser credentials go with each.
+import { apiRequest, JSON_HEADERS, type ApiResult } from '#core/api'
+import type { NotificationSettingsReply, PreferenceSaveItem } from '../types/notificationSettings'
+
+const common = { headers: JSON_HEADERS, credentials: 'include' as const }
+
+export const getNotificationSettings = (): Promise<ApiResult<NotificationSettingsReply | undefined>> =>
+  apiRequest('notifications', 'settings/', common)
+
+// A bare array, one item per preference in list order; the reply is the stored list.
+export const patchNotificationPreferences = (items: PreferenceSaveItem[]): Promise<ApiResult<unknown>> =>
+  apiRequest('notifications', 'preferences/', { ...common, method: 'PATCH', body: items })

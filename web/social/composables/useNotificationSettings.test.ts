@@ -1,0 +1,149 @@
+import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
+import { effectScope, nextTick } from 'vue'
+import { stubBackend, signIn, type StubBackend } from '#core/testing'
+import { useNotificationSettings, LOAD_ERROR, SAVE_ERROR, type SettingsToast } from './useNotificationSettings'
+
+const pref = (code: string, extra: Record<string, unknown> = {}) => ({ code, title: code, in_app: true, email: false, ...extra })
+const settings = { channels: { email: { connected: true, address: 'p@n.ru' } }, preferences: [pref('b'), pref('a', { digest_mode: 'daily' })] }
+
+let backend: StubBackend
+let toasts: SettingsToast[]
+let scope: ReturnType<typeof effectScope>
+let panel: ReturnType<typeof useNotificationSettings>
+const patches = () => backend.requests.filter(r => r.method === 'PATCH')
+// Lets the watchers and the request's promises settle.
+const settle = async () => { for (let i = 0; i < 5; i++) { await nextTick(); await vi.advanceTimersByTimeAsync(0) } }
+
+beforeEach(async () => {
+  vi.useFakeTimers()
+  backend = stubBackend()
+  signIn('tok')
+  vi.spyOn(console, 'error').mockImplementation(() => {})
+  toasts = []
+  scope = effectScope()
+  panel = scope.run(() => useNotificationSettings(t => toasts.push(t)))!
+  backend.respond(req => (req.method === 'GET' ? { status: 200, body: settings } : { status: 200, body: req.body }))
+  await panel.loadNotificationSettings()
+  await settle()
+})
+afterEach(() => {
+  scope.stop()
+  vi.useRealTimers()
+  vi.unstubAllGlobals()
+})
+
+describe('load', () => {
+  it('sends the bearer token with credentials and keeps the list in the reply order', () => {
+    expect(backend.requests[0]).toMatchObject({ method: 'GET', path: '/api/notifications/settings/', headers: { Authorization: 'Bearer tok' } })
+    expect(backend.fetch.mock.calls[0][1]!.credentials).toBe('include')
+    expect(panel.preferences.value.map(p => p.code)).toEqual(['b', 'a'])
+    expect(panel.channels.value.email).toEqual({ connected: true, address: 'p@n.ru' })
+    expect(patches()).toEqual([])
+  })
+
+  it('a failed load shows its text and keeps what was there', async () => {
+    backend.reply(500)
+    await panel.loadNotificationSettings()
+    expect(panel.errorText.value).toBe(LOAD_ERROR)
+    expect(panel.preferences.value).toHaveLength(2)
+  })
+})
+
+describe('save', () => {
+  it('two changes 600 ms apart: one PATCH 1000 ms after the second, of the whole list in its order', async () => {
+    panel.preferences.value[0].email = true
+    await settle()
+    await vi.advanceTimersByTimeAsync(600)
+    panel.preferences.value[1].digest_mode = 'weekly'
+    await settle()
+    await vi.advanceTimersByTimeAsync(990)
+    expect(patches()).toEqual([])
+    await vi.advanceTimersByTimeAsync(10)
+    await settle()
+    expect(patches()).toHaveLength(1)
+    expect(patches()[0].path).toBe('/api/notifications/preferences/')
+    expect(patches()[0].body).toEqual([
+      { code: 'b', in_app: true, push_pwa: false, push_android: false, push_desktop: false, email: true, telegram: false, digest_mode: 'instant' },
+      { code: 'a', in_app: true, push_pwa: false, push_android: false, push_desktop: false, email: false, telegram: false, digest_mode: 'weekly' },
+    ])
+    expect(toasts).toEqual([{ severity: 'success', summary: 'Сохранено', detail: 'Настройки уведомлений обновлены', life: 1800 }])
+  })
+
+  it('on and off again within a second sends nothing', async () => {
+    panel.preferences.value[0].email = true
+    await settle()
+    await vi.advanceTimersByTimeAsync(400)
+    panel.preferences.value[0].email = false
+    await settle()
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(patches()).toEqual([])
+  })
+
+  it('the stored list of the reply replaces the list, values the server changed included', async () => {
+    backend.respond(() => ({ status: 200, body: [pref('b', { email: true, telegram: true }), pref('a')] }))
+    panel.preferences.value[0].email = true
+    await settle()
+    await vi.advanceTimersByTimeAsync(1000)
+    await settle()
+    expect(panel.preferences.value.map(p => [p.code, p.telegram, p.digest_mode])).toEqual([['b', true, 'instant'], ['a', false, 'instant']])
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(patches()).toHaveLength(1)
+  })
+
+  it('a change made while a save runs goes in one more PATCH after it ends', async () => {
+    let answer: () => void = () => {}
+    backend.respond(req => new Promise((resolve) => { answer = () => resolve({ status: 200, body: req.body }) }))
+    panel.preferences.value[0].email = true
+    await settle()
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(patches()).toHaveLength(1)
+    panel.preferences.value[1].email = true
+    await settle()
+    answer()
+    await settle()
+    expect(panel.preferences.value[1].email).toBe(true)
+    await vi.advanceTimersByTimeAsync(1000)
+    await settle()
+    expect(patches()).toHaveLength(2)
+    expect((patches()[1].body as Array<{ email: boolean }>).map(i => i.email)).toEqual([true, true])
+    answer()
+    await settle()
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(patches()).toHaveLength(2)
+  })
+
+  it.each([
+    [{ errors: [{}] }, 'unknown: тип — Ошибка обновления'],
+    [{ detail: 'bad' }, SAVE_ERROR],
+    [{ errors: [] }, SAVE_ERROR],
+  ])('a rejection %o: its text in the block and the toast, the choice kept, no save by itself', async (body, line) => {
+    backend.respond(() => ({ status: 400, body }))
+    panel.preferences.value[0].email = true
+    await settle()
+    await vi.advanceTimersByTimeAsync(1000)
+    await settle()
+    expect(panel.errorText.value).toBe(line)
+    expect(toasts.at(-1)).toEqual({ severity: 'error', summary: 'Не сохранилось', detail: line, life: 3500 })
+    expect(panel.preferences.value[0].email).toBe(true)
+    await vi.advanceTimersByTimeAsync(5000)
+    expect(patches()).toHaveLength(1)
+  })
+
+  it('a reply that is not a list counts as saved', async () => {
+    backend.respond(() => ({ status: 200, body: { ok: true } }))
+    panel.preferences.value[0].email = true
+    await settle()
+    await vi.advanceTimersByTimeAsync(1000)
+    await settle()
+    expect([panel.preferences.value[0].email, panel.errorText.value, toasts.at(-1)?.summary]).toEqual([true, '', 'Сохранено'])
+  })
+
+  it('leaving drops a change still waiting for its timer', async () => {
+    panel.preferences.value[0].email = true
+    await settle()
+    await vi.advanceTimersByTimeAsync(500)
+    panel.dispose()
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(patches()).toEqual([])
+  })
+})

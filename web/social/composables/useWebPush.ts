@@ -1,0 +1,113 @@
+// Browser push for this browser: subscribe with the server's key and record
+// the subscription as a device of provider "web", or remove both again.
+import { accessToken } from '#core/api'
+import { registerDevice, unregisterDevice } from '#core/api/notifications'
+import type { WebPushResult } from '../types/notificationSettings'
+import { decodeServerKey, pushDeviceLabel, pushPlatformLabel } from '../utils/webPush'
+
+export const PUSH_PROVIDER = 'web'
+
+const hasWindow = () => typeof window !== 'undefined'
+
+function pushKey(): string {
+  try {
+    const value = (useRuntimeConfig().public as Record<string, unknown>).vapidPublicKey
+    return typeof value === 'string' ? value : ''
+  } catch {
+    return ''
+  }
+}
+
+// The page's registration whose worker is active; none before it activates.
+async function activeRegistration(): Promise<ServiceWorkerRegistration | null> {
+  if (!hasWindow() || !('serviceWorker' in navigator)) return null
+  try {
+    const registration = await navigator.serviceWorker.getRegistration()
+    return registration?.active ? registration : null
+  } catch {
+    return null
+  }
+}
+
+export function useWebPush() {
+  const key = pushKey()
+
+  function supported(): boolean {
+    return hasWindow() && 'serviceWorker' in navigator && 'PushManager' in window && 'Notification' in window && key !== ''
+  }
+
+  function currentPermission(): string {
+    if (!hasWindow() || !('Notification' in window)) return 'unsupported'
+    return Notification.permission
+  }
+
+  async function isSubscribed(): Promise<boolean> {
+    const registration = await activeRegistration()
+    if (!registration) return false
+    try {
+      return (await registration.pushManager.getSubscription()) !== null
+    } catch {
+      return false
+    }
+  }
+
+  async function subscribe(): Promise<WebPushResult> {
+    if (!supported()) return { ok: false, reason: 'unsupported' }
+    if (!accessToken()) return { ok: false, reason: 'not_authenticated' }
+    let permission = currentPermission()
+    if (permission === 'default') permission = await Notification.requestPermission()
+    if (permission !== 'granted') return { ok: false, reason: 'permission_denied' }
+    const registration = await activeRegistration()
+    if (!registration) return { ok: false, reason: 'no_service_worker' }
+    let subscription: PushSubscription | null
+    try {
+      subscription = await registration.pushManager.getSubscription()
+        ?? await registration.pushManager.subscribe({ userVisibleOnly: true, applicationServerKey: decodeServerKey(key) })
+    } catch (error) {
+      console.error('pushManager.subscribe failed', error)
+      return { ok: false, reason: 'subscribe_failed' }
+    }
+    const reply = await registerDevice({
+      provider: PUSH_PROVIDER,
+      token: JSON.stringify(subscription),
+      platform: pushPlatformLabel(),
+      device_label: pushDeviceLabel(),
+    })
+    if (!reply.ok) {
+      console.error('device register failed', reply.message)
+      // The backend does not know it: keep no subscription it cannot reach.
+      await subscription.unsubscribe().catch(() => {})
+      return { ok: false, reason: 'register_failed' }
+    }
+    return { ok: true }
+  }
+
+  async function unsubscribe(): Promise<WebPushResult> {
+    if (!hasWindow()) return { ok: true }
+    const registration = await activeRegistration()
+    let subscription: PushSubscription | null = null
+    try {
+      subscription = registration ? await registration.pushManager.getSubscription() : null
+    } catch {
+      subscription = null
+    }
+    if (!subscription) return { ok: true }
+    const token = JSON.stringify(subscription)
+    let removed = true
+    try {
+      removed = (await subscription.unsubscribe()) !== false
+      if (!removed) console.error('subscription.unsubscribe failed', 'the browser kept it')
+    } catch (error) {
+      console.error('subscription.unsubscribe failed', error)
+      removed = false
+    }
+    if (accessToken()) {
+      const reply = await unregisterDevice({ provider: PUSH_PROVIDER, token })
+      if (!reply.ok) console.error('device unregister failed', reply.message)
+    }
+    // The browser still holds the subscription: say so rather than report it gone.
+    return removed ? { ok: true } : { ok: false, reason: 'unsubscribe_failed' }
+  }
+
+  return { supported, currentPermission, isSubscribed, subscribe, unsubscribe }
+}
