@@ -18,7 +18,7 @@ for target in bridge_fuzz update_parsers_fuzz; do
   mkdir -p "$work/corpus"
   echo "==> $target: $runs inputs over $workers workers (logs in $work)"
   start=$(date +%s)
-  (cd "$work" && "$OLDPWD/build/fuzz/$target" -jobs="$workers" -workers="$workers" -runs=$((runs / workers)) \
+  (cd "$work" && "$OLDPWD/build/fuzz/$target" -jobs="$workers" -workers="$workers" -runs=$(( (runs + workers - 1) / workers )) \
     -max_len=4096 corpus "$OLDPWD/$corpus" > /dev/null 2>&1) || {
     echo "$target found a failure: see $work/fuzz-*.log"
     exit 1

@@ -7,13 +7,17 @@ import { loadDeployment } from './deployment'
 import { parameterlessRoutes } from './pageRoutes.mjs'
 import { buildIconStylesheet } from './core/icons/build'
 import { announceFirstRoute } from './core/bundling/firstRoute'
-import { dropUnreferencedAtRules, dropUnusedEntryRules, dropUnusedRules, makeClassFilter, namesIn } from './core/bundling/unusedCss'
+import { dropUnreferencedAtRules, dropUnusedEntryRules, dropUnusedRules, makeClassFilter, namesIn, wrapLaterPageImports } from './core/bundling/unusedCss'
 
 const root = fileURLToPath(new URL('..', import.meta.url))
 const deployment = loadDeployment()
 const { androidCertFingerprint, supportEmail, legalName, legalRegistrationNumber, ...publicSettings } = deployment.web
 
 // A fixed desktop browser, for device detection when the browser names none.
+// The entry address "/" and the sign-in page it leads a visitor to: their code
+// and styles load with the entry; every other page brings the rest of the styles.
+const firstRouteModules = ['public/pages/index.vue', 'core/pages/account/auth.vue', 'core/middleware/checkauth.ts']
+
 const defaultUserAgent = 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0.0.0 Safari/537.36'
 
 export default defineNuxtConfig({
@@ -32,11 +36,23 @@ export default defineNuxtConfig({
     // The global style sheets (component kit theme, utility classes) keep only
     // the rules the built scripts can use; the first route's chunks come with the entry.
     nuxt.hook('build:manifest', (manifest) => {
-      dropUnusedEntryRules(manifest, join(nuxt.options.buildDir, 'dist/client', nuxt.options.app.buildAssetsDir))
-      // The entry address "/" and the sign-in page it leads a visitor to.
-      announceFirstRoute(manifest, {
-        modules: ['public/pages/index.vue', 'core/pages/account/auth.vue', 'core/middleware/checkauth.ts'],
-        layout: 'default',
+      const chunks = announceFirstRoute(manifest, { modules: firstRouteModules, layout: 'default' })
+      const entry = Object.values(manifest).find(chunk => chunk.isEntry)!
+      const files = [entry, ...chunks.map(id => manifest[id]), ...(entry.imports ?? []).map(id => manifest[id])]
+        .map(chunk => chunk?.file?.replace(/^.*\//, '')).filter((file): file is string => !!file)
+      dropUnusedEntryRules(manifest, join(nuxt.options.buildDir, 'dist/client', nuxt.options.app.buildAssetsDir),
+        { files, assetsBase: nuxt.options.app.buildAssetsDir })
+    })
+    // Pages past the first route wait for the sheet that holds their rules.
+    nuxt.hook('vite:extendConfig', (config, { isClient }) => {
+      if (!isClient) return
+      config.plugins?.push({
+        name: 'norvalis:later-styles',
+        enforce: 'pre',
+        transform(code: string, id: string) {
+          if (!id.includes('routes.mjs') || !code.includes('import(')) return
+          return wrapLaterPageImports(code, firstRouteModules, fileURLToPath(new URL('./core/utils/laterStyles.ts', import.meta.url)))
+        },
       })
     })
   }],

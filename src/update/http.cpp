@@ -223,13 +223,13 @@ public:
 
         CURLcode code = curl_easy_perform(curl);
         Result<void> result;
-        if (transfer.callback_error) {
+        if (transfer.callback_error) { // NOLINT(bugprone-branch-clone): the last branch reads the same reason
             result = make_error(*transfer.callback_error);
         } else if (code != CURLE_OK) {
             std::string detail = message[0] ? message : curl_easy_strerror(code);
             const char* what = transfer.head_sent ? "error reading a body from connection" : "error sending request";
             result = make_error(std::string(what) + " for url (" + request.url + "): " + detail);
-        } else if (!transfer.send_head()) { // NOLINT(bugprone-branch-clone): send_head sets callback_error
+        } else if (!transfer.send_head()) { // send_head leaves its reason in callback_error
             result = make_error(*transfer.callback_error);
         }
         curl_slist_free_all(header_list);

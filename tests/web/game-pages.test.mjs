@@ -4,7 +4,7 @@
 import { test, before, after, beforeEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
-import { longestMainThreadTask } from './lib/trace.mjs'
+import { longestMainThreadTask, taskBound } from './lib/trace.mjs'
 import { startWorld, open, seedSession, waitForPath, until } from './lib/browser.mjs'
 import { deploymentFile } from './lib/paths.mjs'
 
@@ -446,6 +446,6 @@ test('2,000 achievements render and filter without a long task over 200 ms', asy
   const { tasks, longest, inside } = longestMainThreadTask(await world.browser.stopTracing())
   console.log(`==> 2,000 achievements: ${tasks.length} main-thread tasks, the longest ${longest.toFixed(1)} ms${inside.length ? ` (${inside.join(', ')})` : ''}`)
   assert.ok(tasks.length > 0)
-  assert.ok(longest < 200, `longest task ${longest} ms`)
+  assert.ok(longest < taskBound(200), `longest task ${longest} ms`)
   await page.close()
 })

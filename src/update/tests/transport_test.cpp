@@ -86,7 +86,7 @@ TEST(Transport, AnOversizedManifestIsRefusedWithoutBeingRead) {
             head += c.announced ? "Content-Length: " + std::to_string(total) + "\r\n\r\n" : "Connection: close\r\n\r\n";
             if (!out.write(head + "[\""))
                 return;
-            const std::string block(64 * 1024, 'a');
+            const std::string block(std::size_t{64} * 1024, 'a');
             while (sent < total && out.write(block))
                 sent += block.size();
         });

@@ -1,5 +1,8 @@
-import { describe, expect, it } from 'vitest'
-import { classesOf, dropUnreferencedAtRules, dropUnusedRules, makeClassFilter, namesIn } from './unusedCss'
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { join } from 'node:path'
+import { afterEach, describe, expect, it } from 'vitest'
+import { classesOf, dropUnreferencedAtRules, dropUnusedEntryRules, dropUnusedRules, makeClassFilter, namesIn, wrapLaterPageImports } from './unusedCss'
 
 describe('classesOf', () => {
   it.each([
@@ -61,5 +64,65 @@ describe('dropUnreferencedAtRules', () => {
     const out = dropUnreferencedAtRules(css)
     expect(out.includes('@')).toBe(kept)
     expect(out.startsWith(css.slice(0, css.indexOf('@')))).toBe(true)
+  })
+})
+
+describe('dropUnusedEntryRules', () => {
+  let dir = ''
+  afterEach(() => rmSync(dir, { recursive: true, force: true }))
+
+  // An entry with two sheets, a first-route page and a later page.
+  function build() {
+    dir = mkdtempSync(join(tmpdir(), 'entry-css-'))
+    writeFileSync(join(dir, 'entry.a.css'), 'body{margin:0}.grid{display:flex}.p-datatable{border:0}.unused{color:red}')
+    writeFileSync(join(dir, 'app.b.css'), '.p-button{color:blue}.p-chip{color:green}')
+    writeFileSync(join(dir, 'entry.js'), 'l("entry.a.css","app.b.css");h="__NRV_LATER_STYLES__";c="grid p-button"')
+    writeFileSync(join(dir, 'later-page.js'), 'c="p-datatable p-chip"')
+    const manifest: Record<string, { file?: string, css?: string[], isEntry?: boolean }> = {
+      'entry.js': { file: 'entry.js', isEntry: true, css: ['entry.a.css', 'app.b.css'] },
+      'entry.a.css': { file: 'entry.a.css' },
+      'app.b.css': { file: 'app.b.css' },
+    }
+    return manifest
+  }
+  const read = (name: string) => readFileSync(join(dir, name), 'utf8')
+
+  it('keeps the first route\'s rules in the entry and every used rule, in order, in the later sheet the scripts name', () => {
+    const manifest = build()
+    const later = dropUnusedEntryRules(manifest, dir, { files: ['entry.js'], assetsBase: '/_nuxt/' })!
+    const [entrySheet, appSheet] = manifest['entry.js'].css!
+    expect(read(entrySheet)).toBe('body{margin:0}.grid{display:flex}')
+    expect(read(appSheet)).toBe('.p-button{color:blue}')
+    expect(read(later)).toBe('body{margin:0}.grid{display:flex}.p-datatable{border:0}.p-button{color:blue}.p-chip{color:green}')
+    // Both renamed sheets and the later sheet's address are written into the one script.
+    expect(read('entry.js')).toBe(`l("${entrySheet}","${appSheet}");h="/_nuxt/${later}";c="grid p-button"`)
+    expect(readdirSync(dir).filter(f => f.endsWith('.css')).sort()).toEqual([appSheet, entrySheet, later].sort())
+  })
+
+  it('without a first route keeps every used rule in the entry and writes no later sheet', () => {
+    const manifest = build()
+    expect(dropUnusedEntryRules(manifest, dir)).toBeUndefined()
+    expect(read(manifest['entry.js'].css![0])).toBe('body{margin:0}.grid{display:flex}.p-datatable{border:0}')
+    expect(read('entry.js')).toContain('__NRV_LATER_STYLES__')
+  })
+})
+
+describe('wrapLaterPageImports', () => {
+  const routes = [
+    '{ name: "index", component: () => import("/w/web/public/pages/index.vue").then(m => m.default || m) },',
+    '{ name: "games", component: () => import("/w/web/games/pages/games/index.vue").then(m => m.default || m) },',
+  ].join('\n')
+
+  it('wraps every page but the first route\'s, and imports the loader once', () => {
+    const out = wrapLaterPageImports(routes, ['public/pages/index.vue'], '/w/web/core/utils/laterStyles.ts')
+    expect(out.split('\n')).toEqual([
+      'import { withLaterStyles as __withLaterStyles } from "/w/web/core/utils/laterStyles.ts"',
+      '{ name: "index", component: () => import("/w/web/public/pages/index.vue").then(m => m.default || m) },',
+      '{ name: "games", component: () => __withLaterStyles(import("/w/web/games/pages/games/index.vue")).then(m => m.default || m) },',
+    ])
+  })
+
+  it('leaves a table with no later page as it is', () => {
+    expect(wrapLaterPageImports(routes, ['pages/index.vue', 'games/index.vue'], '/x.ts')).toBe(routes)
   })
 })

@@ -86,26 +86,68 @@ export function dropUnreferencedAtRules(css: string): string {
   return root.toString()
 }
 
+// The text the later-styles loader carries until the build names its sheet.
+export const laterStylesPlaceholder = '__NRV_LATER_STYLES__'
+
 // The entry's style sheets in the client build, before the build manifest is
 // written: each is rewritten under a name with the new content's hash (a cached
 // copy of the full sheet is never taken for it), and the manifest and scripts
-// name the new file.
-export function dropUnusedEntryRules(manifest: Record<string, { file?: string, css?: string[], isEntry?: boolean }>, dir: string) {
+// name the new file. Given the first route's script files, the entry's sheets
+// keep only what those scripts use, and one more sheet holds every rule that
+// any script uses, in the original order, for the pages reached later: its
+// address replaces the placeholder in the scripts. Returns that sheet's name.
+export function dropUnusedEntryRules(
+  manifest: Record<string, { file?: string, css?: string[], isEntry?: boolean }>,
+  dir: string,
+  firstRoute?: { files: string[], assetsBase: string },
+): string | undefined {
   const scripts = readdirSync(dir).filter(f => f.endsWith('.js'))
   const texts = new Map(scripts.map(f => [f, readFileSync(join(dir, f), 'utf8')]))
+  const changed = new Set<string>()
+  const replaceInScripts = (from: string, to: string) => {
+    for (const [file, text] of texts) {
+      if (!text.includes(from)) continue
+      texts.set(file, text.split(from).join(to))
+      changed.add(file)
+    }
+  }
   const used = makeClassFilter(namesIn([...texts.values()]))
+  const usedFirst = firstRoute && makeClassFilter(namesIn(firstRoute.files.map(f => texts.get(f) ?? '')))
+  const hashed = (name: string, css: string) => name.replace(/\.[^.]+\.css$/, `.${createHash('sha256').update(css).digest('base64url').slice(0, 8)}.css`)
   const entry = Object.values(manifest).find(chunk => chunk.isEntry)
+  let later = ''
   for (const sheet of entry?.css ?? []) {
-    const css = dropUnusedRules(readFileSync(join(dir, sheet), 'utf8'), used)
-    const renamed = sheet.replace(/\.[^.]+\.css$/, `.${createHash('sha256').update(css).digest('base64url').slice(0, 8)}.css`)
+    const all = dropUnusedRules(readFileSync(join(dir, sheet), 'utf8'), used)
+    later += all
+    const css = usedFirst ? dropUnusedRules(all, usedFirst) : all
+    const renamed = hashed(sheet, css)
     writeFileSync(join(dir, renamed), css)
     if (renamed === sheet) continue
     rmSync(join(dir, sheet))
     manifest[renamed] = { ...manifest[sheet], file: renamed }
     delete manifest[sheet]
     for (const chunk of Object.values(manifest)) chunk.css &&= chunk.css.map(name => (name === sheet ? renamed : name))
-    for (const [file, text] of texts) {
-      if (text.includes(sheet)) writeFileSync(join(dir, file), text.split(sheet).join(renamed))
-    }
+    replaceInScripts(sheet, renamed)
   }
+  let laterName: string | undefined
+  if (firstRoute) {
+    laterName = later ? hashed('later.x.css', later) : undefined
+    if (laterName) writeFileSync(join(dir, laterName), later)
+    replaceInScripts(laterStylesPlaceholder, laterName ? firstRoute.assetsBase + laterName : '')
+  }
+  for (const file of changed) writeFileSync(join(dir, file), texts.get(file)!)
+  return laterName
+}
+
+// The route table's page imports, wrapped so that a page outside the first
+// route resolves only once the later sheet has loaded.
+export function wrapLaterPageImports(code: string, firstRouteModules: string[], loader: string): string {
+  let wrapped = 0
+  const out = code.replace(/\(\) => import\(("[^"]+")\)/g, (whole, specifier: string) => {
+    const file = JSON.parse(specifier) as string
+    if (firstRouteModules.some(module => file.endsWith(`/${module}`))) return whole
+    wrapped++
+    return `() => __withLaterStyles(import(${specifier}))`
+  })
+  return wrapped ? `import { withLaterStyles as __withLaterStyles } from ${JSON.stringify(loader)}\n${out}` : out
 }

@@ -1,15 +1,13 @@
 // The component kit with its default options and English texts; its services
-// and directives for the whole client. Components are imported where used.
+// and directives for the whole client. The tooltip comes with the entry, as the
+// sign-in page has one; the others load on their first use. Components are
+// imported where used.
 import PrimeVue from 'primevue/config'
 import ConfirmationService from 'primevue/confirmationservice'
 import DialogService from 'primevue/dialogservice'
 import ToastService from 'primevue/toastservice'
-import BadgeDirective from 'primevue/badgedirective'
 import Tooltip from 'primevue/tooltip'
-import Ripple from 'primevue/ripple'
-import StyleClass from 'primevue/styleclass'
-import FocusTrap from 'primevue/focustrap'
-import AnimateOnScroll from 'primevue/animateonscroll'
+import { lazyDirective } from '#core/utils/lazyDirective'
 
 export default defineNuxtPlugin((nuxtApp) => {
   const { options } = useRuntimeConfig().public.primevue as { options: Record<string, unknown> }
@@ -18,10 +16,10 @@ export default defineNuxtPlugin((nuxtApp) => {
   app.use(ConfirmationService)
   app.use(DialogService)
   app.use(ToastService)
-  app.directive('badge', BadgeDirective)
+  app.directive('badge', lazyDirective(() => import('primevue/badgedirective')))
   app.directive('tooltip', Tooltip)
-  app.directive('ripple', Ripple)
-  app.directive('styleclass', StyleClass)
-  app.directive('focustrap', FocusTrap)
-  app.directive('animateonscroll', AnimateOnScroll)
+  app.directive('ripple', lazyDirective(() => import('primevue/ripple')))
+  app.directive('styleclass', lazyDirective(() => import('primevue/styleclass')))
+  app.directive('focustrap', lazyDirective(() => import('primevue/focustrap')))
+  app.directive('animateonscroll', lazyDirective(() => import('primevue/animateonscroll')))
 })
