@@ -178,14 +178,15 @@ test('head defaults: language, title template, canonical address and structured 
 })
 
 test('a change of path parameters rebuilds the page, a change of query keeps it', async () => {
+  await world.fixture.control('gamers', { records: { first: { nickname: 'first' }, second: { nickname: 'second' } } })
   const page = await world.page()
   await open(page, world.web.url, '/gamers/first?x=1')
   const kept = async (to) => {
-    await page.evaluate(() => { document.querySelector('[data-testid="page-placeholder"]').__mark = true })
+    await page.evaluate(() => { document.querySelector('[data-testid="gamer-page"]').__mark = true })
     await page.evaluate(([s, t]) => eval(s).$router.push(t), [app, to])
     await page.waitForFunction(t => location.pathname + location.search + location.hash === t, to)
     await page.waitForTimeout(100)
-    return page.evaluate(() => document.querySelector('[data-testid="page-placeholder"]').__mark === true)
+    return page.evaluate(() => document.querySelector('[data-testid="gamer-page"]').__mark === true)
   }
   assert.equal(await kept('/gamers/first?x=2'), true)
   assert.equal(await kept('/gamers/first?x=2#top'), true)

@@ -186,8 +186,8 @@ test('a token the backend refuses clears both stores and shows the sign-in page'
 })
 
 test('the guard checks once per navigation, also where parent and child both name it', async () => {
-  // The profile page reads the account record once more itself.
-  for (const [path, placeholder, reads] of [['/user/profile', null, 3], ['/user', null, 2], ['/user/gamerCard?tab=1', 'user-gamerCard', 2]]) {
+  // The profile and gamer card pages read the account record once more themselves.
+  for (const [path, placeholder, reads] of [['/user/profile', null, 3], ['/user', null, 2], ['/user/gamerCard?tab=1', null, 3]]) {
     await reset()
     const page = await world.page()
     await seedSession(page, tokens().regular)

@@ -1,5 +1,5 @@
-// Chat service of the signed-in account: friends, friend requests, blocks,
-// threads and their messages. A test fills the lists with POST /__control/chat
+// Chat service of the signed-in account: friends, friend requests (sending
+// them too), blocks, threads and their messages. A test fills the lists with POST /__control/chat
 // ({friends, blocked, incoming, outgoing, threads}, `messages` as
 // {threadId: [...]}, `messagesForm` as {threadId: "object"} to answer a
 // thread's messages as {messages: [...]} or "other" for a form the client
@@ -196,6 +196,19 @@ export function chatRoutes(state) {
     'GET /api/chat/friends/requests/': ({ req }) => (who(req)
       ? [200, { incoming: state.chat.incoming, outgoing: state.chat.outgoing }]
       : unauthorized),
+    // A new outgoing request to {to_user_id, message}; one already sent to that user is 400.
+    'POST /api/chat/friends/send/': ({ req, body }) => {
+      if (!who(req)) return unauthorized
+      const to = body?.to_user_id
+      if (to === undefined || to === null) return [400, { error: 'Не указан получатель' }]
+      if (state.chat.outgoing.some(r => same(r.to_user, to))) return [400, { error: 'Заявка уже отправлена' }]
+      const request = {
+        id: nextChatId(state), to_user: to, to_user_nickname: nicknameOf(state, to), message: body?.message ?? '',
+        status: 'PENDING', created_at: new Date().toISOString(),
+      }
+      state.chat.outgoing = [...state.chat.outgoing, request]
+      return [201, request]
+    },
     'GET /api/chat/threads/': ({ req }) => (who(req) ? [200, state.chat.threads] : unauthorized),
     'POST /api/chat/threads/create/': ({ req, body }) => {
       const account = who(req)

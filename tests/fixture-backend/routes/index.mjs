@@ -19,7 +19,8 @@ import * as admin from './admin/index.mjs'
 import * as waits from './waits.mjs'
 import * as catalogue from './catalogue.mjs'
 import * as dashboard from './dashboard.mjs'
+import * as gamers from './gamers.mjs'
 import * as payments from './payments.mjs'
 import * as platforms from './platforms.mjs'
 
-export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, playerGame, gameNotes, library, discussion, games, admin, waits, catalogue, dashboard, payments, platforms]
+export const routeModules = [account, sso, notifications, search, support, chat, chatSocket, gameDetails, playerGame, gameNotes, library, discussion, games, admin, waits, catalogue, dashboard, gamers, payments, platforms]
