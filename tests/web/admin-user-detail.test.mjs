@@ -38,12 +38,13 @@ test('the four reads go out together; the cards keep their order whatever replie
   // The account's reply is held until the other cards show.
   await world.fixture.control('delay', { path: '/api/admin/users/17/', hold: true, times: 1 })
   const page = await userPage('/user/admin/users/17', { wait: ['payments-card', 'games-card', 'activity-card'] })
-  const reads = adminReads()
-  assert.deepEqual(reads.map(r => r.path), ['/api/admin/users/17/', '/api/admin/users/17/games/', '/api/admin/users/17/timeline/', '/api/admin/users/17/payments/'])
-  assert.match(reads[0].query, /^\?_=\d+$/)
-  assert.match(reads[1].query, /^\?page_size=50&_=\d+$/)
-  assert.match(reads[2].query, /^\?_=\d+$/)
-  assert.match(reads[3].query, /^\?_=\d+$/)
+  // Sent together, they reach the fixture in no set order.
+  const reads = Object.fromEntries(adminReads().map(r => [r.path, r.query]))
+  assert.equal(adminReads().length, 4)
+  assert.match(reads['/api/admin/users/17/'], /^\?_=\d+$/)
+  assert.match(reads['/api/admin/users/17/games/'], /^\?page_size=50&_=\d+$/)
+  assert.match(reads['/api/admin/users/17/timeline/'], /^\?_=\d+$/)
+  assert.match(reads['/api/admin/users/17/payments/'], /^\?_=\d+$/)
   // The account's reply is still out: the other cards show, in their places.
   assert.deepEqual(await cardOrder(page), ['payments-card', 'games-card', 'activity-card'])
   assert.equal(await header(page), 'Юзер')
