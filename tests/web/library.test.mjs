@@ -173,9 +173,12 @@ test('57 shown games render 56 cards; the 57th comes as the marker nears the vie
 
   await pickOption(page, 'filter-statuses', 'Играю')
   await page.waitForFunction(() => document.querySelectorAll('[data-testid="user-game-card"]').length === 56)
+  // Scrolled down again at each look: the filter change's own return to the top can come after a first scroll.
   for (let i = 0; i < 3; i++) {
-    await page.evaluate(() => { document.querySelector('.main-content').scrollTop = 1e9 })
-    await page.waitForFunction(n => document.querySelectorAll('[data-testid="user-game-card"]').length > n, 56 * (i + 1))
+    await page.waitForFunction((n) => {
+      document.querySelector('.main-content').scrollTop = 1e9
+      return document.querySelectorAll('[data-testid="user-game-card"]').length > n
+    }, 56 * (i + 1), { polling: 100 })
   }
   await page.locator('.page-header [data-testid="filter-search"]').fill('игра')
   await page.waitForTimeout(300)
