@@ -36,9 +36,10 @@ export default defineNuxtConfig({
     // The global style sheets (component kit theme, utility classes) keep only
     // the rules the built scripts can use; the first route's chunks come with the entry.
     nuxt.hook('build:manifest', (manifest) => {
-      const chunks = announceFirstRoute(manifest, { modules: firstRouteModules, layout: 'default' })
+      // The entry then imports the first route's chunks beside its own shared ones.
+      announceFirstRoute(manifest, { modules: firstRouteModules, layout: 'default' })
       const entry = Object.values(manifest).find(chunk => chunk.isEntry)!
-      const files = [entry, ...chunks.map(id => manifest[id]), ...(entry.imports ?? []).map(id => manifest[id])]
+      const files = [entry, ...(entry.imports ?? []).map(id => manifest[id])]
         .map(chunk => chunk?.file?.replace(/^.*\//, '')).filter((file): file is string => !!file)
       dropUnusedEntryRules(manifest, join(nuxt.options.buildDir, 'dist/client', nuxt.options.app.buildAssetsDir),
         { files, assetsBase: nuxt.options.app.buildAssetsDir })
