@@ -11,7 +11,7 @@ import { publicDir } from './lib/static-server.mjs'
 // The router's table in the entry names every page and its files (about
 // 3 KiB of the figure for 75 pages), so the figure grows a little with each
 // page even when the first route's own code does not.
-export const BUDGET_KB = 126
+export const BUDGET_KB = 120
 
 export async function measureFirstRoute() {
   const world = await startWorld()

@@ -1,10 +1,16 @@
-// The games store watches the access token from the client's start, not from
-// the library page's first use: a sign-out in a visit that never opened the
-// library must still empty the last account's copy.
+// The games store's copy belongs to the account that filled it. The store
+// loads with the library page, but a token cleared in a visit that never
+// opened it must still empty the last account's copy: the store loads then.
+import { watch } from 'vue'
+import { useAuthStore } from '#core/stores/auth'
+
 export default defineNuxtPlugin({
   name: 'games-session',
   enforce: 'post',
   setup() {
-    useGamesStore()
+    const auth = useAuthStore()
+    watch(() => auth.accessToken, (token) => {
+      if (!token) void import('../stores/games').then(games => games.useGamesStore().$reset())
+    })
   },
 })

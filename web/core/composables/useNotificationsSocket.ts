@@ -3,6 +3,7 @@
 import { accessToken } from '../api/client'
 import { getApiUrl } from '../utils/configs'
 import { handleNotificationFrame } from '../utils/notificationFrame'
+import { onSessionEnd } from '../utils/session/registry'
 
 const NORMAL_CLOSE = 1000
 const TOKEN_REFUSED = 4401
@@ -100,6 +101,9 @@ function disconnect() {
     // closing is best effort
   }
 }
+
+// Loaded with the first token; from then on every sign-out closes it.
+onSessionEnd(disconnect)
 
 export function useNotificationsSocket() {
   return {

@@ -1,13 +1,17 @@
 // Live notifications follow the access token; this pass is where they start.
+// Their code loads with the first token: a visitor who is not signed in
+// never needs it.
 import { watch } from 'vue'
 import { useAuthStore } from '../stores/auth'
-import { notificationsPass } from '../utils/notificationsLive'
+
+const notificationsPass = async (previousToken?: string | null) =>
+  (await import('../utils/notificationsLive')).notificationsPass(previousToken)
 
 export default defineNuxtPlugin({
   name: 'notifications-live',
   async setup() {
     const auth = useAuthStore()
-    await notificationsPass()
+    if (auth.accessToken) await notificationsPass()
     watch(() => auth.accessToken, (_token, previous) => { void notificationsPass(previous) })
   },
 })

@@ -4,23 +4,34 @@
 // (./registry), and this empties them all.
 import { useAuthStore } from '../../stores/auth'
 import { useUserStore } from '../../stores/user'
-import { useNotificationsSocket } from '../../composables/useNotificationsSocket'
-import { registeredStores, sessionEndHooks } from './registry'
+import { accountStoreLoaders, registeredStores, sessionEndHooks } from './registry'
 
-export { registerAccountStore, onSessionEnd } from './registry'
+export { registerAccountStore, registerAccountStoreLoader, onSessionEnd } from './registry'
 
-export function endSession(): void {
-  useAuthStore().logout()
-  useUserStore().$reset()
+// Each store once per sign-out, also when its module loads later.
+function resetStores(done: Set<unknown>): void {
   for (const { useStore, reset } of registeredStores()) {
+    if (done.has(useStore)) continue
+    done.add(useStore)
     try {
       reset(useStore())
     } catch (error) {
       console.error('[session] store reset failed:', error)
     }
   }
-  // The token watch closes it too, but only on its next run.
-  useNotificationsSocket().disconnect()
+}
+
+export function endSession(): void {
+  useAuthStore().logout()
+  useUserStore().$reset()
+  const done = new Set<unknown>()
+  resetStores(done)
+  // A store whose module has not loaded yet empties once it has.
+  for (const load of accountStoreLoaders()) {
+    load().then(() => resetStores(done), (error: unknown) => console.error('[session] store load failed:', error))
+  }
+  // The notifications socket is one of these: the token watch closes it too,
+  // but only on its next run.
   for (const hook of sessionEndHooks()) {
     try {
       hook()

@@ -10,6 +10,7 @@ interface Registered {
 }
 
 const stores = new Map<StoreHook<unknown>, Registered>()
+const loaders = new Set<() => Promise<unknown>>()
 const endHooks = new Set<() => void>()
 
 // A store that holds the signed-in account's data, registered at the bottom
@@ -17,6 +18,13 @@ const endHooks = new Set<() => void>()
 // default is the store's `$reset`, which a persisted store writes through).
 export function registerAccountStore<S extends { $reset: () => void }>(useStore: StoreHook<S>, reset?: (store: S) => void): void {
   stores.set(useStore, { useStore, reset: reset ?? ((store: S) => store.$reset()) })
+}
+
+// A store whose module loads on first use, named by the way to load it (its
+// module registers the store as above). Until it loads, its persisted copy is
+// all there is of it: a sign-out loads it to empty that.
+export function registerAccountStoreLoader(load: () => Promise<unknown>): void {
+  loaders.add(load)
 }
 
 // Something that lives only while a session does (a poll, a timer): runs at
@@ -28,6 +36,10 @@ export function onSessionEnd(hook: () => void): () => void {
 
 export function registeredStores(): Registered[] {
   return [...stores.values()]
+}
+
+export function accountStoreLoaders(): Array<() => Promise<unknown>> {
+  return [...loaders]
 }
 
 export function sessionEndHooks(): Array<() => void> {
