@@ -25,6 +25,9 @@ const options = {
   sides: (process.env.NRV_BENCH_SIDES ?? (process.env.NRV_BENCH_BASELINE ? 'shell,baseline,chromium' : 'shell,chromium')).split(','),
   modes: (process.env.NRV_BENCH_MODES ?? 'cold,warm').split(','),
   chromiumArgs: (process.env.NRV_BENCH_CHROMIUM_ARGS ?? '').split(/\s+/).filter(Boolean),
+  // A session bus for both sides, as every desktop has one ("0": none, as on a
+  // bare X server, where GLib starts one per program through dbus-launch).
+  sessionBus: process.env.NRV_BENCH_SESSION_BUS !== '0',
   // Extra environment of the shell's runs, to compare its drawing paths
   // (for example NRV_BENCH_SHELL_ENV=WEBKIT_DISABLE_COMPOSITING_MODE=1).
   shellEnv: Object.fromEntries((process.env.NRV_BENCH_SHELL_ENV ?? '').split(/\s+/).filter(Boolean)
@@ -139,7 +142,7 @@ async function measure(side, mode, run, peerUrl) {
     const { argv, env } = command(side, profile, peerUrl)
     // Not spawnSync: the peer's server answers from this process meanwhile.
     const result = await runProbe(options.probe, [screen.fb, String(settleMs), String(holdMs), '30000', '--', ...argv], {
-      ...cleanEnv(), ...env, DISPLAY: screen.display, NRV_TEXT_REGION: textRegion,
+      ...cleanEnv(), ...env, ...busEnv, DISPLAY: screen.display, NRV_TEXT_REGION: textRegion,
       // The last screen of each run, to look at when a figure is odd.
       NRV_PROBE_SCREEN: join(options.work, `last-${side}-${mode}.ppm`),
     })
@@ -155,6 +158,25 @@ async function measure(side, mode, run, peerUrl) {
 
 let current = null
 let currentDisplay = null
+let busEnv = {}
+let currentBus = null
+
+// One session bus for the whole benchmark, like a desktop session's: services
+// it starts on demand (the accessibility bus) stay up from run to run.
+async function startSessionBus() {
+  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { stdio: ['ignore', 'pipe', 'ignore'] })
+  const address = await new Promise((resolve, reject) => {
+    let text = ''
+    bus.stdout.on('data', (chunk) => {
+      text += chunk
+      if (text.includes('\n')) resolve(text.trim())
+    })
+    bus.once('error', reject)
+    bus.once('exit', () => reject(new Error('dbus-daemon ended before it gave its address')))
+  })
+  currentBus = bus
+  return { address, close: () => bus.kill() }
+}
 function runProbe(file, args, env) {
   return new Promise((resolve, reject) => {
     const child = spawn(file, args, { env, stdio: ['ignore', 'pipe', 'pipe'] })
@@ -173,6 +195,7 @@ for (const signal of ['SIGINT', 'SIGTERM']) {
   process.on(signal, () => {
     current?.kill('SIGTERM')
     currentDisplay?.kill()
+    currentBus?.kill()
     setTimeout(() => process.exit(130), 500)
   })
 }
@@ -202,6 +225,8 @@ async function main() {
   for (const file of [options.probe, options.shell]) if (!existsSync(file)) throw new Error(`missing ${file}`)
   if (!existsSync(join(publicDir, 'index.html'))) throw new Error('the built web client is missing (.output/public)')
   const peer = await startPeerServer()
+  const bus = options.sessionBus ? await startSessionBus() : null
+  if (bus) busEnv = { DBUS_SESSION_BUS_ADDRESS: bus.address }
   const results = []
   try {
     // One unmeasured run fills each warm profile.
@@ -218,12 +243,13 @@ async function main() {
         for (const side of sides) {
           const r = await measure(side, mode, run, peer.url)
           results.push({ side, mode, run, ...r })
-          console.log(`run ${run} ${mode} ${side}: map ${r.map} ms, text ${r.text} ms, drawn ${r.drawn} ms, longest task ${r.longestTask} ms, PSS ${(r.pssKiB / 1024).toFixed(0)} MB in ${r.processes} processes`)
+          console.log(`run ${run} ${mode} ${side}: map ${r.map} ms, text ${r.text} ms, drawn ${r.drawn} ms, longest task ${r.longestTask} ms (at ${r.longestTaskAt}, ${r.longestAfterStart} after start-up), PSS ${(r.pssKiB / 1024).toFixed(0)} MB in ${r.processes} processes`)
         }
       }
     }
   } finally {
     peer.close()
+    bus?.close()
   }
 
   const exitTimes = options.exitRuns > 0 ? exitWithoutDisplay(Object.fromEntries(['shell', 'baseline']
@@ -232,7 +258,7 @@ async function main() {
   console.log('\n==> Medians (range, runs) and ratios of the medians')
   const rows = [
     ['window on screen', 'map', 'ms'], ['sign-in text on screen', 'text', 'ms'], ['page fully drawn', 'drawn', 'ms'],
-    ['longest main-thread task', 'longestTask', 'ms'], ['PSS of the tree', 'pss', 'MB'], ['processes', 'processes', ''],
+    ['longest main-thread task', 'longestTask', 'ms'], ['  … after its start-up', 'longestAfterStart', 'ms'], ['PSS of the tree', 'pss', 'MB'], ['processes', 'processes', ''],
   ]
   for (const mode of options.modes) {
     for (const [label, key, unit] of rows) {

@@ -483,7 +483,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    double longest = 0, longest_start = 0;
+    double longest = 0, longest_start = 0, longest_after_start = 0;
     double page_ticks = -1;
     const struct proc* page = NULL;
     for (int i = 0; i < g_proc_count; i++)
@@ -499,10 +499,15 @@ int main(int argc, char** argv) {
             longest = end - start;
             longest_start = start;
         }
+        // The first stretch is the process's own start (loading and relocating
+        // the engine's libraries), before it runs any task of the page.
+        if (r > 0 && end - start > longest_after_start)
+            longest_after_start = end - start;
     }
     printf("{\"map\":%.1f,\"text\":%.1f,\"drawn\":%.1f,\"longestTask\":%.1f,\"longestTaskAt\":%.1f,"
-           "\"pssKiB\":%ld,\"processes\":%d,\"frames\":%d,\"ended\":%s,\"exit\":%d}\n",
-           map_at, text_at, drawn_at, longest, longest_start, pss, processes, g_frame_count, ended ? "true" : "false",
+           "\"longestAfterStart\":%.1f,\"pssKiB\":%ld,\"processes\":%d,\"frames\":%d,\"ended\":%s,\"exit\":%d}\n",
+           map_at, text_at, drawn_at, longest, longest_start, longest_after_start, pss, processes, g_frame_count,
+           ended ? "true" : "false",
            ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     return 0;
 }

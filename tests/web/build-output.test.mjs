@@ -123,6 +123,7 @@ test('pictures and icons have the sizes the pages and the shell expect', () => {
     ['img/no_image.png', { kind: 'png', width: 224, height: 299 }],
     ['img/logo-noback.png', { kind: 'png', width: 342, height: 446 }],
     ['img/walls/7.jpeg', { kind: 'progressive jpeg', width: 2500, height: 1875 }],
+    ['img/walls/7-1216.jpeg', { kind: 'jpeg', width: 1621, height: 1216 }],
     ['img/nintendo.png', { kind: 'png', width: 64, height: 64 }],
     ['img/epic_games.png', { kind: 'png', width: 64, height: 64 }],
     ['img/ubisoft.png', { kind: 'png', width: 256, height: 256 }],

@@ -48,3 +48,24 @@ test('a page past the first route loaded directly comes with the later sheet', a
     await page.close()
   }
 })
+
+test('the sign-in picture: the 1216 px rendition in a window up to 800 px tall at 1×, the full one beyond', async () => {
+  const cases = [
+    [{ viewport: { width: 1280, height: 800 } }, '/img/walls/7-1216.jpeg'],
+    [{ viewport: { width: 1280, height: 801 } }, '/img/walls/7.jpeg'],
+    [{ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 2 }, '/img/walls/7.jpeg'],
+  ]
+  for (const [context, expected] of cases) {
+    const page = await world.page({ context })
+    try {
+      const pictures = []
+      page.on('request', r => { if (r.url().includes('/img/walls/')) pictures.push(new URL(r.url()).pathname) })
+      await open(page, world.web.url, '/account/auth')
+      await page.locator('.sign-in__picture').waitFor({ timeout: 10_000 })
+      await until(() => pictures.length > 0, 'the picture to be asked for')
+      assert.deepEqual(pictures, [expected], JSON.stringify(context))
+    } finally {
+      await page.close()
+    }
+  }
+})

@@ -13,11 +13,12 @@
 
 #include "assets/resolve_asset.hpp"
 #include "core/fatal.hpp"
+#include "host/basic_app.hpp"
+#include "host/display.hpp"
 #include "host/drawing_path.hpp"
 #include "host/gtk/gtk_bridge.hpp"
 #include "host/gtk/gtk_toasts.hpp"
 #include "host/gtk/gtk_tray.hpp"
-#include "host/restart.hpp"
 #include "host/host.hpp"
 #include "host/navigation.hpp"
 
@@ -58,27 +59,23 @@ private:
     WebKitWebView* m_view;
 };
 
-class GtkApp final : public App {
+class GtkApp final : public BasicApp {
 public:
     GtkApp(Builder builder, config::ApplicationContext context)
-        : m_builder(std::move(builder)), m_context(std::move(context)),
+        : BasicApp(std::move(builder), std::move(context)),
           m_bridge(gtk::make_bridge_transport(*this, m_context.runtime_authority, m_builder.services)) {}
-    GtkApp(const GtkApp&) = delete;
-    GtkApp& operator=(const GtkApp&) = delete;
 
     Window* get_window(std::string_view label) override {
         auto found = m_windows.find(std::string(label));
         return found == m_windows.end() ? nullptr : found->second.get();
     }
     void request_exit(int code) override {
-        m_exit_code = code;
-        m_exit_requested = true;
+        note_exit(code);
         if (gtk_main_level() > 0)
             gtk_main_quit();
         else
             finish();
     }
-    const config::ApplicationContext& context() const override { return m_context; }
     Result<MenuItem> create_menu_item(std::string id, std::string text, bool enabled,
                                       std::optional<std::string> accelerator) override {
         return gtk::make_menu_item(*this, std::move(id), std::move(text), enabled, std::move(accelerator));
@@ -93,9 +90,7 @@ public:
     [[noreturn]] void exit_after_cleanup(int code, std::function<void()> last_step) override {
         const bool on_main = g_main_context_is_owner(g_main_context_default());
         gtk::after_deliveries(m_bridge, std::chrono::seconds(3), [this, code, last_step = std::move(last_step)] {
-            for (auto& service : m_builder.services)
-                if (service.on_exit)
-                    service.on_exit(*this);
+            tell_services_of_exit();
             if (last_step)
                 last_step();
             std::fflush(nullptr);
@@ -106,11 +101,6 @@ public:
                 g_main_context_iteration(nullptr, TRUE);
         for (;;)
             std::this_thread::sleep_for(std::chrono::hours(1));
-    }
-
-    void request_restart() override {
-        m_restart_requested = true;
-        request_exit(0);
     }
 
     SourceId watch_readable(int fd, std::function<Watch()> on_readable) override {
@@ -138,15 +128,6 @@ public:
     void remove_source(SourceId source) override { g_source_remove(source); }
     void show_toast(Toast toast) override { gtk::show_toast(std::move(toast)); }
 
-    void initialize_services() {
-        for (auto& service : m_builder.services) {
-            if (!service.initialize)
-                continue;
-            if (auto result = service.initialize(*this); !result)
-                fatal("error while running Norvalis Hub application: " + service.name + ": " + result.error());
-        }
-    }
-
     void first_turn() {
         m_web_context = make_web_context();
         for (const auto& window : m_context.configuration.windows)
@@ -158,21 +139,6 @@ public:
         m_builder.setup = nullptr;
     }
 
-    [[noreturn]] void finish() {
-        for (auto& service : m_builder.services)
-            if (service.on_exit)
-                service.on_exit(*this);
-        // The services have let go (the single-instance guard too), so the
-        // new process starts as the running instance.
-        if (m_restart_requested) {
-            start_own_executable();
-            m_exit_code = 0;
-        }
-        std::fflush(stdout);
-        std::exit(m_exit_code);
-    }
-
-    bool exit_requested() const { return m_exit_requested; }
     void set_drawing_path(DrawingPath path) { m_drawing_path = path; }
 
 private:
@@ -419,23 +385,24 @@ private:
     }
 #endif
 
-    Builder m_builder;
-    config::ApplicationContext m_context;
     WebKitWebContext* m_web_context = nullptr;
     std::map<std::string, std::unique_ptr<GtkWindowHandle>> m_windows;
     gtk::BridgeTransport* m_bridge;
     NavigationRules m_navigation{m_context.window_pages};
-    int m_exit_code = 0;
-    bool m_exit_requested = false;
-    bool m_restart_requested = false;
     DrawingPath m_drawing_path = DrawingPath::Accelerated;
 };
 
 } // namespace
 
-void build_and_run(Builder builder, config::ApplicationContext context) {
+} // namespace nrv::host
+
+// The toolkit layer's one entry, looked up by the executable that loads it.
+extern "C" [[noreturn]] void nrv_host_build_and_run(nrv::host::Builder* builder,
+                                                    nrv::config::ApplicationContext* context) {
+    using namespace nrv;
+    using namespace nrv::host;
     // Lives until the process ends; the process never returns from here.
-    auto* app = new GtkApp(std::move(builder), std::move(context));
+    auto* app = new GtkApp(std::move(*builder), std::move(*context));
 #ifdef NORVALIS_AUTOMATION
     // WebKitGTK 2.50 never answers a WebDriver screenshot of a view drawn
     // without GL, so the driven build always takes the accelerated path.
@@ -454,7 +421,7 @@ void build_and_run(Builder builder, config::ApplicationContext context) {
     // single-instance guard, and must not need a display for that.
     app->initialize_services();
     if (!gtk_init_check(nullptr, nullptr))
-        fatal("error while running Norvalis Hub application: the display cannot be opened");
+        fatal(display_failure);
     if (skip_gl_probe)
         g_unsetenv("GDK_GL");
     g_idle_add_full(
@@ -467,5 +434,3 @@ void build_and_run(Builder builder, config::ApplicationContext context) {
     gtk_main();
     app->finish();
 }
-
-} // namespace nrv::host

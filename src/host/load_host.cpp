@@ -1,0 +1,88 @@
+// The toolkit layer (host/gtk) is a shared module embedded in the executable
+// and loaded only once a display may open: mapping and relocating GTK, WebKit
+// and their dependencies is most of what a start without one would cost.
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "core/fatal.hpp"
+#include "host/basic_app.hpp"
+#include "host/display.hpp"
+#include "host/host.hpp"
+
+// The stripped module, put in read-only data by each executable's build.
+extern "C" const unsigned char nrv_host_module[];
+extern "C" const unsigned char nrv_host_module_end[];
+
+namespace nrv::host {
+namespace {
+
+using ModuleEntry = void (*)(Builder*, config::ApplicationContext*);
+
+// The services start here only so that a second launch can hand over to the
+// running instance; the process ends right after, so no source ever runs.
+class HeadlessApp final : public BasicApp {
+public:
+    using BasicApp::BasicApp;
+
+    Window* get_window(std::string_view) override { return nullptr; }
+    void request_exit(int code) override {
+        note_exit(code);
+        finish();
+    }
+    SourceId watch_readable(int, std::function<Watch()>) override { return ++m_last_source; }
+    SourceId run_after(std::chrono::milliseconds, std::function<void()>) override { return ++m_last_source; }
+    void remove_source(SourceId) override {}
+    void show_toast(Toast) override {}
+
+private:
+    SourceId m_last_source = 0;
+};
+
+[[noreturn]] void refuse(const std::string& reason) {
+    fatal("error while running Norvalis Hub application: the toolkit layer cannot be loaded: " + reason);
+}
+
+ModuleEntry load_module() {
+    // A file only this process sees; close-on-exec keeps it from the web
+    // processes and from a restarted copy.
+    const int fd = memfd_create("norvalis-hub-host", MFD_CLOEXEC);
+    if (fd < 0)
+        refuse(std::strerror(errno));
+    const unsigned char* next = nrv_host_module;
+    while (next < nrv_host_module_end) {
+        const ssize_t written = ::write(fd, next, static_cast<std::size_t>(nrv_host_module_end - next));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            refuse(std::strerror(errno));
+        next += written;
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); // kept until the process ends
+    ::close(fd);
+    if (!handle)
+        refuse(dlerror());
+    void* entry = dlsym(handle, "nrv_host_build_and_run");
+    if (!entry)
+        refuse(dlerror());
+    return reinterpret_cast<ModuleEntry>(entry);
+}
+
+} // namespace
+
+void build_and_run(Builder builder, config::ApplicationContext context) {
+    if (!display_may_open(read_display_environment())) {
+        HeadlessApp app(std::move(builder), std::move(context));
+        app.initialize_services();
+        fatal(display_failure);
+    }
+    load_module()(&builder, &context);
+    std::abort(); // the entry never returns
+}
+
+} // namespace nrv::host
