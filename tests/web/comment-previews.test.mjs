@@ -3,7 +3,7 @@
 // heading with its count, the link to the rest, and failures.
 import { test, before, after, beforeEach } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession } from './lib/browser.mjs'
+import { startWorld, open, seedSession, until } from './lib/browser.mjs'
 
 let world
 before(async () => { world = await startWorld() })
@@ -51,6 +51,31 @@ test('a type button reads limit=5 with its type once, and the heading carries th
   assert.deepEqual(previewReads(ARENA), ['?limit=5&comment_type=question'])
   const read = world.fixture.state.requests.find(r => r.path.endsWith(`/${ARENA}/comments/`))
   assert.equal(read.headers.authorization, `Bearer ${world.fixture.state.tokens.regular}`)
+  await page.close()
+})
+
+test('a preview fades in at its first and later openings and fades out at closing', async () => {
+  const page = await openSteamList()
+  // Every transition class a preview element ever carried, in order.
+  await page.evaluate(() => {
+    window.previewPhases = []
+    new MutationObserver((records) => {
+      for (const r of records) {
+        for (const el of [r.target, ...r.addedNodes]) {
+          const phase = el.dataset?.testid === 'comment-preview' && [...el.classList].find(c => /^preview-(enter|leave)-active$/.test(c))
+          if (phase && window.previewPhases.at(-1) !== phase) window.previewPhases.push(phase)
+        }
+      }
+    }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['class'] })
+  })
+  await button(page, ARENA, 'advice').click()
+  await preview(page, ARENA).getByText('Совет (4)').waitFor()
+  await button(page, ARENA, 'advice').click()
+  await preview(page, ARENA).waitFor({ state: 'detached' })
+  await button(page, ARENA, 'advice').click()
+  await preview(page, ARENA).waitFor()
+  await until(async () => (await page.evaluate(() => window.previewPhases.length)) === 3, 'three transitions')
+  assert.deepEqual(await page.evaluate(() => window.previewPhases), ['preview-enter-active', 'preview-leave-active', 'preview-enter-active'])
   await page.close()
 })
 
