@@ -61,6 +61,9 @@ test('friendships: the states, their badges, the filter and the empty cells', as
   ])
   assert.equal(await bodyRows(page).first().locator('a').first().getAttribute('href'), '/user/admin/users/10')
 
+  // The "all" entries read as themselves, at start and when chosen again.
+  const shown = () => page.locator('[data-testid=filter-status] .p-dropdown-label').innerText()
+  assert.equal(await shown(), 'Все статусы')
   await page.locator('[data-testid=filter-status]').click()
   assert.deepEqual(await page.locator('.p-dropdown-item').allInnerTexts(), ['Все статусы', 'PENDING (ждёт подтверждения)',
     'ACCEPTED (друзья)', 'REJECTED (отклонено)', 'BLOCKED (заблокирован)'])
@@ -70,6 +73,7 @@ test('friendships: the states, their badges, the filter and the empty cells', as
   await choose(page, 'filter-status', 'Все статусы')
   await until(() => requests('friendships/').length === 3, 'the unfiltered read')
   assert.match(requests('friendships/')[2].query, /^\?page=1&page_size=50&_=\d+$/)
+  assert.equal(await shown(), 'Все статусы')
 })
 
 test('threads: names by type, counts, participants, previews and the type filter', async () => {
@@ -92,6 +96,7 @@ test('threads: names by type, counts, participants, previews and the type filter
     { name: 'Рейд', icon: 'fa-light fa-users', href: '/user/admin/chat/7', counts: '0 участников · 3 сообщений', people: [], last: ['@olga · 14.12.2026, 16:05:09', 'встречаемся'] },
   ])
   assert.equal(await page.locator('[data-testid=thread-last] .community-sender a').count(), 0, 'the preview\'s author is no link')
+  assert.equal(await page.locator('[data-testid=filter-type] .p-dropdown-label').innerText(), 'Все типы')
   await choose(page, 'filter-type', 'Личные')
   await until(() => requests('chat/threads/').length === 2, 'the filtered read')
   assert.match(requests('chat/threads/')[1].query, /^\?page=1&page_size=50&type=DIRECT&_=\d+$/)

@@ -113,6 +113,9 @@ test('filters: each change reads page 1 with its key; a cleared box or the "all"
   await waitReads(page, 2)
   assert.match(lastQuery(), /^\?page=3&page_size=50&_=/)
 
+  // The "all" entries read as themselves, at start and when chosen again.
+  const shown = testid => page.locator(`[data-testid=${testid}] .p-dropdown-label`).innerText()
+  assert.deepEqual([await shown('filter-platform'), await shown('filter-activity')], ['Все платформы', 'Любая активность'])
   const steps = [
     [() => page.getByText('Только админы').click(), /^\?page=1&page_size=50&is_admin=true&_=\d+$/],
     [() => page.getByText('Только админы').click(), /^\?page=1&page_size=50&_=\d+$/],
@@ -128,6 +131,7 @@ test('filters: each change reads page 1 with its key; a cleared box or the "all"
     assert.match(lastQuery(), expected)
   }
   assert.equal(reads().length, 8)
+  assert.equal(await shown('filter-platform'), 'Все платформы')
 })
 
 test('20 rows a page from page 3 reads page 6', async () => {
