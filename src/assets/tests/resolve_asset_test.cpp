@@ -45,8 +45,9 @@ TEST_P(ResolveAsset, ServesTheRightEntryWithItsType) {
     EXPECT_EQ(header(answer, "Content-Type"), c.content_type);
     const ResolvedAsset resolved = resolve_asset(provider, request_path_of(url, origin));
     EXPECT_EQ(resolved.key, c.served_key);
-    if (resolved.found)
+    if (resolved.found) {
         EXPECT_EQ(answer.body, *provider.get(c.served_key));
+    }
 }
 
 // clang-format off
