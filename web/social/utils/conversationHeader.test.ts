@@ -1,6 +1,6 @@
 import { describe, it, expect, beforeEach, vi } from 'vitest'
 import type { ChatParticipant, ChatThread } from '../types/chat'
-import { complaintPrefill, conversationTitle, memberCircles, threadName, threadPicture, threadStatusLine } from './conversationHeader'
+import { complaintPrefill, conversationTitle, memberCircles, threadName, conversationPicture, threadStatusLine } from './conversationHeader'
 
 beforeEach(() => { vi.stubGlobal('getApiUrl', () => 'https://api.test') })
 
@@ -29,7 +29,7 @@ describe('names and titles', () => {
     [direct({ avatar_url: 'g.png' }), { avatar_url: 'https://x.test/n.png' }, 'https://x.test/n.png'],
     [direct(), nick, null],
   ])('picture of %o with %o', (thread, other, url) => {
-    expect(threadPicture(thread, other)).toBe(url)
+    expect(conversationPicture(thread, other)).toBe(url)
   })
 })
 

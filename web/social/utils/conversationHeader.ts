@@ -22,7 +22,7 @@ export function threadName(thread: ChatThread | null | undefined, other: ChatPar
   return text(other?.nickname) || 'Личная беседа'
 }
 
-export function threadPicture(thread: ChatThread | null | undefined, other: ChatParticipant | null | undefined): string | null {
+export function conversationPicture(thread: ChatThread | null | undefined, other: ChatParticipant | null | undefined): string | null {
   if (isGroup(thread)) return resolveMediaUrl(thread?.avatar_url) ?? resolveMediaUrl(thread?.avatar) ?? participantPicture(other)
   return participantPicture(other)
 }
