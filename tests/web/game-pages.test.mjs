@@ -101,9 +101,15 @@ for (const [name, path, setup] of [
     while (!gameReads().includes(`/api/game/public/${id}/achievements/stats/`) && Date.now() < deadline) {
       await new Promise(r => setTimeout(r, 50))
     }
-    assert.deepEqual(gameReads(), [
-      `/api/game/public/${id}`, '/api/account/user/', `/api/game/account/user-game/${id}/`, `/api/game/public/${id}/achievements/stats/`,
+    // The layout's own session check also reads user/ when it was drawn
+    // before the game read failed; the page's own account read stands between
+    // the game read and the player record either way.
+    const reads = gameReads()
+    assert.deepEqual(reads.filter(p => p !== '/api/account/user/'), [
+      `/api/game/public/${id}`, `/api/game/account/user-game/${id}/`, `/api/game/public/${id}/achievements/stats/`,
     ])
+    assert.ok(reads.slice(1, reads.indexOf(`/api/game/account/user-game/${id}/`)).includes('/api/account/user/'), reads.join(' '))
+    assert.ok(reads.filter(p => p === '/api/account/user/').length <= 2, reads.join(' '))
     await page.close()
   })
 }
