@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The window build of the desktop client's tests (build/window-fixture): the
-# built web client (.output/public) with its backend address pointed at the
-# fixture backend on a loopback port, in the automation build whose update
-# endpoint is on loopback. The default build stays as it is. The ports come
+# Prepares the web client of the desktop client's window tests
+# (build/window-fixture): the built web client (.output/public) with its
+# backend address pointed at the fixture backend on a loopback port. The shell
+# build embeds it in the automation build whose update endpoint is on
+# loopback (build/window-fixture/build/norvalis-hub-update-window), beside the
+# other test builds, so the shell's libraries are compiled once; scripts/build.sh
+# runs this for a test build. The default build stays as it is. The ports come
 # from NORVALIS_FIXTURE_PORT / NORVALIS_FIXTURE_UPDATE_PORT, else from the
 # previous build (ports.json), else two free ones; the tests read ports.json.
-# Extra arguments go to CMake's configure step.
+# Prints the CMake options that name the copy and its update port.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +23,7 @@ fixture_port=${NORVALIS_FIXTURE_PORT:-$previous_fixture}
 update_port=${NORVALIS_FIXTURE_UPDATE_PORT:-$previous_update}
 deployment=${NORVALIS_DEPLOYMENT:-config/deployment.json}
 
-echo "==> Web client for the window fixture (backend http://127.0.0.1:$fixture_port)"
+echo "==> Web client for the window fixture (backend http://127.0.0.1:$fixture_port)" >&2
 rm -rf "$out/public"
 mkdir -p "$out"
 cp -a .output/public "$out/public"
@@ -51,7 +54,4 @@ if (changed === 0) { console.error('no HTML shell copy names the backend'); proc
 JS
 printf '{"fixturePort":%s,"updatePort":%s}\n' "$fixture_port" "$update_port" > "$out/ports.json"
 
-echo "==> Window build for the fixture"
-cmake -S . -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVALIS_TEST_BUILDS=ON \
-  -DNORVALIS_WEB_DIST="$PWD/$out/public" -DNORVALIS_TEST_UPDATE_PORT="$update_port" "$@" > /dev/null
-ninja -C "$out/build" norvalis-hub-update-window
+echo "-DNORVALIS_FIXTURE_WEB_DIST=$PWD/$out/public -DNORVALIS_FIXTURE_UPDATE_PORT=$update_port"

@@ -62,7 +62,7 @@ const requests = (method, path) => fixture.state.requests.filter(r => r.method =
 const wsLog = () => fixture.state.ws.log
 
 before(async () => {
-  assert.ok(existsSync(executable), `${executable} is missing: run scripts/build-window-fixture.sh`)
+  assert.ok(existsSync(executable), `${executable} is missing: build the test builds (scripts/build.sh -DNORVALIS_TEST_BUILDS=ON)`)
   assert.ok(existsSync(listenerBinary), `${listenerBinary} is missing: build with -DNORVALIS_TEST_BUILDS=ON`)
   const ports = JSON.parse(readFileSync(join(fixtureBuild, 'ports.json'), 'utf8'))
   await ensureDisplay()
@@ -73,7 +73,7 @@ before(async () => {
   listener = await startListener({ ...process.env, ...env })
   fixture = await startFixture({ port: ports.fixturePort })
 
-  const tls = makeCertificates(join(fixtureBuild, 'build/test-ca/ca.pem'), join(work, 'certs'))
+  const tls = makeCertificates(join(buildDir, 'test-ca', 'ca.pem'), join(work, 'certs'))
   installerRecord = join(work, 'installer-args.txt')
   zip = installerZip(join(work, 'zip'), installerRecord)
   const routes = {}

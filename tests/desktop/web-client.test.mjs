@@ -55,7 +55,7 @@ test('deep addresses are answered with the root shell and routed by the client',
 test('sign-in: the provider page opens in the window, returns to the local origin and lands on the dashboard', async () => {
   const fixtureBuild = join(repoRoot, 'build/window-fixture')
   const executable = join(fixtureBuild, 'build/norvalis-hub-update-window')
-  assert.ok(existsSync(executable), `${executable} is missing: run scripts/build-window-fixture.sh`)
+  assert.ok(existsSync(executable), `${executable} is missing: build the test builds (scripts/build.sh -DNORVALIS_TEST_BUILDS=ON)`)
   const ports = JSON.parse(readFileSync(join(fixtureBuild, 'ports.json'), 'utf8'))
   const { startFixture } = await import('../fixture-backend/server.mjs')
   const fixture = await startFixture({ port: ports.fixturePort })

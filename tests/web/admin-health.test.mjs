@@ -23,12 +23,14 @@ async function staffPage(path, { clock } = {}) {
 }
 
 test('tokens: the cards after both reads, every mark, the amber error, the prefix line, no secret', async () => {
-  await world.fixture.control('delay', { path: '/api/admin/proxy-status/', ms: 1000 })
+  // The proxy read is held until the loading state was seen, however slow the machine.
+  await world.fixture.control('delay', { path: '/api/admin/proxy-status/', hold: true })
   let page = await staffPage('/user/admin/tokens')
   try {
     await page.getByText('Загружаем…', { exact: true }).waitFor({ timeout: 10000 })
     assert.equal(await page.locator('[data-testid=integration-card]').count(), 0)
     assert.equal(await page.locator('[data-testid=proxy-prefix]').count(), 0)
+    await world.fixture.control('release', { path: '/api/admin/proxy-status/' })
     await page.locator('[data-testid=integration-card]').first().waitFor({ timeout: 20000 })
     assert.equal(await page.title(), 'Токены и интеграции • Панель Модера | Норвалис')
     assert.equal(await page.locator('[data-testid=proxy-badge]').innerText(), 'up')

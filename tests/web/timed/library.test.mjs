@@ -1,10 +1,12 @@
+// Timed group: it measures main-thread time, so it runs alone after the
+// parallel page tests.
 // A 5,000-game library in Chromium: the first batch from the backend, a
 // status deselected, a search typed and the eye switched, with no main-thread
 // task of runaway length in the browser's trace (the aim is 200 ms).
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession } from './lib/browser.mjs'
-import { longestMainThreadTask } from './lib/trace.mjs'
+import { startWorld, open, seedSession } from '../lib/browser.mjs'
+import { longestMainThreadTask } from '../lib/trace.mjs'
 
 let world
 before(async () => { world = await startWorld() })

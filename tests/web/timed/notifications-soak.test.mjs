@@ -1,10 +1,12 @@
+// Timed group: its page clock and heap figures need a machine not loaded by
+// other page tests, so it runs alone after the parallel ones.
 // A bounded soak of the notifications socket: the fixture drops the
 // connection 200 times, the page's clock runs the reconnect waits, and the
 // page never holds more than one socket or one pending timer, nor a heap that
 // keeps growing.
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession } from './lib/browser.mjs'
+import { startWorld, open, seedSession } from '../lib/browser.mjs'
 
 const DROPS = Number(process.env.SOAK_DROPS ?? 200)
 
