@@ -41,5 +41,6 @@ function(nrv_add_fuzz_target name)
   add_test(NAME ${name}
     COMMAND ${CMAKE_BINARY_DIR}/fuzz/${name} -runs=${ARG_RUNS} -max_len=4096 -seed=1
             ${CMAKE_BINARY_DIR}/fuzz/${name}.work ${ARG_SOURCE_DIR}/corpus)
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  # The longest tests of the suite: started first, so a parallel run does not wait on them at its end.
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300 COST 1000)
 endfunction()

@@ -1,9 +1,13 @@
 # Sourced: `stage NAME COMMAND...` runs one step of a script and keeps its
-# time; the table of every stage and the total is printed when the script
-# ends, also when a stage fails, so a slow or failed run shows where it went.
+# time; `stage_start NAME COMMAND...` runs one beside the next steps, its
+# output kept until `stage_finish NAME` waits for it, prints that output and
+# fails if it failed. The table of every stage and the total is printed when
+# the script ends, also when a stage fails, so a slow or failed run shows
+# where it went.
 _stage_names=()
 _stage_seconds=()
 _stage_started=$SECONDS
+declare -A _stage_pid=() _stage_dir=()
 
 stage() {
   local name=$1 start=$SECONDS status=0
@@ -14,14 +18,41 @@ stage() {
   return "$status"
 }
 
+stage_start() {
+  local name=$1 dir
+  shift
+  dir=$(mktemp -d)
+  _stage_dir[$name]=$dir
+  date +%s > "$dir/start"
+  (
+    status=0
+    "$@" > "$dir/log" 2>&1 || status=$?
+    date +%s > "$dir/end"
+    exit "$status"
+  ) &
+  _stage_pid[$name]=$!
+}
+
+stage_finish() {
+  local name=$1 status=0 dir=${_stage_dir[$1]}
+  wait "${_stage_pid[$name]}" || status=$?
+  unset "_stage_pid[$name]"
+  cat "$dir/log"
+  _stage_names+=("$name")
+  _stage_seconds+=($(($(cat "$dir/end" 2> /dev/null || date +%s) - $(cat "$dir/start"))))
+  rm -rf "$dir"
+  return "$status"
+}
+
 _stage_report() {
-  local status=$? i
-  ((${#_stage_names[@]})) || return "$status"
+  local i pid
+  # A failed step leaves no stage running behind the script.
+  for pid in "${_stage_pid[@]}"; do kill "$pid" 2> /dev/null || true; done
+  ((${#_stage_names[@]})) || return 0
   echo "==> Stage times"
   for i in "${!_stage_names[@]}"; do
     printf '    %-24s %4d:%02d\n' "${_stage_names[$i]}" $((_stage_seconds[i] / 60)) $((_stage_seconds[i] % 60))
   done
   local total=$((SECONDS - _stage_started))
   printf '    %-24s %4d:%02d\n' "total" $((total / 60)) $((total % 60))
-  return "$status"
 }
