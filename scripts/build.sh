@@ -9,9 +9,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 step=${NORVALIS_BUILD_STEP:-all}
 
+# The web build is skipped while nothing it reads changed since the last one:
+# the web sources, the deployment settings and the installed npm packages.
+web_stamp=.output/web-build.stamp
+deployment=$(realpath "${NORVALIS_DEPLOYMENT:-config/deployment.json}")
+web_up_to_date() {
+  [[ -f $web_stamp && $(cat "$web_stamp") == "$deployment" ]] || return 1
+  [[ -z $(find web config "$deployment" package.json package-lock.json node_modules/.package-lock.json \
+    \( -path web/.nuxt -o -path web/node_modules \) -prune -o -newer "$web_stamp" -print -quit) ]]
+}
 if [[ $step == all || $step == web ]]; then
-  echo "==> Building the web client (nuxt generate)"
-  npx nuxt generate web > build-web.log 2>&1 || { cat build-web.log; exit 1; }
+  if web_up_to_date; then
+    echo "==> The web client is up to date (nothing changed since its last build)"
+  else
+    echo "==> Building the web client (nuxt generate)"
+    rm -f "$web_stamp"
+    npx nuxt generate web > build-web.log 2>&1 || { cat build-web.log; exit 1; }
+    echo "$deployment" > "$web_stamp"
+  fi
 fi
 [[ $step == all || $step == shell ]] || exit 0
 
