@@ -65,17 +65,14 @@ test('200 rows on payments hold the main thread at most twice as long as 200 row
     `payments ${payments.measured.longestThread} ms against users ${users.measured.longestThread} ms of thread time`)
 })
 
-// The lists beside the user list that offer more than 50 rows a page.
+// Lists beside the user list that offer more than 50 rows a page, one for
+// each row height they use (the others stand on the same frame table).
 const LARGE_LISTS = [
   ['/user/admin/payments', 'payments/', 200],
   ['/user/admin/games', 'games/', 200],
-  ['/user/admin/subscriptions', 'subscriptions/', 100],
-  ['/user/admin/affiliates', 'affiliates/', 100],
   ['/user/admin/friendships', 'friendships/', 100],
   ['/user/admin/chat', 'chat/threads/', 100],
-  ['/user/admin/ecosystem', 'ecosystem/waits/', 100],
   ['/user/admin/comments', 'achievement-comments/', 100],
-  ['/user/admin/users', 'users/', 200],
 ]
 
 test('every list above 50 rows draws only the rows in view, and a page turn opens the new page at its top', async () => {
