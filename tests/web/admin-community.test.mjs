@@ -192,3 +192,21 @@ test('thread view: a late page never replaces the range shown', async () => {
   assert.equal(texts.length, 20)
   assert.equal(texts[0], 'сообщение 101')
 })
+
+test('thread view: a next page that fails says so in the card, under the range it asked', async () => {
+  // Two tries: a failed read is sent once more at once.
+  await world.fixture.control('fail', { path: '/api/admin/chat/threads/120/messages/', query: 'page=2', status: 500, times: 2 })
+  const page = await staffPage('/user/admin/chat/120')
+  await page.locator('[data-testid=pager]').waitFor()
+  await page.locator('[data-testid=message-text]', { hasText: 'сообщение 1' }).first().waitFor()
+  assert.equal(await page.locator('[data-testid=messages-failed]').count(), 0)
+  await page.locator('[data-testid=pager-next]').click()
+  await page.locator('[data-testid=messages-failed]').waitFor({ timeout: 10000 })
+  assert.equal(await page.locator('[data-testid=messages-failed]').innerText(), 'Не удалось загрузить')
+  assert.equal(await range(page), '51 – 100 из 120')
+  assert.equal(await page.locator('[data-testid=message]').count(), 0)
+  // The next press reads on and clears the line.
+  await page.locator('[data-testid=pager-next]').click()
+  await page.locator('[data-testid=message-text]', { hasText: 'сообщение 101' }).waitFor()
+  assert.equal(await page.locator('[data-testid=messages-failed]').count(), 0)
+})

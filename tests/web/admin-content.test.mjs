@@ -277,3 +277,15 @@ test('5,000 achievements at 200 a page: paging without a main-thread task over 2
   // Thread time: the machines that run these tests run other work beside them.
   assert.ok(measured.longestThread < 200, `longest task ${measured.longestThread} ms of thread time`)
 })
+
+test('achievements: a long description is shown whole', async () => {
+  const description = Array.from({ length: 8 }, (_, i) => `Строка описания номер ${i + 1}, достаточно длинная, чтобы занять своё место.`).join(' ')
+  await world.fixture.control('admin/rows', { path: ACHIEVEMENTS, rows: makeAchievements(2).map(row => ({ ...row, description })) })
+  const page = await lists.openList('/user/admin/achievements', ACHIEVEMENTS, { context: { viewport: { width: 900, height: 800 } } })
+  const shown = await page.locator('.achievement-description').first().evaluate(e => ({
+    text: e.textContent, clipped: e.scrollHeight > e.clientHeight + 1, lines: e.clientHeight / parseFloat(getComputedStyle(e).fontSize),
+  }))
+  assert.equal(shown.text, description)
+  assert.equal(shown.clipped, false)
+  assert.ok(shown.lines > 3, `${shown.lines} font sizes high`)
+})

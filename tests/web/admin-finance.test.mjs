@@ -211,3 +211,11 @@ test('global configuration: the rates as sent, each empty or failed state, the n
     }
   }
 })
+
+test('search boxes: the referral list\'s is 600 px wide, the payments\' 500 px', async () => {
+  for (const [address, path, width] of [['/user/admin/affiliates', 'affiliates/', '600px'], ['/user/admin/payments', 'payments/', '500px']]) {
+    const page = await lists.openList(address, path)
+    assert.equal(await page.locator('.admin-list-search-box').evaluate(e => getComputedStyle(e).maxWidth), width, address)
+    await page.close()
+  }
+})

@@ -182,3 +182,29 @@ test('a list read answered 401 clears both stores and replaces the page with the
   await page.goBack()
   assert.equal(page.url(), 'about:blank')
 })
+
+test('the narrow frame begins under 768 px for the sidebar, the content and the header alike', async () => {
+  for (const [width, narrow] of [[767, true], [768, false], [1024, false]]) {
+    const page = await world.page({ context: { viewport: { width, height: 800 } } })
+    pages.push(page)
+    await seedSession(page, tokens().staff)
+    await open(page, world.web.url, '/user/admin/dashboard')
+    await page.locator('[data-testid=admin-sidebar]').waitFor()
+    const box = await page.evaluate(() => {
+      const rect = s => document.querySelector(s).getBoundingClientRect()
+      return {
+        sidebar: getComputedStyle(document.querySelector('.admin-sidebar')).position,
+        sidebarRight: rect('.admin-sidebar').right,
+        content: rect('.admin-cards').left,
+        header: rect('.page-header').left,
+      }
+    })
+    if (narrow) {
+      assert.equal(box.sidebar, 'static', `${width}`)
+      assert.deepEqual([box.content < 20, box.header], [true, 0], `${width}: ${JSON.stringify(box)}`)
+    } else {
+      assert.equal(box.sidebar, 'fixed', `${width}`)
+      assert.ok(box.content >= box.sidebarRight && box.header >= box.sidebarRight, `${width}: ${JSON.stringify(box)}`)
+    }
+  }
+})

@@ -425,6 +425,95 @@ test('re-link: a refused check, a fresh opening, the second step and the save', 
   await rowOf(page, 'DOOM Eternal').waitFor()
 })
 
+test('re-link: a check answered after a reopen or an edit of the box fills nothing, and the save sends the id checked', async () => {
+  const page = await gamesPage()
+  const answered = () => page.waitForResponse(r => r.url().includes('/api/admin/igdb-check/'), { timeout: 10000 })
+  const firstStep = async (what) => {
+    assert.equal(await relink(page).locator('[data-testid=relink-save]').count(), 0, what)
+    assert.equal(await relink(page).locator('[data-testid=relink-check]').isEnabled(), true, what)
+    assert.equal(await relink(page).locator('[data-testid=relink-error]').count(), 0, what)
+  }
+
+  // Checked on DOOM, closed, and opened again on another game before the reply.
+  await rowOf(page, 'DOOM').locator('[data-testid=action-relink]').click()
+  await relink(page).locator('[data-testid=relink-igdb]').fill('123')
+  await world.fixture.control('delay', { path: '/api/admin/igdb-check/', hold: true })
+  await relink(page).locator('[data-testid=relink-check]').click()
+  await until(() => requests('igdb-check/').length === 1, 'the check')
+  await closeDialog(page)
+  await relink(page).waitFor({ state: 'hidden' })
+  await rowOf(page, 'No Finish').locator('[data-testid=action-relink]').click()
+  await relink(page).waitFor()
+  assert.equal(await relink(page).locator('[data-testid=relink-title]').innerText(), 'No Finish')
+  await firstStep('a fresh opening')
+  const late = answered()
+  await world.fixture.control('release', { path: '/api/admin/igdb-check/' })
+  await late
+  await sleep(100)
+  await firstStep('after the late reply')
+  assert.equal(await relink(page).locator('[data-testid=relink-igdb]').inputValue(), '')
+
+  // The box edited while its check runs: that reply is dropped too.
+  await relink(page).locator('[data-testid=relink-igdb]').fill('123')
+  await world.fixture.control('delay', { path: '/api/admin/igdb-check/', hold: true })
+  await relink(page).locator('[data-testid=relink-check]').click()
+  await until(() => requests('igdb-check/').length === 2, 'the second check')
+  await relink(page).locator('[data-testid=relink-igdb]').fill('124')
+  const edited = answered()
+  await world.fixture.control('release', { path: '/api/admin/igdb-check/' })
+  await edited
+  await sleep(100)
+  assert.equal(await relink(page).locator('[data-testid=relink-save]').count(), 0, 'the edited box asks for its own check')
+
+  // Its own check, then the save: the id checked onto the game shown.
+  await relink(page).locator('[data-testid=relink-igdb]').fill('123')
+  await relink(page).locator('[data-testid=relink-check]').click()
+  await relink(page).locator('[data-testid=relink-save]').click()
+  await relink(page).waitFor({ state: 'hidden' })
+  assert.equal(requests('save-game/').length, 1)
+  assert.deepEqual(requests('igdb-check/').map(r => r.body), [{ igdbId: '123', gameId: 1 }, { igdbId: '123', gameId: 3 }, { igdbId: '123', gameId: 3 }])
+  assert.deepEqual(requests('save-game/')[0].body, { igdb_id: '123', title: 'DOOM Eternal', max_players: 2, cooperative: true, game_id: 3 })
+})
+
+test('achievements: a save answered after the dialog moved to another game leaves that game\'s lists shown', async () => {
+  const page = await gamesPage()
+  const dialog = await openAchievements(page, 'DOOM')
+  await dialog.locator('[data-testid=combined-card]').first().locator('[data-testid=card-edit]').click()
+  await editor(page).waitFor()
+  await world.fixture.control('delay', { path: '/api/admin/edit-achieve/', hold: true })
+  await editor(page).locator('[data-testid=editor-save]').click()
+  await until(() => edits().length === 1, 'the save')
+  await closeDialog(page)
+  await editor(page).waitFor({ state: 'hidden' })
+  await closeDialog(page)
+  await dialog.waitFor({ state: 'hidden' })
+  const other = await openAchievements(page, 'No Finish')
+  const doomReads = () => requests('game-achievements/').filter(r => r.body.game_id === 1).length
+  const before = doomReads()
+  const late = page.waitForResponse(r => r.url().includes('/api/admin/edit-achieve/'), { timeout: 10000 })
+  await world.fixture.control('release', { path: '/api/admin/edit-achieve/' })
+  await late
+  await sleep(300)
+  assert.equal(doomReads(), before, 'no re-read of the game no longer shown')
+  assert.equal(await other.locator('[data-testid=achievements-heading]').innerText(), 'Достижения для игры No Finish')
+  assert.equal(await other.locator('[data-testid=achievements-loading]').count(), 0)
+  assert.equal(await other.locator('[data-testid=achievements-platforms], [data-testid=achievements-combined], [data-testid=achievements-missing]').count() > 0, true)
+})
+
+test('Escape in the achievement editor closes the editor only; the next one closes the achievements dialog', async () => {
+  const page = await gamesPage()
+  const dialog = await openAchievements(page, 'DOOM')
+  await dialog.locator('[data-testid=combined-card]').first().locator('[data-testid=card-edit]').click()
+  await editor(page).waitFor()
+  await page.keyboard.press('Escape')
+  await editor(page).waitFor({ state: 'hidden' })
+  await sleep(200)
+  assert.equal(await dialog.isVisible(), true)
+  await page.keyboard.press('Escape')
+  await dialog.waitFor({ state: 'hidden' })
+  assert.equal(edits().length, 0)
+})
+
 const check = page => page.locator('[data-testid=check-dialog]')
 const box = (page, name) => check(page).locator(`[data-testid=check-${name}]`)
 

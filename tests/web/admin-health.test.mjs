@@ -129,3 +129,56 @@ test('cron: ages under a fixed clock, sizes, tails as text, the folder line in e
     }
   }
 })
+
+test('a malformed entry of a health reply leaves its block empty and the rest of the page drawn', async () => {
+  for (const [path, address, body, check] of [
+    ['overview/', '/user/admin/dashboard', { users: { total: 5 }, parse_qc: { hltb: { passed: 80, errors: 20, total: 200 }, stratege: null, psn: 'bad' } },
+      async (page) => {
+        await page.locator('[data-testid=dashboard-qc-source]').first().waitFor({ timeout: 20000 })
+        assert.deepEqual(await page.locator('[data-testid=dashboard-qc-source] .dashboard-qc-name').allInnerTexts(), ['hltb', 'stratege', 'psn'])
+        assert.deepEqual(await page.locator('[data-testid=dashboard-qc-source]').nth(1).locator('.dashboard-qc-counts > span').allInnerTexts(), ['✓ 0', '✗ 0', 'всего 0'])
+        assert.equal(await page.locator('[data-testid=dashboard-tile]').count(), 5)
+        await page.locator('[data-testid=integration-row]').first().waitFor()
+      }],
+    ['overview/', '/user/admin/dashboard', { parse_qc: 'hltb' },
+      async (page) => {
+        await page.locator('[data-testid=dashboard-tile]').first().waitFor({ timeout: 20000 })
+        assert.equal(await page.locator('[data-testid=dashboard-qc-source]').count(), 0)
+      }],
+    ['parse-status/', '/user/admin/parsing', { sources: [{ name: 'hltb', total: 10, passed: 5, error: 1, pending: 4 }, null, 'x'], totals: { games_total: 4 } },
+      async (page) => {
+        await page.locator('[data-testid=parsing-source]').first().waitFor({ timeout: 20000 })
+        assert.deepEqual(await page.locator('[data-testid=parsing-source] .parsing-source-name').allInnerTexts(), ['HowLongToBeat', '—', '—'])
+        assert.deepEqual(await page.locator('[data-testid=parsing-source]').nth(1).locator('.parsing-counts > span').allInnerTexts(), ['✓ 0', '✗ 0', '⋯ 0'])
+        await page.locator('[data-testid=parsing-totals]').waitFor()
+      }],
+    ['cron-runs/', '/user/admin/cron', { logs_dir: '/logs', jobs: [{ job: 'a', last_log: 'a.log', size: 5, tail: 'one text' }, null, { job: 'c', tail: ['x', null] }] },
+      async (page) => {
+        await page.locator('[data-testid=cron-job]').first().waitFor({ timeout: 20000 })
+        assert.deepEqual(await page.locator('[data-testid=cron-job] .cron-name').allInnerTexts(), ['a', '', 'c'])
+        assert.deepEqual(await page.locator('[data-testid=cron-job]').evaluateAll(js => js.map(j => j.querySelector('.cron-tail')?.textContent ?? j.querySelector('.cron-muted')?.textContent)),
+          ['one text', 'Хвост лога пуст', 'x\n'])
+        assert.equal((await page.locator('[data-testid=cron-folder]').innerText()).trim(), 'Папка с логами: /logs')
+      }],
+    ['cron-runs/', '/user/admin/cron', { logs_dir: '/logs', jobs: 'none' },
+      async (page) => {
+        await page.locator('[data-testid=cron-grid]').waitFor({ state: 'attached', timeout: 20000 })
+        assert.equal(await page.locator('[data-testid=cron-job]').count(), 0)
+      }],
+  ]) {
+    await world.fixture.control('reset', {})
+    await reply(path, body)
+    const page = await staffPage(address)
+    const errors = []
+    page.on('pageerror', error => errors.push(error.message))
+    try {
+      await check(page)
+      assert.equal(await page.locator('[data-testid=admin-sidebar], .admin-sidebar').count() > 0, true, `${address}: the sidebar`)
+      assert.equal(await page.locator('.page-header-title').count(), 1, `${address}: the header`)
+      assert.equal(await page.getByText('500 Ошибка').count(), 0, address)
+      assert.deepEqual(errors, [], address)
+    } finally {
+      await page.close()
+    }
+  }
+})

@@ -37,6 +37,8 @@ describe('formatNumber and money', () => {
     [0.12345, '0,123'],
     ['12.50', '12.50'],
     ['1500', '1500'],
+    [{ n: 1 }, '—'],
+    [true, '—'],
   ])('formatNumber(%o) is %o', (value, expected) => {
     expect(formatNumber(value)).toBe(expected)
   })

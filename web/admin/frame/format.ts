@@ -30,13 +30,13 @@ export const formatDate = (value: DateInput): string => printDate(value, d => d.
 /**
  * Digits grouped by three with a no-break space, a decimal comma, at most
  * three fraction digits. Nothing counts as 0; a decimal the API sends as text
- * ("12.50") is shown as it came.
+ * ("12.50") is shown as it came; anything else (a malformed field) as "—".
  */
-export function formatNumber(value: number | string | null | undefined): string {
+export function formatNumber(value: unknown): string {
   if (value === undefined || value === null) return '0'
   if (typeof value === 'string') return value
-  return value.toLocaleString('ru-RU')
+  return typeof value === 'number' ? value.toLocaleString('ru-RU') : '—'
 }
 
 /** Roubles as the API sends them, never scaled. */
-export const formatMoney = (value: number | string | null | undefined): string => `${formatNumber(value)} ₽`
+export const formatMoney = (value: unknown): string => `${formatNumber(value)} ₽`

@@ -64,4 +64,26 @@ describe('useGameAchievements', () => {
     state.editCombined({ id: 10 })
     expect(state.editorError.value).toBe('')
   })
+
+  it('a save that lands after the dialog moved to another game leaves that game\'s lists and editor be', async () => {
+    let releaseSave: () => void = () => {}
+    const saveHeld = new Promise<void>((resolve) => { releaseSave = resolve })
+    backend.respond(async (request) => {
+      if (request.path.endsWith('/edit-achieve/')) {
+        await saveHeld
+        return { status: 200, body: { success: true } }
+      }
+      return { status: 200, body: [{ id: gameOf(request), platform_info_id: gameOf(request) }] }
+    })
+    const state = useGameAchievements()
+    await state.load(game(1))
+    state.editCombined({ id: 9, title: 't' })
+    const saving = state.save(game(1))
+    await state.load(game(2))
+    state.editCombined({ id: 20, title: 'второй' })
+    releaseSave()
+    await saving
+    expect(backend.requests.filter(r => r.path !== '/api/admin/edit-achieve/').map(gameOf)).toEqual([1, 1, 2, 2])
+    expect([state.listsOf.value, state.loading.value, state.editorOpen.value, state.form.id]).toEqual([2, false, true, 20])
+  })
 })

@@ -34,9 +34,12 @@ export function useGameAchievements() {
   const form = reactive<EditorForm>(emptyEditorForm())
 
   let latest = 0
+  // The game the dialog shows now: the last one asked for.
+  let shown: GameId | null = null
 
   async function load(game: AdminGameRow): Promise<void> {
     const ticket = ++latest
+    shown = game.id
     loading.value = true
     const platform = await loadPlatformAchievements(game.id)
     const combined = await loadCombinedAchievements(game.id)
@@ -68,13 +71,16 @@ export function useGameAchievements() {
     editorOpen.value = false
   }
 
-  // A successful save re-reads both lists of the game, as an opening does.
+  // A successful save re-reads both lists of the game, as an opening does,
+  // unless the dialog has moved on to another game meanwhile: its lists and
+  // editor are then that game's, and the late reply leaves them be.
   async function save(game: AdminGameRow): Promise<void> {
     if (saving.value) return
     saving.value = true
     let reloading = false
     try {
       const outcome = editOutcome(await editAchievement(editBody(form)))
+      if (shown !== null && shown !== game.id) return
       if (!outcome.ok) {
         editorError.value = outcome.reason || SAVE_FAILED
         return

@@ -14,7 +14,7 @@ export function jobAge(lastModified: string | null | undefined, now: number): Jo
 }
 
 /** "—" for nothing, then B, KB and MB with one decimal. */
-export function logSize(bytes: number | null | undefined): string {
+export function logSize(bytes: unknown): string {
   const size = Number(bytes)
   if (!Number.isFinite(size) || size <= 0) return '—'
   if (size < 1024) return `${size} B`

@@ -24,7 +24,7 @@ export function shares(segments: readonly QcSegment[]): number[] {
 const raw = (count: unknown) => (count === undefined || count === null ? '' : String(count))
 
 /** The dashboard's bar: pending is what is left of `total`, its hover text has no count. */
-export function overviewSegments(qc: { passed?: number | null, errors?: number | null, total?: number | null }): QcSegment[] {
+export function overviewSegments(qc: { passed?: unknown, errors?: unknown, total?: unknown }): QcSegment[] {
   const pending = Math.max(Number(qc.total ?? 0) - Number(qc.passed ?? 0) - Number(qc.errors ?? 0), 0)
   return [
     { kind: 'passed', weight: weightOf(qc.passed), title: `passed: ${raw(qc.passed)}` },
@@ -34,7 +34,7 @@ export function overviewSegments(qc: { passed?: number | null, errors?: number |
 }
 
 /** The parsing summary's bar: the three counts as sent; `total` plays no part. */
-export function sourceSegments(source: { passed?: number | null, error?: number | null, pending?: number | null }): QcSegment[] {
+export function sourceSegments(source: { passed?: unknown, error?: unknown, pending?: unknown }): QcSegment[] {
   return [
     { kind: 'passed', weight: weightOf(source.passed), title: `passed: ${raw(source.passed)}` },
     { kind: 'errors', weight: weightOf(source.error), title: `errors: ${raw(source.error)}` },

@@ -1,0 +1,104 @@
+// Measures main-thread time: the moderator lists that can show more than 50
+// rows, in Chromium against the built client. Choosing 200 rows on payments
+// beside the user list, both traced in one run; every such list drawing only
+// the rows in its scroll box, and a page turn starting the new page at its top.
+import { test, before, after, beforeEach, afterEach } from 'node:test'
+import assert from 'node:assert/strict'
+import { startWorld } from './lib/browser.mjs'
+import { adminLists } from './lib/admin.mjs'
+import { traceLongestTask, describeLongestTask } from './lib/trace.mjs'
+import { makeUsers } from '../fixture-backend/routes/admin/users.mjs'
+
+let world
+let lists
+before(async () => {
+  world = await startWorld()
+  lists = adminLists(world)
+})
+after(async () => { await world?.close() })
+beforeEach(() => world.fixture.control('reset', {}))
+afterEach(() => lists.closeAll())
+
+const setRows = (path, rows) => world.fixture.control('admin/rows', { path, rows })
+const bodyRows = page => page.locator('[data-testid=list-table] tbody tr:not(.p-datatable-emptymessage)')
+
+// One row that every list page can draw, named "row<n>." wherever it shows a
+// name (the dot keeps "row2." apart from "row20." in a row's text).
+const anyRow = n => ({
+  id: n, user_id: n, user_nickname: `row${n}.`, amount: 47, status: 'failed', subscription_name: 'Золото', payment_id: String(n),
+  from_user_id: n, from_user_nickname: `row${n}.`, to_user_id: n + 1, to_user_nickname: 'other', participants: [{ id: n, nickname: `row${n}.` }],
+  messages_count: 3, project_slug: 'norvalis-x', author_id: n, author_nickname: `row${n}.`, content: 'текст', game_id: 7, game_title: 'Игра',
+  title: `row${n}.`, nickname: `row${n}.`, igdb_id: n,
+})
+const manyRows = count => Array.from({ length: count }, (_, i) => anyRow(i + 1))
+
+async function chooseRows(page, path, size) {
+  await lists.readAfter(page, path, async () => {
+    await page.locator('.p-paginator-rpp-options').click()
+    await page.locator('.p-dropdown-item', { hasText: new RegExp(`^${size}$`) }).click()
+  })
+  await page.waitForFunction(() => document.querySelectorAll('[data-testid=list-table] tbody tr').length > 0, null, { timeout: 20000 })
+}
+
+// The longest main-thread task from choosing 200 rows until the page is drawn.
+async function traceChoosing200(address, path) {
+  const page = await lists.openList(address, path)
+  const measured = await traceLongestTask(world.browser, page, () => chooseRows(page, path, 200))
+  return { page, measured }
+}
+
+test('200 rows on payments hold the main thread at most twice as long as 200 rows on the user list', async () => {
+  await setRows('users/', makeUsers(5000))
+  await setRows('payments/', manyRows(5000))
+  const users = await traceChoosing200('/user/admin/users', 'users/')
+  await users.page.close()
+  const payments = await traceChoosing200('/user/admin/payments', 'payments/')
+  console.log(describeLongestTask('users, 200 rows chosen', users.measured))
+  console.log(describeLongestTask('payments, 200 rows chosen', payments.measured))
+  assert.match(lists.reads('payments/').at(-1).query, /^\?page=1&page_size=200&_=\d+$/)
+  const drawn = await bodyRows(payments.page).count()
+  assert.ok(drawn > 3 && drawn < 40, `${drawn} payment rows drawn`)
+  // Thread time, with a floor: on a shared machine a few milliseconds either way
+  // would otherwise decide a ratio of two small numbers.
+  const bound = Math.max(2 * users.measured.longestThread, 60)
+  assert.ok(payments.measured.longestThread <= bound,
+    `payments ${payments.measured.longestThread} ms against users ${users.measured.longestThread} ms of thread time`)
+})
+
+// Lists beside the user list that offer more than 50 rows a page, one for
+// each row height they use (the others stand on the same frame table).
+const LARGE_LISTS = [
+  ['/user/admin/payments', 'payments/', 200],
+  ['/user/admin/games', 'games/', 200],
+  ['/user/admin/friendships', 'friendships/', 100],
+  ['/user/admin/chat', 'chat/threads/', 100],
+  ['/user/admin/comments', 'achievement-comments/', 100],
+]
+
+test('every list above 50 rows draws only the rows in view, and a page turn opens the new page at its top', async () => {
+  for (const [address, path, size] of LARGE_LISTS) {
+    await world.fixture.control('reset', {})
+    await setRows(path, manyRows(3 * size))
+    const page = await lists.openList(address, path)
+    try {
+      assert.equal(await bodyRows(page).count(), 50, address)
+      assert.equal(await page.locator('[data-testid=list-table]').getAttribute('data-virtual'), null, address)
+      await chooseRows(page, path, size)
+      assert.equal(await page.locator('[data-testid=list-table]').getAttribute('data-virtual'), 'true', address)
+      const drawn = await bodyRows(page).count()
+      assert.ok(drawn > 3 && drawn < 40, `${address}: ${drawn} rows drawn`)
+
+      // Scrolled to the page's end, then on to the next page.
+      const box = page.locator('[data-testid=list-table] .p-virtualscroller')
+      await box.evaluate(el => { el.scrollTop = el.scrollHeight })
+      await page.waitForFunction(n => [...document.querySelectorAll('[data-testid=list-table] tbody tr')]
+        .some(tr => tr.textContent.includes(`row${n}.`)), size, { timeout: 10000 })
+      await lists.readAfter(page, path, () => page.locator('.p-paginator-next').click())
+      await page.waitForFunction(n => (document.querySelector('[data-testid=list-table] tbody tr')?.textContent ?? '')
+        .includes(`row${n}.`), size + 1, { timeout: 10000 })
+      assert.equal(await box.evaluate(el => el.scrollTop), 0, address)
+    } finally {
+      await page.close()
+    }
+  }
+})
