@@ -1,13 +1,14 @@
-// Measures main-thread time: the moderator lists that can show more than 50
+// Timed group: it measures main-thread time, so it runs alone after the
+// parallel page tests. The moderator lists that can show more than 50
 // rows, in Chromium against the built client. Choosing 200 rows on payments
 // beside the user list, both traced in one run; every such list drawing only
 // the rows in its scroll box, and a page turn starting the new page at its top.
 import { test, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld } from './lib/browser.mjs'
-import { adminLists } from './lib/admin.mjs'
-import { traceLongestTask, describeLongestTask } from './lib/trace.mjs'
-import { makeUsers } from '../fixture-backend/routes/admin/users.mjs'
+import { startWorld } from '../lib/browser.mjs'
+import { adminLists } from '../lib/admin.mjs'
+import { traceLongestTask, describeLongestTask } from '../lib/trace.mjs'
+import { makeUsers } from '../../fixture-backend/routes/admin/users.mjs'
 
 let world
 let lists
