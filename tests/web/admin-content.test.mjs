@@ -1,12 +1,11 @@
 // The moderator panel's content lists in Chromium against the built client:
 // achievements with their marks, the discussion entries with the filters of
-// their address, and the game-platform records; and the speed of a long
-// achievements list.
+// their address, and the game-platform records (the speed of a long
+// achievements list is in timed/admin-large-lists.test.mjs).
 import { test, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { startWorld } from './lib/browser.mjs'
 import { adminLists } from './lib/admin.mjs'
-import { traceLongestTask, describeLongestTask } from './lib/trace.mjs'
 import { makeAchievements } from '../fixture-backend/routes/admin/catalogue-lists.mjs'
 
 let world
@@ -256,26 +255,6 @@ test('game platforms: the platform filter, icons for the three, SteamDB links fo
   assert.equal(await chosen(), 'Все платформы')
   assert.equal(await page.locator('[data-testid=list-counter]').innerText(), 'Найдено: 5')
   assert.equal(adminRequests().filter(r => r.path !== `/api/admin/${PLATFORMS}`).length, 0)
-})
-
-test('5,000 achievements at 200 a page: paging without a main-thread task over 200 ms', async () => {
-  await world.fixture.control('admin/rows', { path: ACHIEVEMENTS, rows: makeAchievements(5000) })
-  const page = await lists.openList('/user/admin/achievements', ACHIEVEMENTS)
-  await lists.readAfter(page, ACHIEVEMENTS, async () => {
-    await page.locator('.p-paginator-rpp-options').click()
-    await page.locator('.p-dropdown-item', { hasText: /^200$/ }).click()
-  })
-  const measured = await traceLongestTask(world.browser, page, async () => {
-    await lists.readAfter(page, ACHIEVEMENTS, () => page.locator('.p-paginator-next').click())
-    await lists.readAfter(page, ACHIEVEMENTS, () => page.locator('.p-paginator-page', { hasText: /^5$/ }).click())
-    await lists.readAfter(page, ACHIEVEMENTS, () => page.locator('.p-paginator-last').click())
-  })
-  console.log(describeLongestTask('5,000 achievements, 200 a page', measured))
-  assert.match(lists.reads(ACHIEVEMENTS).at(-1).query, /^\?page=25&page_size=200&_=/)
-  assert.equal(await page.locator('[data-testid=list-table] tbody tr').first().locator('.achievement-title').innerText(), 'Достижение 4801')
-  assert.ok(measured.tasks > 0)
-  // Thread time: the machines that run these tests run other work beside them.
-  assert.ok(measured.longestThread < 200, `longest task ${measured.longestThread} ms of thread time`)
 })
 
 test('achievements: a long description is shown whole', async () => {

@@ -1,10 +1,9 @@
 // The moderator user list in Chromium against the built client: its reads
 // (query, search pause, filters, paging), its cells, failures and overlapping
-// reads, and its speed on a large list.
+// reads (the speed of a large list is in timed/admin-large-lists.test.mjs).
 import { test, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { startWorld, seedSession } from './lib/browser.mjs'
-import { traceLongestTask, describeLongestTask } from './lib/trace.mjs'
 import { makeUsers } from '../fixture-backend/routes/admin/users.mjs'
 
 let world
@@ -245,32 +244,4 @@ test('a search read answered late never replaces a newer one\'s rows', async () 
   await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'))
   assert.equal(await counter(page), 'Найдено: 2')
   assert.deepEqual(await page.locator('[data-testid=user-cell] .admin-user-link').allInnerTexts(), ['@bbb', '@bbb2'])
-})
-
-test('5,000 users at 200 a page: paging and a filter change without a main-thread task over 200 ms', async () => {
-  await setRows(makeUsers(5000))
-  const page = await usersPage()
-  await page.locator('.p-paginator-rpp-options').click()
-  await page.locator('.p-dropdown-item', { hasText: /^200$/ }).click()
-  await waitReads(page, 2)
-  const measured = await traceLongestTask(world.browser, page, async () => {
-    await page.locator('.p-paginator-next').click()
-    await waitReads(page, 3)
-    await page.locator('.p-paginator-page', { hasText: /^5$/ }).click()
-    await waitReads(page, 4)
-    await page.getByText('С подпиской').click()
-    await waitReads(page, 5)
-    await choose(page, 'filter-platform', 'Steam')
-    await waitReads(page, 6)
-  })
-  console.log(describeLongestTask('5,000 users, 200 a page', measured))
-  assert.match(lastQuery(), /^\?page=1&page_size=200&with_subscription=true&platform=steam&_=/)
-  // A page this long draws only the rows in its scroll box.
-  assert.equal(await page.locator('[data-testid=list-table]').getAttribute('data-virtual'), 'true')
-  const drawn = await bodyRows(page).count()
-  assert.ok(drawn > 3 && drawn < 40, `${drawn} rows drawn`)
-  assert.equal(await bodyRows(page).first().locator('.admin-user-link').first().innerText(), '@user1')
-  assert.ok(measured.tasks > 0)
-  // Thread time: the machines that run these tests run other work beside them.
-  assert.ok(measured.longestThread < 200, `longest task ${measured.longestThread} ms of thread time`)
 })

@@ -2,13 +2,15 @@
 // parallel page tests. The moderator lists that can show more than 50
 // rows, in Chromium against the built client. Choosing 200 rows on payments
 // beside the user list, both traced in one run; every such list drawing only
-// the rows in its scroll box, and a page turn starting the new page at its top.
+// the rows in its scroll box, and a page turn starting the new page at its top;
+// paging 5,000 users and 5,000 achievements at 200 a page.
 import { test, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { startWorld } from '../lib/browser.mjs'
 import { adminLists } from '../lib/admin.mjs'
 import { traceLongestTask, describeLongestTask } from '../lib/trace.mjs'
 import { makeUsers } from '../../fixture-backend/routes/admin/users.mjs'
+import { makeAchievements } from '../../fixture-backend/routes/admin/catalogue-lists.mjs'
 
 let world
 let lists
@@ -102,4 +104,43 @@ test('every list above 50 rows draws only the rows in view, and a page turn open
       await page.close()
     }
   }
+})
+
+test('5,000 users at 200 a page: paging and a filter change without a main-thread task over 200 ms', async () => {
+  await setRows('users/', makeUsers(5000))
+  const page = await lists.openList('/user/admin/users', 'users/')
+  await chooseRows(page, 'users/', 200)
+  const measured = await traceLongestTask(world.browser, page, async () => {
+    await lists.readAfter(page, 'users/', () => page.locator('.p-paginator-next').click())
+    await lists.readAfter(page, 'users/', () => page.locator('.p-paginator-page', { hasText: /^5$/ }).click())
+    await lists.readAfter(page, 'users/', () => page.getByText('С подпиской').click())
+    await lists.readAfter(page, 'users/', () => lists.choose(page, 'filter-platform', 'Steam'))
+  })
+  console.log(describeLongestTask('5,000 users, 200 a page', measured))
+  assert.match(lists.reads('users/').at(-1).query, /^\?page=1&page_size=200&with_subscription=true&platform=steam&_=/)
+  // A page this long draws only the rows in its scroll box.
+  assert.equal(await page.locator('[data-testid=list-table]').getAttribute('data-virtual'), 'true')
+  const drawn = await bodyRows(page).count()
+  assert.ok(drawn > 3 && drawn < 40, `${drawn} rows drawn`)
+  assert.equal(await bodyRows(page).first().locator('.admin-user-link').first().innerText(), '@user1')
+  assert.ok(measured.tasks > 0)
+  // Thread time: the machines that run these tests run other work beside them.
+  assert.ok(measured.longestThread < 200, `longest task ${measured.longestThread} ms of thread time`)
+})
+
+test('5,000 achievements at 200 a page: paging without a main-thread task over 200 ms', async () => {
+  const ACHIEVEMENTS = 'achievements-list/'
+  await setRows(ACHIEVEMENTS, makeAchievements(5000))
+  const page = await lists.openList('/user/admin/achievements', ACHIEVEMENTS)
+  await chooseRows(page, ACHIEVEMENTS, 200)
+  const measured = await traceLongestTask(world.browser, page, async () => {
+    await lists.readAfter(page, ACHIEVEMENTS, () => page.locator('.p-paginator-next').click())
+    await lists.readAfter(page, ACHIEVEMENTS, () => page.locator('.p-paginator-page', { hasText: /^5$/ }).click())
+    await lists.readAfter(page, ACHIEVEMENTS, () => page.locator('.p-paginator-last').click())
+  })
+  console.log(describeLongestTask('5,000 achievements, 200 a page', measured))
+  assert.match(lists.reads(ACHIEVEMENTS).at(-1).query, /^\?page=25&page_size=200&_=/)
+  assert.equal(await bodyRows(page).first().locator('.achievement-title').innerText(), 'Достижение 4801')
+  assert.ok(measured.tasks > 0)
+  assert.ok(measured.longestThread < 200, `longest task ${measured.longestThread} ms of thread time`)
 })
