@@ -118,6 +118,29 @@ test('sign-in failures show their text under a usable button', async () => {
   }
 })
 
+test('a sign-in address that is not an https page runs nothing and goes nowhere', async () => {
+  for (const address of [
+    'javascript:document.title="pwned";window.__pwned=1',
+    ' JavaScript:window.__pwned=1',
+    'data:text/html,<script>window.__pwned=1</script>',
+    'http://sso.example/authorize',
+    '/account/auth?x=1',
+  ]) {
+    await reset()
+    await world.fixture.control('fail', { path: '/api/auth/sso/login/', times: 1, status: 200, body: { authorize_url: address } })
+    const page = await world.page()
+    await open(page, world.web.url, '/account/auth')
+    await page.getByText('Войти через Норвалис').click()
+    await page.locator('[data-testid="sign-in-error"]').waitFor()
+    assert.equal(await page.locator('[data-testid="sign-in-error"]').innerText(), 'Не удалось начать вход', address)
+    assert.equal(await page.locator('[data-testid="sign-in"]').isDisabled(), false)
+    assert.equal(await location_(page), '/account/auth', address)
+    assert.equal(await page.evaluate(() => window.__pwned), undefined, address)
+    assert.equal(await page.title(), 'Войти в аккаунт | Норвалис')
+    await page.close()
+  }
+})
+
 test('the callback page: missing code or state, a refused code, and the way back', async () => {
   for (const query of ['?code=x', '?state=y', '?code=&state=y', '?code=x&code=z&state=y', '']) {
     await reset()

@@ -19,6 +19,8 @@ export function resetNotifications(state) {
     // How the preferences save answers: 'store' (the stored list), 'change'
     // (the stored list with `change` {code, field, value} applied first), 'reject' (400 with `errors`).
     save: { mode: 'store' },
+    // A hostile inbox: every read answers this many rows, whatever it asked for.
+    flood: 0,
   }
   // Socket controls: rejectNext drops that many handshakes before they open;
   // refusedTokens are answered with 4401; log holds one entry per attempt.
@@ -68,6 +70,20 @@ function savePreferences(state, body) {
 export function notificationsRoutes(state) {
   resetNotifications(state)
   const who = req => accountOfToken(state, req.headers.authorization)
+  let floodReply = null
+  const flooded = (url) => {
+    const rows = state.notifications.flood
+    if (floodReply?.rows !== rows) {
+      const results = Array.from({ length: rows }, (_, i) => ({
+        id: i + 1, title: `Уведомление ${i + 1}`, body: '', type_code: 'marketing_news', type_title: '', data: {},
+        is_read: false, created_at: '2026-01-01T10:00:00Z',
+      }))
+      floodReply = { rows, text: JSON.stringify(results) }
+    }
+    const number = Number(url.searchParams.get('page') ?? 1)
+    return [200, Buffer.from(`{"count":${rows},"page":${number},"page_size":${rows},"results":${floodReply.text}}`),
+      { 'Content-Type': 'application/json' }]
+  }
   const page = (url) => {
     const unread = url.searchParams.get('unread') === '1'
     const number = Number(url.searchParams.get('page') ?? 1)
@@ -76,7 +92,10 @@ export function notificationsRoutes(state) {
     return { count: items.length, results: items.slice((number - 1) * size, number * size), page: number, page_size: size }
   }
   return {
-    'GET /api/notifications/inbox/': ({ req, url }) => (who(req) ? [200, page(url)] : unauthorized),
+    'GET /api/notifications/inbox/': ({ req, url }) => {
+      if (!who(req)) return unauthorized
+      return state.notifications.flood > 0 ? flooded(url) : [200, page(url)]
+    },
     'POST /api/notifications/inbox/read-all/': ({ req }) => {
       if (!who(req)) return unauthorized
       const unread = state.notifications.inbox.filter(n => !n.is_read)
@@ -102,6 +121,14 @@ export function notificationsRoutes(state) {
     },
     'PATCH /api/notifications/preferences/': ({ req, body }) => (who(req) ? savePreferences(state, body) : unauthorized),
     'POST /__control/inbox': ({ body }) => { state.notifications.inbox = body ?? []; return [200, { ok: true }] },
+    // {rows}: from now on every inbox read answers that many rows.
+    'POST /__control/inbox-flood': ({ body }) => { state.notifications.flood = Number(body?.rows ?? 0); return [200, { ok: true }] },
+    // {frame, times}: the frame sent that many times to every open socket at once.
+    'POST /__control/push-burst': ({ body }) => {
+      const text = JSON.stringify(body?.frame)
+      for (const ws of state.sockets) for (let i = 0; i < Number(body?.times ?? 1); i++) ws.send(text)
+      return [200, { sent: state.sockets.size }]
+    },
     // {channels?, preferences?}: what the settings reply holds from now on.
     'POST /__control/notification-settings': ({ body }) => {
       if (body?.channels) state.notifications.channels = body.channels

@@ -122,6 +122,16 @@ describe('the loading rule', () => {
     expect([widget.tickets.value, widget.loading.value]).toEqual([[], false])
   })
 
+  it('a list reply of 10,000 tickets keeps the page of 20 it asked for', async () => {
+    const api = fakeApi()
+    api.listTickets.mockResolvedValueOnce({ items: Array.from({ length: 10_000 }, (_, i) => ticketOf(i + 1)) })
+    const { widget, store } = setup(api)
+    store.open()
+    await settle()
+    expect(api.listTickets).toHaveBeenCalledWith(1, 20)
+    expect(widget.tickets.value.map(t => t.id)).toEqual(Array.from({ length: 20 }, (_, i) => i + 1))
+  })
+
   it('a prefill fills the form with defaults; without one the form keeps what it holds', async () => {
     const { widget, store } = setup()
     store.open({ category: 'complaint' })

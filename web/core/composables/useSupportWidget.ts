@@ -9,6 +9,8 @@ import { useSupportApi } from './useSupportApi'
 import type { SupportTicket, TicketId } from '../utils/support'
 
 export const CREATE_FAILURE_TEXT = 'Не удалось отправить обращение'
+// The list shows the first page; a reply never holds more than it asked for.
+export const TICKETS_PAGE_SIZE = 20
 
 const sameId = (a: TicketId | null | undefined, b: TicketId | null | undefined) =>
   a !== null && a !== undefined && b !== null && b !== undefined && String(a) === String(b)
@@ -40,8 +42,8 @@ export function useSupportWidget(api = useSupportApi()) {
     loading.value = true
     let items: SupportTicket[] = []
     try {
-      const answer = await api.listTickets()
-      items = Array.isArray(answer?.items) ? answer.items : []
+      const answer = await api.listTickets(1, TICKETS_PAGE_SIZE)
+      items = Array.isArray(answer?.items) ? answer.items.slice(0, TICKETS_PAGE_SIZE) : []
     } catch (error) {
       console.error('Support tickets read failed:', error)
     }

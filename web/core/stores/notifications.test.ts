@@ -110,6 +110,26 @@ describe('fetchInbox', () => {
     expect([s.inboxPage, s.inboxUnreadOnly]).toEqual([1, true])
   })
 
+  it.each([
+    ['a first page', { pageSize: 20 }, 20, 20],
+    ['an appended page', { page: 2, pageSize: 20, append: true }, 23, 20],
+  ])('a reply of 1,000 rows for %s keeps the page asked for, and its page size never grows past it', async (_name, options, length, size) => {
+    signIn()
+    const s = useNotificationsStore()
+    s.inbox = [item(-1), item(-2), item(-3)]
+    backend.reply(200, { count: 100_000, results: Array.from({ length: 1_000 }, (_, i) => item(i + 1)), page: 1, page_size: 100_000 })
+    await s.fetchInbox(options)
+    expect([s.inbox.length, s.inboxPageSize, s.inboxTotal]).toEqual([length, size, 100_000])
+  })
+
+  it.each([[5, 5], [0, 20], [-1, 20], ['x', 20], [21, 20]])('a reply page size of %j reads as %i for a page of 20', async (given, size) => {
+    signIn()
+    backend.reply(200, { count: 1, results: [item(1)], page: 1, page_size: given })
+    const s = useNotificationsStore()
+    await s.fetchInbox()
+    expect(s.inboxPageSize).toBe(size)
+  })
+
   it('a failure keeps the loaded items', async () => {
     signIn()
     const s = useNotificationsStore()

@@ -29,6 +29,14 @@ const asNumber = (value: unknown): number => {
   return Number.isFinite(n) ? n : 0
 }
 
+// The reply's page size, but never above the size asked for: the next
+// refresh asks for this size again.
+function replyPageSize(value: unknown, asked: number): number {
+  if (value === undefined || value === null) return asked
+  const size = asNumber(value)
+  return size > 0 && size <= asked ? size : asked
+}
+
 const defaults = () => ({
   unreadCount: 0,
   inbox: [] as InboxNotification[],
@@ -83,7 +91,8 @@ export const useNotificationsStore = defineStore('notifications', {
         const version = this.inboxVersion
         const reply = orThrow(await getInbox(query))
         if (append && version !== this.inboxVersion) return this.inbox
-        const results = Array.isArray(reply?.results) ? reply.results as InboxNotification[] : []
+        // A reply holds at most the page asked for, whatever the backend sends.
+        const results = Array.isArray(reply?.results) ? (reply.results as InboxNotification[]).slice(0, pageSize) : []
         if (append) {
           // Two quick presses ask for the same page: an item is listed once.
           const listed = new Set(this.inbox.map(n => String(n.id)))
@@ -95,7 +104,7 @@ export const useNotificationsStore = defineStore('notifications', {
         }
         this.inboxTotal = reply?.count === undefined || reply?.count === null ? this.inbox.length : asNumber(reply.count)
         this.inboxPage = reply?.page === undefined || reply?.page === null ? page : asNumber(reply.page)
-        this.inboxPageSize = reply?.page_size === undefined || reply?.page_size === null ? pageSize : asNumber(reply.page_size)
+        this.inboxPageSize = replyPageSize(reply?.page_size, pageSize)
         this.initialized = true
         this.lastFetchedAt = Date.now()
       } catch (error) {

@@ -1,6 +1,7 @@
 // The single sign-on exchange's requests and the texts its pages show.
 import { orThrow } from '../api/client'
 import { exchangeSsoCode, requestSignIn } from '../api/sso'
+import { getApiUrl } from './configs'
 
 export class SsoFailure extends Error {}
 
@@ -27,12 +28,43 @@ export function referralCode(queryRef: unknown): string | undefined {
   return storedReferral()
 }
 
+const LOOPBACK_HOSTS = new Set(['localhost', '[::1]'])
+const isLoopback = (host: string) => LOOPBACK_HOSTS.has(host) || /^127(\.\d{1,3}){3}$/.test(host)
+
+function loopbackBackend(): boolean {
+  try {
+    const api = new URL(getApiUrl())
+    return api.protocol === 'http:' && isLoopback(api.hostname)
+  } catch {
+    return false
+  }
+}
+
+// The page to sign in on comes from the backend and the whole page goes
+// there: only an absolute https address is followed (plain http only to a
+// loopback host while the backend itself is a loopback one, as in the tests),
+// never a script or another scheme.
+export function signInAddress(value: string): string | null {
+  let url: URL
+  try {
+    url = new URL(value)
+  } catch {
+    return null
+  }
+  if (url.protocol === 'https:') return url.href
+  if (url.protocol === 'http:' && isLoopback(url.hostname) && loopbackBackend()) return url.href
+  return null
+}
+
 export async function startSignIn(ref: string | undefined): Promise<string> {
   const reply = orThrow(await requestSignIn(ref))
   if (typeof reply?.authorize_url !== 'string' || reply.authorize_url === '') {
     throw new SsoFailure('SSO не вернул authorize_url')
   }
-  return reply.authorize_url
+  const address = signInAddress(reply.authorize_url)
+  // Refused without a message of its own: the page shows its fixed text.
+  if (!address) throw new Error('sign-in address refused')
+  return address
 }
 
 export async function exchangeCode(code: string, state: string): Promise<string> {

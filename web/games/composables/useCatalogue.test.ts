@@ -30,6 +30,14 @@ describe('the catalogue lists', () => {
     expect(Object.values(catalogue.loading)).toEqual([false, false, false, false])
     expect(error).toHaveBeenCalledWith('Failed to load groups-game-popular', expect.anything())
   })
+
+
+  it('a list of 10,000 games keeps the 8 a section shows, in the order delivered', async () => {
+    backend.reply(200, Array.from({ length: 10_000 }, (_, i) => ({ id: i + 1, title: `Игра ${i + 1}` })))
+    const catalogue = useCatalogue()
+    await catalogue.loadLists()
+    for (const list of Object.values(catalogue.lists)) expect(list.map(g => g.id)).toEqual([1, 2, 3, 4, 5, 6, 7, 8])
+  })
 })
 
 describe('the search', () => {

@@ -4,7 +4,7 @@
 import { computed, reactive, ref } from 'vue'
 import { getCatalogueList, searchCatalogueGames } from '../api/catalogue'
 import type { CatalogueGame, CatalogueSectionKey } from '../types/catalogue'
-import { CATALOGUE_LOAD_ORDER, CATALOGUE_SECTIONS, MIN_SEARCH_LENGTH, catalogueList } from '../utils/catalogue'
+import { CATALOGUE_LOAD_ORDER, CATALOGUE_SECTIONS, MIN_SEARCH_LENGTH, SECTION_CARDS, catalogueList } from '../utils/catalogue'
 
 export interface CatalogueApi {
   getList: typeof getCatalogueList
@@ -27,7 +27,8 @@ export function useCatalogue(api: CatalogueApi = { getList: getCatalogueList, se
     const section = CATALOGUE_SECTIONS.find(s => s.key === key)!
     loading[key] = true
     const reply = await api.getList(section.list)
-    if (reply.ok) lists[key] = catalogueList(reply.data)
+    // A section shows its first cards only: the rest of a long list is not kept.
+    if (reply.ok) lists[key] = catalogueList(reply.data).slice(0, SECTION_CARDS)
     else {
       lists[key] = []
       console.error(`Failed to load ${section.list}`, reply.message)
