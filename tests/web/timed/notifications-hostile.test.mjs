@@ -1,10 +1,12 @@
+// Timed group: it measures main-thread time on a 100,000-row inbox, so it
+// runs alone after the parallel page tests.
 // The notifications against a hostile backend in Chromium: an inbox that
 // answers 100,000 rows to every read, and a burst of 500 live frames inside
 // the desktop shell.
 import { test, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, until } from './lib/browser.mjs'
-import { describeLongestTask, taskBound, traceLongestTask } from './lib/trace.mjs'
+import { startWorld, open, seedSession, until } from '../lib/browser.mjs'
+import { describeLongestTask, taskBound, traceLongestTask } from '../lib/trace.mjs'
 
 let world
 before(async () => { world = await startWorld() })
