@@ -28,6 +28,15 @@ export function messagesOfReply(reply: unknown): ChatMessage[] {
   return list.filter((m): m is ChatMessage => m !== null && typeof m === 'object')
 }
 
+/**
+ * The newest `limit` messages of a list reply, oldest first and normalised: a
+ * reply that holds more than was asked for keeps only what was asked.
+ */
+export function newestMessages(reply: unknown, limit: number): ChatMessage[] {
+  const sorted = sortMessages(messagesOfReply(reply))
+  return sorted.slice(Math.max(0, sorted.length - limit)).map(normalizeChatMessage)
+}
+
 // Times are read once per record: every added message sorts the whole list.
 const times = new WeakMap<object, number>()
 export function messageTime(message: ChatMessage): number {
@@ -55,6 +64,28 @@ export function withMessage(messages: readonly ChatMessage[], message: ChatMessa
   if (at < 0) return sortMessages([...messages, message])
   const next = [...messages]
   next[at] = { ...messages[at], ...message }
+  return sortMessages(next)
+}
+
+/**
+ * The list with a read of the thread merged in: messages already listed (by
+ * id, as text) take the read's fields, the others are added, and the list is
+ * sorted once. Messages without an id are added as they come.
+ */
+export function withMessages(messages: readonly ChatMessage[], read: readonly ChatMessage[]): ChatMessage[] {
+  const next = [...messages]
+  const at = new Map<string, number>()
+  next.forEach((m, i) => { if (present(m.id)) at.set(String(m.id), i) })
+  for (const message of read) {
+    const known = present(message.id) ? at.get(String(message.id)) : undefined
+    if (known === undefined) {
+      if (present(message.id)) at.set(String(message.id), next.length)
+      next.push(message)
+    }
+    else {
+      next[known] = { ...next[known], ...message }
+    }
+  }
   return sortMessages(next)
 }
 
