@@ -163,6 +163,26 @@ test('read marks: over the chat API while the handshake waits, then the count is
   assert.equal(markReads().length, 2, 'no request for the live message')
 })
 
+test('a thread read that answers after the read marks does not bring its count back: the badge stays right, also 2 s later', async () => {
+  await world.fixture.control('chat', {
+    threads: [direct(1, { unread_count: 2 }), direct(2, { unread_count: 3 })],
+    messages: { 1: [fromFriend(11, at(0, 0, 10)), fromFriend(12, at(0, 0, 11))] },
+  })
+  await world.fixture.control('delay', { method: 'GET', path: '/api/chat/threads/1/', hold: true })
+  const page = await world.page()
+  pages.push(page)
+  await seedSession(page, world.fixture.state.tokens.regular)
+  // Not `open`: the held read keeps the network busy.
+  await page.goto(`${world.web.url}/user/messages/1`)
+  await waitFor(() => markReads().length === 2, 30_000)
+  await world.fixture.control('release', { path: '/api/chat/threads/1/' })
+  await page.locator('[data-testid=bar-skeleton]').waitFor({ state: 'detached', timeout: 10_000 })
+  await waitFor(async () => (await badge(page).innerText().catch(() => '')) === '3', 10_000)
+  await new Promise(r => setTimeout(r, 2000))
+  assert.equal(await badge(page).innerText(), '3')
+  assert.equal(await page.evaluate(s => eval(s).threads.find(t => t.id === 1).unread_count, chatStore), 0)
+})
+
 test('live frames: appended and scrolled to even when scrolled up, into the chat store; other threads, repeats, receipts', async () => {
   const history = Array.from({ length: 30 }, (_, i) => fromFriend(100 + i, at(0, 0, i), { is_read_by_me: true }))
   history.push({ id: 5, sender: ME, content: 'моё', timestamp: at(0, 1) })

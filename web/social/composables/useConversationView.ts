@@ -154,10 +154,12 @@ function createConversationView(threadParam: unknown) {
   async function loadThread() {
     if (threadId === null) return backToList()
     try {
+      // Read marks made while this read is out win over the count it brings.
+      const since = chat.readStamp()
       const reply = await getThread(threadId)
       if (reply.ok) {
         thread.value = reply.data as ChatThread
-        chat.upsertThread(reply.data as ChatThread)
+        chat.upsertThread(reply.data as ChatThread, since)
       }
       else {
         console.error('Failed to fetch thread:', reply.data)
