@@ -301,18 +301,19 @@ test('a 403 on the creation is the addressee\'s refusal: its error or the own te
   }
 })
 
-test('5,000 friends: opening the page and typing a search letter, the longest main-thread task', async () => {
-  const many = Array.from({ length: 5000 }, (_, i) => friend(i + 10, `Игрок${String(i).padStart(4, '0')}${i % 7 === 0 ? 'z' : ''}`))
-  await world.fixture.control('chat', { friends: many })
-  const page = await world.page()
-  pages.push(page)
-  await seedSession(page, world.fixture.state.tokens.regular)
-  await open(page, world.web.url, '/user/dashboard')
-  const measured = await traceListAndSearch(world, page, {
-    path: '/user/friends', selector: '[data-testid=friend-card]', total: 5000, placeholder: 'Поиск друзей...', letter: 'z', matching: 715,
+for (const [count, label] of [[5000, '5,000'], [10_000, '10,000']]) {
+  test(`${label} friends: opening the page and typing a search letter, the longest main-thread task`, async () => {
+    const many = Array.from({ length: count }, (_, i) => friend(i + 10, `Игрок${String(i).padStart(4, '0')}${i % 7 === 0 ? 'z' : ''}`))
+    await world.fixture.control('chat', { friends: many })
+    const page = await world.page()
+    pages.push(page)
+    await seedSession(page, world.fixture.state.tokens.regular)
+    await open(page, world.web.url, '/user/dashboard')
+    const measured = await traceListAndSearch(world, page, {
+      path: '/user/friends', selector: '[data-testid=friend-card]', total: count, placeholder: 'Поиск друзей...', letter: 'z', matching: Math.ceil(count / 7),
+    })
+    console.log(describeLongestTask(`${label} friends`, measured))
+    assert.ok(measured.longestThread < taskBound(200), `longest task ${measured.longestThread} ms of thread time`)
+    assert.equal(await tabButton(page, 'friends').innerText(), `Друзья (${count})`)
   })
-  console.log(describeLongestTask('5,000 friends', measured))
-  assert.ok(measured.longestThread < taskBound(200), `longest task ${measured.longestThread} ms of thread time`)
-  assert.equal(await tabButton(page, 'friends').innerText(), 'Друзья (5000)')
-})
-
+}

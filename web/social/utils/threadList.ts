@@ -126,11 +126,16 @@ export interface ThreadRow {
 
 export function threadRows(threads: unknown, me: unknown): ThreadRow[] {
   if (!Array.isArray(threads)) return []
+  // Rows are drawn keyed by this: a thread listed twice must not share one.
+  const keys = new Set<string>()
   return threads.filter(t => t && typeof t === 'object').map((thread: ChatThread, index) => {
     const title = threadTitle(thread, me)
     const content = thread.last_message?.content
+    let key = present(thread.id) ? `t:${String(thread.id)}` : `i:${index}`
+    if (keys.has(key)) key = `${key}#${index}`
+    keys.add(key)
     return {
-      key: present(thread.id) ? `t:${String(thread.id)}` : `i:${index}`,
+      key,
       id: thread.id,
       thread,
       kind: String(thread.thread_type ?? ''),
