@@ -223,7 +223,8 @@ export function chatRoutes(state) {
       if (!account) return unauthorized
       const thread = chatThread(state, body?.thread_id)
       if (!thread) return [404, { error: 'Беседа не найдена' }]
-      return [201, postMessage(state, account, thread, body)]
+      const message = postMessage(state, account, thread, body)
+      return state.chat.emptyWrites ? [204, ''] : [201, message]
     },
     'POST /api/chat/messages/upload-image/': ({ req, body }) => (who(req) ? upload(state, who(req), body, 'image', 'IMAGE') : unauthorized),
     'POST /api/chat/messages/upload-gif/': ({ req, body }) => (who(req) ? upload(state, who(req), body, 'gif', 'GIF') : unauthorized),

@@ -185,11 +185,11 @@ function createConversationView(threadParam: unknown) {
   }
 
   // After a reconnect: what was posted while the socket was down. Merged by
-  // id; the reader's place stays unless they were at the bottom. The latest
-  // read wins.
+  // id; the reader's place stays unless they were at the bottom (or
+  // `follow`, after the user's own send). The latest read wins.
   let rereadTicket = 0
   let keepPlaceOnce = false
-  async function rereadMessages() {
+  async function rereadMessages({ follow = false } = {}) {
     if (threadId === null) return
     const ticket = ++rereadTicket
     try {
@@ -200,7 +200,7 @@ function createConversationView(threadParam: unknown) {
         return
       }
       const element = pane.value
-      const atEnd = !element || element.scrollHeight - element.scrollTop - element.clientHeight <= AT_END_PX
+      const atEnd = follow || !element || element.scrollHeight - element.scrollTop - element.clientHeight <= AT_END_PX
       const merged = withMessages(messages.value, newestMessages(reply.data, PAGE_SIZE))
       if (merged.length !== messages.value.length) keepPlaceOnce = !atEnd
       messages.value = merged
