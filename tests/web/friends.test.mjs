@@ -214,6 +214,16 @@ test('unblocking asks first, sends the user id, and a failure alerts the error o
   assert.equal(await page.locator('[data-testid=blocked-card]', { hasText: 'Beta' }).count(), 1)
 })
 
+test('unblocking an entry without a user id alerts the page\'s text and sends nothing', async () => {
+  const page = await openFriends('/user/friends?tab=blocked', { blocked: [{ id: 1, direction: 'outgoing', nickname: 'Ghost' }] })
+  const seen = dialogs(page)
+  await page.locator('[data-testid=blocked-card]', { hasText: 'Ghost' }).getByRole('button', { name: 'Разблокировать' }).click()
+  await waitFor(() => seen.length === 2)
+  assert.deepEqual(seen, [{ type: 'confirm', message: 'Разблокировать Ghost?' }, { type: 'alert', message: 'Ошибка разблокировки' }])
+  assert.deepEqual(chatWrites(), [])
+  assert.equal(await page.locator('[data-testid=blocked-card]', { hasText: 'Ghost' }).count(), 1)
+})
+
 const messageButton = page => page.locator('[data-testid=friend-card]', { hasText: 'Alpha' }).getByRole('button', { name: 'Написать сообщение' })
 
 test('the message button opens a DIRECT conversation naming the friend in its cards, without creating one', async () => {
