@@ -106,6 +106,20 @@ test('oldest first with "Вчера" and "Сегодня" once each; own bubbles
   assert.deepEqual(socketLog().attempts.map(a => a.query), [''])
 })
 
+test('a peer\'s message whose type is unknown or names another class keeps the default look, on its own side, visible', async () => {
+  const types = ['VIDEO', 'from-own', 'TEXT from-own', 'hidden', 'system']
+  const messages = types.map((message_type, i) => fromFriend(30 + i, at(0, 0, i), { message_type, is_read_by_me: true }))
+  const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: messages } } })
+  const pane = await page.locator('[data-testid=messages-pane]').boundingBox()
+  for (const [i, type] of types.entries()) {
+    const bubble = row(page, 30 + i).locator('.message-bubble')
+    assert.equal(await bubble.getAttribute('class'), 'message-bubble text', type)
+    assert.ok(await bubble.isVisible(), type)
+    assert.ok((await bubble.boundingBox()).x - pane.x < 80, `${type} at the left`)
+    assert.equal(await row(page, 30 + i).locator('[data-testid=message-text]').innerText(), `m${30 + i}`)
+  }
+})
+
 test('a {messages} reply lists like an array; another form, none at all and a 500 show the empty text', async () => {
   const list = [fromFriend(2, at(0, 0, 20)), fromFriend(1, at(0, 0, 10))]
   await world.fixture.control('fail', { method: 'GET', path: '/api/chat/threads/4/messages/', status: 500, body: { error: 'сбой' } })

@@ -1,7 +1,7 @@
 import { describe, it, expect } from 'vitest'
 import type { ChatMessage } from '../types/chat'
 import {
-  avatarInitials, dayLabel, isOwnMessage, messageOfFrame, messagesOfReply, normalizeChatMessage, sortMessages, startsDay,
+  avatarInitials, bubbleLook, dayLabel, isOwnMessage, messageOfFrame, messagesOfReply, normalizeChatMessage, sortMessages, startsDay,
   withMessage, withMessages, withReadReceipt, withTyping, type TypingUser,
 } from './conversation'
 
@@ -166,5 +166,16 @@ describe('live frames', () => {
     const list: ChatMessage[] = [{ id: 5 }, { id: 6 }]
     expect(withReadReceipt(list, '6')).toEqual([{ id: 5 }, { id: 6, is_read: true }])
     expect(withReadReceipt(list, 7)).toBe(list)
+  })
+})
+
+describe('bubbleLook', () => {
+  it.each([
+    ['TEXT', 'text'], ['IMAGE', 'image'], ['GIF', 'gif'], ['SYSTEM', 'system'],
+    [undefined, 'text'], [null, 'text'], ['', 'text'], ['VIDEO', 'text'], ['text', 'text'], ['system', 'text'],
+    ['from-own', 'text'], ['TEXT from-own', 'text'], ['hidden', 'text'], ['__proto__', 'text'], ['toString', 'text'],
+    [['SYSTEM'], 'text'], [{ toString: () => 'GIF' }, 'text'],
+  ])('%o looks like %s', (type, look) => {
+    expect(bubbleLook(type)).toBe(look)
   })
 })

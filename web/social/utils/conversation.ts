@@ -89,6 +89,15 @@ export function withMessages(messages: readonly ChatMessage[], read: readonly Ch
   return sortMessages(next)
 }
 
+// The bubble's look of each known message type. Any other type, one naming
+// another class ("from-own", "hidden") included, looks like text: the type
+// comes from the backend and must not restyle a peer's message.
+const BUBBLE_LOOKS: Readonly<Record<string, string>> = { TEXT: 'text', IMAGE: 'image', GIF: 'gif', SYSTEM: 'system' }
+
+export function bubbleLook(messageType: unknown): string {
+  return typeof messageType === 'string' && Object.hasOwn(BUBBLE_LOOKS, messageType) ? BUBBLE_LOOKS[messageType] : 'text'
+}
+
 export function messageSender(message: ChatMessage): unknown {
   return [message.sender, message.sender_id, message.senderId, message.sender_info?.id].find(present)
 }
