@@ -311,9 +311,11 @@ test('a 403 on the creation is the addressee\'s refusal: its error or the own te
   }
 })
 
-for (const [count, label] of [[5000, '5,000'], [10_000, '10,000']]) {
+// The larger list is dated too: each card's "В друзьях с" date is made when the list loads.
+for (const [count, label, dated] of [[5000, '5,000', false], [10_000, '10,000', true]]) {
   test(`${label} friends: opening the page and typing a search letter, the longest main-thread task`, async () => {
-    const many = Array.from({ length: count }, (_, i) => friend(i + 10, `Игрок${String(i).padStart(4, '0')}${i % 7 === 0 ? 'z' : ''}`))
+    const since = dated ? { created_at: '2025-01-01T10:00:00Z' } : {}
+    const many = Array.from({ length: count }, (_, i) => friend(i + 10, `Игрок${String(i).padStart(4, '0')}${i % 7 === 0 ? 'z' : ''}`, since))
     await world.fixture.control('chat', { friends: many })
     const page = await world.page()
     pages.push(page)

@@ -4,6 +4,7 @@ import type { ChatId, ChatMedia, ChatMessage } from '../types/chat'
 import { sameUser } from './socialRecords'
 import { sameThread } from './threadRecords'
 import { normalizeChatMedia } from './chatMedia'
+import { ruLongDate, ruClock } from './dateTexts'
 
 export interface TypingUser {
   id: ChatId
@@ -151,12 +152,12 @@ export function dayLabel(message: ChatMessage, now = Date.now()): string {
   const yesterday = new Date(now)
   yesterday.setDate(yesterday.getDate() - 1)
   if (day === localDay(yesterday.getTime())) return 'Вчера'
-  return new Date(time).toLocaleDateString('ru-RU', { day: 'numeric', month: 'long', year: 'numeric' })
+  return ruLongDate(time)
 }
 
 export function messageClock(message: ChatMessage): string {
   const time = timeOf(message)
-  return time === null ? '' : new Date(time).toLocaleTimeString('ru-RU', { hour: '2-digit', minute: '2-digit' })
+  return time === null ? '' : ruClock(time)
 }
 
 /** The message a "new_message" frame describes, before normalising. */

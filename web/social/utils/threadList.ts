@@ -5,6 +5,7 @@ import type { ChatId, ChatParticipant, ChatThread, CreateThreadPayload, Friend }
 import { readUnreadCount } from './threadRecords'
 import { normalizeUserId } from './directThread'
 import { resolveMediaUrl } from './chatFormat'
+import { ruShortDate } from './dateTexts'
 
 export type ThreadTab = 0 | 1 | 2
 export type ThreadKind = 'DIRECT' | 'GROUP'
@@ -106,7 +107,7 @@ export function formatThreadTime(value: unknown, now = Date.now()): string {
   if (hours < 24) return `${hours} ч`
   const days = Math.floor(hours / 24)
   if (days < 7) return `${days} д`
-  return new Date(time).toLocaleDateString('ru-RU', { day: 'numeric', month: 'short' })
+  return ruShortDate(time)
 }
 
 export const threadTimeValue = (thread: ChatThread): unknown =>
