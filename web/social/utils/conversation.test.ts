@@ -174,7 +174,7 @@ describe('bubbleLook', () => {
     ['TEXT', 'text'], ['IMAGE', 'image'], ['GIF', 'gif'], ['SYSTEM', 'system'],
     [undefined, 'text'], [null, 'text'], ['', 'text'], ['VIDEO', 'text'], ['text', 'text'], ['system', 'text'],
     ['from-own', 'text'], ['TEXT from-own', 'text'], ['hidden', 'text'], ['__proto__', 'text'], ['toString', 'text'],
-    [['SYSTEM'], 'text'], [{ toString: () => 'GIF' }, 'text'],
+    [['SYSTEM'], 'text'], [{ toString: (): string => 'GIF' }, 'text'],
   ])('%o looks like %s', (type, look) => {
     expect(bubbleLook(type)).toBe(look)
   })
