@@ -155,6 +155,32 @@ test('socket down: the chat API takes the message once; refusals alert and put t
   assert.equal(framesOf('chat_message').length, 0)
 })
 
+test('socket down: a slow failing send keeps what was typed meanwhile and alerts; into an empty field the text comes back; a 204 send is a success', async () => {
+  const page = await openThread(7, { socket: { rejectNext: 1000 } })
+  const seen = dialogs(page)
+  for (const [typed, after] of [['новый текст', 'новый текст'], ['', 'первое']]) {
+    await world.fixture.control('delay', { method: 'POST', path: '/api/chat/messages/send/', hold: true })
+    await world.fixture.control('fail', { method: 'POST', path: '/api/chat/messages/send/', status: 500, body: { detail: 'сбой' }, times: 1 })
+    await input(page).fill('первое')
+    await input(page).press('Enter')
+    await waitFor(async () => sent('POST', '/api/chat/messages/send/').length > 0 && (await input(page).inputValue()) === '')
+    if (typed) await input(page).fill(typed)
+    await world.fixture.control('release', { path: '/api/chat/messages/send/' })
+    await waitFor(() => seen.length > 0)
+    assert.deepEqual(seen.splice(0), [{ type: 'alert', message: 'Ошибка отправки сообщения' }])
+    assert.equal(await input(page).inputValue(), after)
+    world.fixture.state.requests.length = 0
+  }
+
+  await world.fixture.control('chat', { emptyWrites: true })
+  await input(page).fill('без ответа')
+  await input(page).press('Enter')
+  await page.locator('[data-testid=message-text]', { hasText: 'без ответа' }).waitFor({ timeout: 5000 })
+  assert.equal(await bubbles(page).count(), 1)
+  assert.equal(await input(page).inputValue(), '')
+  assert.deepEqual(seen, [])
+})
+
 test('typing: a start per input, one stop 3 s after the last; none with the socket down; leaving sends the pending stop', async () => {
   const page = await openThread(7)
   await socketOpen()
@@ -205,6 +231,22 @@ test('blocked: the partner\'s block and the user\'s own replace the composer; a 
   await open(page, world.web.url, '/user/messages/8')
   await input(page).waitFor()
   assert.equal(await notice.count(), 0)
+})
+
+test('the block confirmation names the partner, and reads cleanly for one without a nickname', async () => {
+  for (const [partner, question] of [[NICK, 'Заблокировать nick?'], [{ id: 42 }, 'Заблокировать?'], [{ id: 42, nickname: '  ' }, 'Заблокировать?']]) {
+    await world.fixture.control('reset')
+    // A blank nickname draws an empty name, so the bar's skeleton going tells the thread is there.
+    const page = await openThread(7, { chat: { threads: [direct(7, { participants_info: [PLAYER, partner] })] }, wait: false })
+    await page.locator('[data-testid=bar-skeleton]').waitFor({ state: 'detached', timeout: 30_000 })
+    await input(page).waitFor()
+    const seen = dialogs(page, false)
+    await page.locator('[data-testid=menu-button]').click()
+    await page.locator('[data-testid=menu-block]').click()
+    await waitFor(() => seen.length === 1)
+    assert.deepEqual(seen, [{ type: 'confirm', message: question }])
+    assert.equal(sent('POST', '/api/chat/friends/block/42/').length, 0)
+  }
 })
 
 test('pictures: the limits, the form, the preview and its id in the send; replacing, removing, refusals, uploading', async () => {

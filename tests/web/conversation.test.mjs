@@ -106,6 +106,20 @@ test('oldest first with "Вчера" and "Сегодня" once each; own bubbles
   assert.deepEqual(socketLog().attempts.map(a => a.query), [''])
 })
 
+test('a peer\'s message whose type is unknown or names another class keeps the default look, on its own side, visible', async () => {
+  const types = ['VIDEO', 'from-own', 'TEXT from-own', 'hidden', 'system']
+  const messages = types.map((message_type, i) => fromFriend(30 + i, at(0, 0, i), { message_type, is_read_by_me: true }))
+  const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: messages } } })
+  const pane = await page.locator('[data-testid=messages-pane]').boundingBox()
+  for (const [i, type] of types.entries()) {
+    const bubble = row(page, 30 + i).locator('.message-bubble')
+    assert.equal(await bubble.getAttribute('class'), 'message-bubble text', type)
+    assert.ok(await bubble.isVisible(), type)
+    assert.ok((await bubble.boundingBox()).x - pane.x < 80, `${type} at the left`)
+    assert.equal(await row(page, 30 + i).locator('[data-testid=message-text]').innerText(), `m${30 + i}`)
+  }
+})
+
 test('a {messages} reply lists like an array; another form, none at all and a 500 show the empty text', async () => {
   const list = [fromFriend(2, at(0, 0, 20)), fromFriend(1, at(0, 0, 10))]
   await world.fixture.control('fail', { method: 'GET', path: '/api/chat/threads/4/messages/', status: 500, body: { error: 'сбой' } })
@@ -163,6 +177,26 @@ test('read marks: over the chat API while the handshake waits, then the count is
   assert.equal(markReads().length, 2, 'no request for the live message')
 })
 
+test('a thread read that answers after the read marks does not bring its count back: the badge stays right, also 2 s later', async () => {
+  await world.fixture.control('chat', {
+    threads: [direct(1, { unread_count: 2 }), direct(2, { unread_count: 3 })],
+    messages: { 1: [fromFriend(11, at(0, 0, 10)), fromFriend(12, at(0, 0, 11))] },
+  })
+  await world.fixture.control('delay', { method: 'GET', path: '/api/chat/threads/1/', hold: true })
+  const page = await world.page()
+  pages.push(page)
+  await seedSession(page, world.fixture.state.tokens.regular)
+  // Not `open`: the held read keeps the network busy.
+  await page.goto(`${world.web.url}/user/messages/1`)
+  await waitFor(() => markReads().length === 2, 30_000)
+  await world.fixture.control('release', { path: '/api/chat/threads/1/' })
+  await page.locator('[data-testid=bar-skeleton]').waitFor({ state: 'detached', timeout: 10_000 })
+  await waitFor(async () => (await badge(page).innerText().catch(() => '')) === '3', 10_000)
+  await new Promise(r => setTimeout(r, 2000))
+  assert.equal(await badge(page).innerText(), '3')
+  assert.equal(await page.evaluate(s => eval(s).threads.find(t => t.id === 1).unread_count, chatStore), 0)
+})
+
 test('live frames: appended and scrolled to even when scrolled up, into the chat store; other threads, repeats, receipts', async () => {
   const history = Array.from({ length: 30 }, (_, i) => fromFriend(100 + i, at(0, 0, i), { is_read_by_me: true }))
   history.push({ id: 5, sender: ME, content: 'моё', timestamp: at(0, 1) })
@@ -207,6 +241,45 @@ test('live frames: appended and scrolled to even when scrolled up, into the chat
   assert.equal(socketLog().attempts.length, attempts)
 })
 
+test('a drop and a reopen: what was posted in the gap is read again and listed once; the reader\'s place kept when scrolled up, the end followed at the bottom', async () => {
+  const history = Array.from({ length: 40 }, (_, i) => fromFriend(100 + i, at(0, 0, i), { is_read_by_me: true }))
+  const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: history } } })
+  await socketOpen()
+  const pane = page.locator('[data-testid=messages-pane]')
+  const fromEnd = () => pane.evaluate(p => p.scrollHeight - p.scrollTop - p.clientHeight)
+  await waitFor(async () => (await fromEnd()) < 2)
+  const messagesRead = () => sent('GET', '/api/chat/threads/1/messages/').length
+  assert.equal(messagesRead(), 1)
+
+  // The reconnect's handshake waits, so the gap's message is surely stored first.
+  const dropAndPost = async (message) => {
+    await world.fixture.control('chat-ws', { delayMs: 300 })
+    const opened = socketLog().attempts.filter(a => a.openedAt).length
+    await world.fixture.control('chat-drop')
+    await waitFor(() => socketLog().connections.size === 0)
+    world.fixture.state.chat.messages[1].push(message)
+    await waitFor(() => socketLog().attempts.filter(a => a.openedAt).length === opened + 1, 10_000)
+  }
+
+  await pane.evaluate(p => p.scrollTo({ top: 100, behavior: 'instant' }))
+  await dropAndPost(fromFriend(200, new Date().toISOString(), { content: 'пока вас не было' }))
+  await row(page, 200).waitFor({ timeout: 5000 })
+  assert.equal(messagesRead(), 2)
+  assert.equal(await pane.evaluate(p => p.scrollTop), 100, 'the reader stays where they were')
+  const ids = await shownIds(page)
+  assert.equal(ids.length, 41)
+  assert.equal(new Set(ids).size, 41, 'nothing listed twice')
+  assert.equal(ids.at(-1), '200')
+  await waitFor(() => markReads().some(r => r.path === '/api/chat/messages/200/mark-read/') || socketLog().frames.some(f => f.frame.message_id === 200))
+
+  await pane.evaluate(p => p.scrollTo({ top: p.scrollHeight, behavior: 'instant' }))
+  await waitFor(async () => (await fromEnd()) < 2)
+  await dropAndPost(fromFriend(201, new Date(Date.now() + 1000).toISOString()))
+  await row(page, 201).waitFor({ timeout: 5000 })
+  await waitFor(async () => (await fromEnd()) < 2)
+  assert.equal(await bubbles(page).count(), 42)
+})
+
 test('the scroll-down button at 201 px from the end and not at 200; the pane\'s height rules at 700 px wide', async () => {
   const history = Array.from({ length: 40 }, (_, i) => fromFriend(100 + i, at(0, 0, i), { is_read_by_me: true }))
   const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: history } } })
@@ -239,6 +312,34 @@ test('the scroll-down button at 201 px from the end and not at 200; the pane\'s 
     if (expected === 'margin') assert.ok(Math.abs(measured.below - 96) < 1, `96 px below the composer area, got ${measured.below}`)
     else assert.equal(measured.height, 220)
   }
+})
+
+test('a reply of 2,000 unread messages where 50 were asked: the newest 50 listed, at most 50 read marks, and the page answers typing within a second', async () => {
+  const start = Date.now() - 3_600_000
+  const flood = Array.from({ length: 2000 }, (_, i) => fromFriend(10_000 + i, new Date(start + i * 1000).toISOString()))
+  // The socket opens late, so every mark is a request of its own.
+  const page = await openThread('/user/messages/1', {
+    chat: { threads: [direct(1, { unread_count: 2000 })], messages: { 1: flood }, messagesUnbounded: [1] },
+    socket: { delayMs: 4000 },
+  })
+  const measured = await traceLongestTask(world.browser, page, async () => {
+    await waitFor(() => markReads().length >= 50)
+    const input = page.locator('[data-testid=message-input]')
+    for (const letter of 'abc') {
+      const asked = Date.now()
+      await input.press(letter)
+      await waitFor(async () => (await input.inputValue()).endsWith(letter), 1000)
+      assert.ok(Date.now() - asked < 1000, `typing answered after ${Date.now() - asked} ms`)
+    }
+  })
+  console.log(describeLongestTask('2,000-message reply', measured))
+  assert.equal(sent('GET', '/api/chat/threads/1/messages/')[0].query, '?limit=50&offset=0')
+  const ids = await shownIds(page)
+  assert.deepEqual(ids, flood.slice(-50).map(m => String(m.id)))
+  await new Promise(r => setTimeout(r, 500))
+  assert.equal(markReads().length, 50)
+  assert.deepEqual(new Set(markReads().map(r => r.path)), new Set(flood.slice(-50).map(m => `/api/chat/messages/${m.id}/mark-read/`)))
+  assert.ok(measured.longestThread < 1000, `longest task's thread time ${measured.longestThread} ms`)
 })
 
 test('500 live messages within one second: all listed once, in order, the longest main-thread task printed', async () => {

@@ -132,6 +132,29 @@ test('tabs and the search: titles and message texts match, preview labels never;
   await empty.locator('[data-testid=new-thread-dialog]').waitFor()
 })
 
+test('each row shows its own thread\'s time after a tab switch and after a search', async () => {
+  const threads = [
+    { id: 1, thread_type: 'DIRECT', participants_info: [me, { id: 2, nickname: 'Alpha' }], last_message_at: ago(5 * MIN) },
+    { id: 2, thread_type: 'GROUP', name: 'Рейд', participants_info: [me], last_message_at: ago(3 * 60 * MIN) },
+    { id: 3, thread_type: 'DIRECT', participants_info: [me, { id: 3, nickname: 'Omega' }], last_message_at: ago(2 * DAY) },
+  ]
+  const page = await openList({ threads })
+  const times = () => rows(page).evaluateAll(els => els.map(e => [e.dataset.threadId, e.querySelector('[data-testid=row-time]').textContent]))
+  const all = [['1', '5 мин'], ['2', '3 ч'], ['3', '2 д']]
+  assert.deepEqual(await times(), all)
+  await tab(page, 1).click()
+  await waitFor(async () => (await rows(page).count()) === 2)
+  assert.deepEqual(await times(), [all[0], all[2]])
+  await tab(page, 0).click()
+  await waitFor(async () => (await rows(page).count()) === 3)
+  await page.getByPlaceholder('Поиск бесед...').fill('omega')
+  await waitFor(async () => (await rows(page).count()) === 1)
+  assert.deepEqual(await times(), [all[2]])
+  await page.getByPlaceholder('Поиск бесед...').fill('')
+  await waitFor(async () => (await rows(page).count()) === 3)
+  assert.deepEqual(await times(), all)
+})
+
 test('opening a row zeroes its count, and the left bar\'s badge drops', async () => {
   const page = await openList({
     threads: [
@@ -231,25 +254,26 @@ test('a refused creation alerts the error or the own text and keeps the choices;
   }
 })
 
-test('5,000 conversations: opening the list and typing a search letter, the longest main-thread task', async () => {
-  const threads = Array.from({ length: 5000 }, (_, i) => ({
-    id: i + 1,
-    thread_type: i % 3 ? 'DIRECT' : 'GROUP',
-    name: i % 3 ? '' : `Группа ${i}${i % 7 === 0 ? 'z' : ''}`,
-    participants_info: [me, { id: 1000 + i, nickname: `Игрок${i}${i % 7 === 0 ? 'z' : ''}` }],
-    unread_count: i % 5,
-    last_message_at: ago(i * MIN),
-    last_message: { sender_id: 1000 + i, sender_nickname: `Игрок${i}`, content: `сообщение ${i}`, message_type: 'TEXT' },
-  }))
-  await world.fixture.control('chat', { threads })
-  const page = await world.page()
-  pages.push(page)
-  await seedSession(page, world.fixture.state.tokens.regular)
-  await open(page, world.web.url, '/user/dashboard')
-  const measured = await traceListAndSearch(world, page, {
-    path: '/user/messages', selector: '[data-testid=thread-row]', total: 5000, placeholder: 'Поиск бесед...', letter: 'z', matching: 715,
+for (const [count, label] of [[5000, '5,000'], [10_000, '10,000']]) {
+  test(`${label} conversations: opening the list and typing a search letter, the longest main-thread task`, async () => {
+    const threads = Array.from({ length: count }, (_, i) => ({
+      id: i + 1,
+      thread_type: i % 3 ? 'DIRECT' : 'GROUP',
+      name: i % 3 ? '' : `Группа ${i}${i % 7 === 0 ? 'z' : ''}`,
+      participants_info: [me, { id: 1000 + i, nickname: `Игрок${i}${i % 7 === 0 ? 'z' : ''}` }],
+      unread_count: i % 5,
+      last_message_at: ago(i * MIN),
+      last_message: { sender_id: 1000 + i, sender_nickname: `Игрок${i}`, content: `сообщение ${i}`, message_type: 'TEXT' },
+    }))
+    await world.fixture.control('chat', { threads })
+    const page = await world.page()
+    pages.push(page)
+    await seedSession(page, world.fixture.state.tokens.regular)
+    await open(page, world.web.url, '/user/dashboard')
+    const measured = await traceListAndSearch(world, page, {
+      path: '/user/messages', selector: '[data-testid=thread-row]', total: count, placeholder: 'Поиск бесед...', letter: 'z', matching: Math.ceil(count / 7),
+    })
+    console.log(describeLongestTask(`${label} conversations`, measured))
+    assert.ok(measured.longestThread < taskBound(200), `longest task ${measured.longestThread} ms of thread time`)
   })
-  console.log(describeLongestTask('5,000 conversations', measured))
-  assert.ok(measured.longestThread < taskBound(200), `longest task ${measured.longestThread} ms of thread time`)
-})
-
+}

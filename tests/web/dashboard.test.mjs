@@ -224,3 +224,30 @@ async function waitUntil(check, timeout = 5000) {
     await new Promise(r => setTimeout(r, 25))
   }
 }
+
+test('friend requests: dated by when they were sent, not by a later change; pictures keep their size down to 481 px and shrink at 480', async () => {
+  const DAY = 86_400_000
+  await world.fixture.control('chat', {
+    incoming: [
+      { id: 1, from_user: 101, from_user_nickname: 'Alpha', created_at: new Date(Date.now() - 3 * DAY).toISOString(), updated_at: new Date().toISOString() },
+      { id: 2, from_user: 102, from_user_nickname: 'Beta', updated_at: new Date().toISOString() },
+    ],
+  })
+  const sizes = async (page) => {
+    const row = page.locator('[data-testid="friend-request"]').first()
+    return row.evaluate((el) => {
+      const picture = el.querySelector('.social-avatar').getBoundingClientRect()
+      const level = el.querySelector('.social-avatar-level').getBoundingClientRect()
+      const rem = parseFloat(getComputedStyle(document.documentElement).fontSize)
+      return [+(picture.width / rem).toFixed(2), level.width]
+    })
+  }
+  for (const [width, expected] of [[1280, [2.4, 26]], [600, [2.1, 22]], [500, [2.1, 22]], [480, [1.9, 20]]]) {
+    const page = await dashboard({ context: { viewport: { width, height: 900 } } })
+    const card = page.locator('[data-testid="friend-requests"]')
+    await card.waitFor()
+    assert.deepEqual(await card.locator('[data-testid="friend-request"]').evaluateAll(rows => rows.map(r => r.querySelector('[data-testid="friend-request-date"]')?.textContent ?? null)),
+      ['3 дн. назад', null], `dates at ${width} px`)
+    assert.deepEqual(await sizes(page), expected, `picture and level badge at ${width} px`)
+  }
+})

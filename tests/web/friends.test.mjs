@@ -214,6 +214,16 @@ test('unblocking asks first, sends the user id, and a failure alerts the error o
   assert.equal(await page.locator('[data-testid=blocked-card]', { hasText: 'Beta' }).count(), 1)
 })
 
+test('unblocking an entry without a user id alerts the page\'s text and sends nothing', async () => {
+  const page = await openFriends('/user/friends?tab=blocked', { blocked: [{ id: 1, direction: 'outgoing', nickname: 'Ghost' }] })
+  const seen = dialogs(page)
+  await page.locator('[data-testid=blocked-card]', { hasText: 'Ghost' }).getByRole('button', { name: 'Разблокировать' }).click()
+  await waitFor(() => seen.length === 2)
+  assert.deepEqual(seen, [{ type: 'confirm', message: 'Разблокировать Ghost?' }, { type: 'alert', message: 'Ошибка разблокировки' }])
+  assert.deepEqual(chatWrites(), [])
+  assert.equal(await page.locator('[data-testid=blocked-card]', { hasText: 'Ghost' }).count(), 1)
+})
+
 const messageButton = page => page.locator('[data-testid=friend-card]', { hasText: 'Alpha' }).getByRole('button', { name: 'Написать сообщение' })
 
 test('the message button opens a DIRECT conversation naming the friend in its cards, without creating one', async () => {
@@ -301,18 +311,21 @@ test('a 403 on the creation is the addressee\'s refusal: its error or the own te
   }
 })
 
-test('5,000 friends: opening the page and typing a search letter, the longest main-thread task', async () => {
-  const many = Array.from({ length: 5000 }, (_, i) => friend(i + 10, `Игрок${String(i).padStart(4, '0')}${i % 7 === 0 ? 'z' : ''}`))
-  await world.fixture.control('chat', { friends: many })
-  const page = await world.page()
-  pages.push(page)
-  await seedSession(page, world.fixture.state.tokens.regular)
-  await open(page, world.web.url, '/user/dashboard')
-  const measured = await traceListAndSearch(world, page, {
-    path: '/user/friends', selector: '[data-testid=friend-card]', total: 5000, placeholder: 'Поиск друзей...', letter: 'z', matching: 715,
+// The larger list is dated too: each card's "В друзьях с" date is made when the list loads.
+for (const [count, label, dated] of [[5000, '5,000', false], [10_000, '10,000', true]]) {
+  test(`${label} friends: opening the page and typing a search letter, the longest main-thread task`, async () => {
+    const since = dated ? { created_at: '2025-01-01T10:00:00Z' } : {}
+    const many = Array.from({ length: count }, (_, i) => friend(i + 10, `Игрок${String(i).padStart(4, '0')}${i % 7 === 0 ? 'z' : ''}`, since))
+    await world.fixture.control('chat', { friends: many })
+    const page = await world.page()
+    pages.push(page)
+    await seedSession(page, world.fixture.state.tokens.regular)
+    await open(page, world.web.url, '/user/dashboard')
+    const measured = await traceListAndSearch(world, page, {
+      path: '/user/friends', selector: '[data-testid=friend-card]', total: count, placeholder: 'Поиск друзей...', letter: 'z', matching: Math.ceil(count / 7),
+    })
+    console.log(describeLongestTask(`${label} friends`, measured))
+    assert.ok(measured.longestThread < taskBound(200), `longest task ${measured.longestThread} ms of thread time`)
+    assert.equal(await tabButton(page, 'friends').innerText(), `Друзья (${count})`)
   })
-  console.log(describeLongestTask('5,000 friends', measured))
-  assert.ok(measured.longestThread < taskBound(200), `longest task ${measured.longestThread} ms of thread time`)
-  assert.equal(await tabButton(page, 'friends').innerText(), 'Друзья (5000)')
-})
-
+}

@@ -182,12 +182,12 @@ test('locks by mandatory type and unconnected channel; rejected saves keep the c
 
 // The push interfaces of the page: one registration with an active worker and
 // a push manager holding at most one subscription; the permission prompt answers `answer`.
-function stubPush({ permission, answer, active = true }) {
+function stubPush({ permission, answer, active = true, subscribed = false }) {
   const subscription = {
     toJSON: () => ({ endpoint: 'https://push.test/s/1', expirationTime: null, keys: { p256dh: 'P256', auth: 'AUTH' } }),
     async unsubscribe() { window.__push.unsubscribes += 1; window.__push.subscription = null; return true },
   }
-  window.__push = { subscription: null, subscribes: 0, unsubscribes: 0, asks: 0, key: null }
+  window.__push = { subscription: subscribed ? subscription : null, subscribes: 0, unsubscribes: 0, asks: 0, key: null }
   const pushManager = {
     async getSubscription() { return window.__push.subscription },
     async subscribe(options) {
@@ -238,4 +238,39 @@ test('browser push: a refusal sends nothing; granted registers the subscription 
   const blocked = await openPanel({ base: keyed.url, init: { script: stubPush, arg: { permission: 'denied', answer: 'denied' } } })
   await blocked.getByText('Push заблокирован в настройках сайта. Разреши в браузере и обнови страницу.').waitFor()
   assert.equal(await card(blocked, 'push_pwa').locator('button').count(), 0)
+})
+
+test('a sign-out ends this browser\'s push: the "web" device removed with the session\'s token, the subscription dropped; a failed removal does not stop the sign-out', async () => {
+  const subscription = JSON.stringify({ endpoint: 'https://push.test/s/1', expirationTime: null, keys: { p256dh: 'P256', auth: 'AUTH' } })
+  const token = world.fixture.state.tokens.regular
+  const signOut = async (page) => {
+    await page.locator('[data-testid="left-bar"]').getByText('Выход').click()
+    await waitForPath(page, '/account/auth')
+    await until(() => page.evaluate(() => window.__push.subscription === null && window.__push.unsubscribes === 1), 'the browser subscription dropped')
+  }
+
+  // Subscribed on this visit.
+  const page = await openPanel({ base: keyed.url, init: { script: stubPush, arg: { permission: 'granted', answer: 'granted' } } })
+  await page.getByRole('button', { name: 'Включить в этом браузере' }).click()
+  await page.getByRole('button', { name: 'Отключить в этом браузере' }).waitFor()
+  await signOut(page)
+  const [unregister] = sent('POST', '/api/notifications/devices/unregister/')
+  assert.deepEqual(unregister.body, { provider: 'web', token: subscription })
+  assert.equal(unregister.headers.authorization, `Bearer ${token}`)
+  await page.close()
+
+  // Subscribed on an earlier visit; the service refuses the removal.
+  await world.fixture.control('fail', { method: 'POST', path: '/api/notifications/devices/unregister/', status: 500, body: { detail: 'сбой' } })
+  const earlier = await openPanel({ base: keyed.url, init: { script: stubPush, arg: { permission: 'granted', answer: 'granted', subscribed: true } } })
+  await earlier.getByRole('button', { name: 'Отключить в этом браузере' }).waitFor()
+  await signOut(earlier)
+  assert.equal(sent('POST', '/api/notifications/devices/unregister/').length, 2)
+  assert.equal(await earlier.evaluate(() => JSON.parse(localStorage.getItem('auth')).accessToken), null)
+
+  // Without a server key nothing of push runs at sign-out.
+  const plain = await openPanel({ init: { script: stubPush, arg: { permission: 'granted', answer: 'granted', subscribed: true } } })
+  await plain.locator('[data-testid="left-bar"]').getByText('Выход').click()
+  await waitForPath(plain, '/account/auth')
+  assert.equal(await plain.evaluate(() => window.__push.unsubscribes), 0)
+  assert.equal(sent('POST', '/api/notifications/devices/unregister/').length, 2)
 })

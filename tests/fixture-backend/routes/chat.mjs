@@ -3,8 +3,9 @@
 // ({friends, blocked, incoming, outgoing, threads}, `messages` as
 // {threadId: [...]}, `messagesForm` as {threadId: "object"} to answer a
 // thread's messages as {messages: [...]} or "other" for a form the client
-// does not know, and `emptyWrites: true` to answer every write 204 without a
-// body); the writes change the lists as the service would. messages/send/
+// does not know, `messagesUnbounded` as [threadId, ...] to answer those
+// threads' messages whole whatever `limit` asks, and `emptyWrites: true` to
+// answer every write 204 without a body); the writes change the lists as the service would. messages/send/
 // posts as the chat socket does; uploaded pictures are served under
 // /chat/<name>. Failures (status,
 // body, dropped connections) come from /__control/fail.
@@ -14,7 +15,7 @@ import { markRead, postMessage } from './chatSocket.mjs'
 
 export function resetChat(state) {
   state.chat = {
-    incoming: [], outgoing: [], threads: [], friends: [], blocked: [], messages: {}, messagesForm: {}, uploads: {}, emptyWrites: false, nextId: 5000,
+    incoming: [], outgoing: [], threads: [], friends: [], blocked: [], messages: {}, messagesForm: {}, messagesUnbounded: [], uploads: {}, emptyWrites: false, nextId: 5000,
   }
 }
 
@@ -34,7 +35,8 @@ export function threadMessages(state, threadId) {
 
 function messagesReply(state, threadId, url) {
   const all = threadMessages(state, threadId)
-  const limit = Number(url.searchParams.get('limit') ?? 50)
+  const unbounded = state.chat.messagesUnbounded.some(id => same(id, threadId))
+  const limit = unbounded ? all.length : Number(url.searchParams.get('limit') ?? 50)
   const offset = Number(url.searchParams.get('offset') ?? 0)
   // The newest page: offset counts back from the end.
   const end = Math.max(0, all.length - offset)
@@ -221,7 +223,8 @@ export function chatRoutes(state) {
       if (!account) return unauthorized
       const thread = chatThread(state, body?.thread_id)
       if (!thread) return [404, { error: 'Беседа не найдена' }]
-      return [201, postMessage(state, account, thread, body)]
+      const message = postMessage(state, account, thread, body)
+      return state.chat.emptyWrites ? [204, ''] : [201, message]
     },
     'POST /api/chat/messages/upload-image/': ({ req, body }) => (who(req) ? upload(state, who(req), body, 'image', 'IMAGE') : unauthorized),
     'POST /api/chat/messages/upload-gif/': ({ req, body }) => (who(req) ? upload(state, who(req), body, 'gif', 'GIF') : unauthorized),
@@ -233,6 +236,7 @@ export function chatRoutes(state) {
       if (body?.messages && typeof body.messages === 'object') {
         for (const [threadId, list] of Object.entries(body.messages)) state.chat.messages[threadId] = [...list]
       }
+      if (Array.isArray(body?.messagesUnbounded)) state.chat.messagesUnbounded = body.messagesUnbounded
       if (body?.messagesForm && typeof body.messagesForm === 'object') Object.assign(state.chat.messagesForm, body.messagesForm)
       return [200, { ok: true }]
     },

@@ -161,6 +161,24 @@ describe('reconnecting', () => {
     expect(socket.isConnected.value).toBe(false)
   })
 
+  it('reopen listeners hear every open after the first, not the first; a throwing one does not stop the next', async () => {
+    const socket = useChatSocket()
+    let heard = 0
+    socket.onReopen(() => { throw new Error('listener broke') })
+    const remove = socket.onReopen(() => { heard += 1 })
+    socket.connect()
+    last().open()
+    expect(heard).toBe(0)
+    expect(await gaps(1)).toEqual([2])
+    last().open()
+    expect(heard).toBe(1)
+    expect(errors.some(e => e[0] === 'Ошибка в обработчике переподключения:')).toBe(true)
+    remove()
+    expect(await gaps(1)).toEqual([2])
+    last().open()
+    expect(heard).toBe(1)
+  })
+
   it('events of a socket that is no longer current change nothing', async () => {
     const socket = useChatSocket()
     const seen: unknown[] = []

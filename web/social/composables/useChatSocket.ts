@@ -33,6 +33,10 @@ export function useChatSocket() {
   const isConnected = ref(false)
   const reconnectAttempts = ref(0)
   const listeners: ChatFrameListener[] = []
+  // Told of every open after the first: frames sent while the socket was
+  // down are lost, so a listener reads again what it shows.
+  const reopenListeners = new Set<() => void>()
+  let openedBefore = false
   let socket: WebSocket | null = null
   let reconnectTimer: ReturnType<typeof setTimeout> | null = null
 
@@ -86,6 +90,17 @@ export function useChatSocket() {
       console.log('✅ WebSocket подключен')
       isConnected.value = true
       reconnectAttempts.value = 0
+      const reopened = openedBefore
+      openedBefore = true
+      if (!reopened) return
+      for (const listener of [...reopenListeners]) {
+        try {
+          listener()
+        }
+        catch (error) {
+          console.error('Ошибка в обработчике переподключения:', error)
+        }
+      }
     }
     opened.onmessage = (event) => {
       if (socket === opened) deliver(event)
@@ -153,9 +168,14 @@ export function useChatSocket() {
     }
   }
 
+  function onReopen(listener: () => void): () => void {
+    reopenListeners.add(listener)
+    return () => { reopenListeners.delete(listener) }
+  }
+
   if (getCurrentInstance()) onUnmounted(disconnect)
 
-  return { isConnected, reconnectAttempts, connect, disconnect, sendMessage, sendChatMessage, sendTyping, markAsRead, onMessage }
+  return { isConnected, reconnectAttempts, connect, disconnect, sendMessage, sendChatMessage, sendTyping, markAsRead, onMessage, onReopen }
 }
 
 export type ChatSocket = ReturnType<typeof useChatSocket>

@@ -2,7 +2,7 @@
 // who is typing, read marks, the live frames of the visit's own chat socket,
 // and the pane's height and scrolling. The page provides it; the header, the
 // composer and the pictures read it with `useConversation`.
-import { computed, inject, nextTick, onBeforeUnmount, onMounted, provide, ref, shallowRef, watch, type InjectionKey } from 'vue'
+import { computed, inject, nextTick, onBeforeUnmount, onMounted, provide, ref, shallowRef, triggerRef, watch, type InjectionKey } from 'vue'
 import type { ChatId, ChatMessage, ChatParticipant, ChatThread } from '../types/chat'
 import { getThread, getThreadMessages, markMessageRead } from '../api/chat'
 import { useChatStore } from '../stores/chat'
@@ -11,8 +11,8 @@ import { resolveMediaUrl } from '../utils/chatFormat'
 import { sameUser } from '../utils/socialRecords'
 import { sameThread } from '../utils/threadRecords'
 import {
-  avatarInitials, isOwnMessage, messageOfFrame, messagesOfReply, normalizeChatMessage, sortMessages, withMessage,
-  withReadReceipt, withTyping, type TypingUser,
+  avatarInitials, isOwnMessage, messageOfFrame, newestMessages, normalizeChatMessage, sortMessages, withMessage,
+  withMessages, withReadReceipt, withTyping, type TypingUser,
 } from '../utils/conversation'
 import { useChatSocket, type ChatFrame } from './useChatSocket'
 import { useUserStore } from '#core/stores/user'
@@ -20,7 +20,11 @@ import { useUserStore } from '#core/stores/user'
 const SCROLL_DOWN_AFTER_PX = 200
 const MIN_PANE_PX = 220
 const FIRST_SCROLL_DELAY_MS = 150
+// Closer to the end than this, the reader counts as at the bottom.
+const AT_END_PX = 24
 const LIST_PATH = '/user/messages'
+// The one page the view asks for; a reply holding more keeps only its newest.
+const PAGE_SIZE = 50
 
 /** The route parameter as a thread id: a number, and 0 counts as none. */
 export function threadIdOf(param: unknown): number | null {
@@ -106,21 +110,36 @@ function createConversationView(threadParam: unknown) {
     if (pane.value) showScrollDown.value = farFromEnd(pane.value)
   }
 
+  // A mark changes one message where it stands; the marks of one pass are
+  // drawn together.
+  let redrawQueued = false
   function setMessage(id: ChatId | null | undefined, change: Partial<ChatMessage>) {
-    const at = messages.value.findIndex(m => sameUser(m.id, id))
+    const list = messages.value
+    const at = list.findIndex(m => sameUser(m.id, id))
     if (at < 0) return
-    const next = [...messages.value]
-    next[at] = { ...next[at], ...change }
-    messages.value = next
+    list[at] = { ...list[at], ...change }
+    if (redrawQueued) return
+    redrawQueued = true
+    queueMicrotask(() => {
+      redrawQueued = false
+      triggerRef(messages)
+    })
   }
 
+  // Each message is marked once per visit, whatever the replies and frames
+  // say about it afterwards; a mark that failed may go again.
+  const marked = new Set<string>()
   async function markSeen(message: ChatMessage) {
     if (isOwnMessage(message, userId.value) || message.id === undefined || message.id === null) return
+    const key = String(message.id)
+    if (marked.has(key)) return
+    marked.add(key)
     try {
       if (!(socket.isConnected.value && socket.markAsRead(message.id as ChatId))) await markMessageRead(message.id as ChatId)
       if (alive) setMessage(message.id, { is_read_by_me: true })
     }
     catch (error) {
+      marked.delete(key)
       console.error('Error marking message as read:', error)
     }
   }
@@ -135,10 +154,12 @@ function createConversationView(threadParam: unknown) {
   async function loadThread() {
     if (threadId === null) return backToList()
     try {
+      // Read marks made while this read is out win over the count it brings.
+      const since = chat.readStamp()
       const reply = await getThread(threadId)
       if (reply.ok) {
         thread.value = reply.data as ChatThread
-        chat.upsertThread(reply.data as ChatThread)
+        chat.upsertThread(reply.data as ChatThread, since)
       }
       else {
         console.error('Failed to fetch thread:', reply.data)
@@ -163,14 +184,41 @@ function createConversationView(threadParam: unknown) {
     }, FIRST_SCROLL_DELAY_MS)
   }
 
+  // After a reconnect: what was posted while the socket was down. Merged by
+  // id; the reader's place stays unless they were at the bottom (or
+  // `follow`, after the user's own send). The latest read wins.
+  let rereadTicket = 0
+  let keepPlaceOnce = false
+  async function rereadMessages({ follow = false } = {}) {
+    if (threadId === null) return
+    const ticket = ++rereadTicket
+    try {
+      const reply = await getThreadMessages(threadId, PAGE_SIZE)
+      if (!alive || ticket !== rereadTicket) return
+      if (!reply.ok) {
+        console.error('Failed to fetch messages:', reply.data)
+        return
+      }
+      const element = pane.value
+      const atEnd = follow || !element || element.scrollHeight - element.scrollTop - element.clientHeight <= AT_END_PX
+      const merged = withMessages(messages.value, newestMessages(reply.data, PAGE_SIZE))
+      if (merged.length !== messages.value.length) keepPlaceOnce = !atEnd
+      messages.value = merged
+      if (firstScrollDone.value) markAllSeen()
+    }
+    catch (error) {
+      console.error('Error fetching messages:', error)
+    }
+  }
+
   async function loadMessages() {
     if (threadId === null) return backToList()
     firstScrollDone.value = false
     messagesLoading.value = true
     try {
-      const reply = await getThreadMessages(threadId)
+      const reply = await getThreadMessages(threadId, PAGE_SIZE)
       if (reply.ok) {
-        messages.value = sortMessages(messagesOfReply(reply.data).map(normalizeChatMessage))
+        messages.value = newestMessages(reply.data, PAGE_SIZE)
         void firstScroll()
       }
       else {
@@ -220,13 +268,16 @@ function createConversationView(threadParam: unknown) {
   }
 
   watch(() => messages.value.length, () => {
+    const keepPlace = keepPlaceOnce
+    keepPlaceOnce = false
     void nextTick(() => {
       fitMessagesHeight()
-      if (firstScrollDone.value) later(scrollToNewest, 0)
+      if (firstScrollDone.value && !keepPlace) later(scrollToNewest, 0)
     })
   })
 
   let removeListener: (() => void) | null = null
+  let removeReopenListener: (() => void) | null = null
   const viewport = () => (typeof window !== 'undefined' ? window.visualViewport : null)
 
   onMounted(async () => {
@@ -246,6 +297,7 @@ function createConversationView(threadParam: unknown) {
     if (!alive) return
     if (!socket.isConnected.value) socket.connect()
     removeListener = socket.onMessage(handleFrame)
+    removeReopenListener = socket.onReopen(() => { void rereadMessages() })
     await nextTick()
     fitMessagesHeight()
   })
@@ -258,6 +310,7 @@ function createConversationView(threadParam: unknown) {
     viewport()?.removeEventListener('resize', fitMessagesHeight)
     viewport()?.removeEventListener('scroll', fitMessagesHeight)
     removeListener?.()
+    removeReopenListener?.()
     for (const hook of leaveHooks.splice(0)) {
       try {
         hook()
@@ -292,6 +345,7 @@ function createConversationView(threadParam: unknown) {
     later,
     onLeave: (hook: () => void) => { leaveHooks.push(hook) },
     addMessage,
+    rereadMessages,
     openViewer,
     isOwnMessage: (message: ChatMessage) => isOwnMessage(message, userId.value),
     avatarInitials,

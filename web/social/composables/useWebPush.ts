@@ -18,6 +18,11 @@ function pushKey(): string {
   }
 }
 
+// This browser's subscription as last seen, as its JSON text: a sign-out
+// removes its device while the session's token is still held, before any
+// wait, so it cannot look the subscription up then.
+let seenSubscription: string | null = null
+
 // The page's registration whose worker is active; none before it activates.
 async function activeRegistration(): Promise<ServiceWorkerRegistration | null> {
   if (!hasWindow() || !('serviceWorker' in navigator)) return null
@@ -42,13 +47,7 @@ export function useWebPush() {
   }
 
   async function isSubscribed(): Promise<boolean> {
-    const registration = await activeRegistration()
-    if (!registration) return false
-    try {
-      return (await registration.pushManager.getSubscription()) !== null
-    } catch {
-      return false
-    }
+    return (await rememberSubscription()) !== null
   }
 
   async function subscribe(): Promise<WebPushResult> {
@@ -67,6 +66,7 @@ export function useWebPush() {
       console.error('pushManager.subscribe failed', error)
       return { ok: false, reason: 'subscribe_failed' }
     }
+    seenSubscription = JSON.stringify(subscription)
     const reply = await registerDevice({
       provider: PUSH_PROVIDER,
       token: JSON.stringify(subscription),
@@ -77,6 +77,7 @@ export function useWebPush() {
       console.error('device register failed', reply.message)
       // The backend does not know it: keep no subscription it cannot reach.
       await subscription.unsubscribe().catch(() => {})
+      seenSubscription = null
       return { ok: false, reason: 'register_failed' }
     }
     return { ok: true }
@@ -93,6 +94,7 @@ export function useWebPush() {
     }
     if (!subscription) return { ok: true }
     const token = JSON.stringify(subscription)
+    seenSubscription = null
     let removed = true
     try {
       removed = (await subscription.unsubscribe()) !== false
@@ -110,4 +112,41 @@ export function useWebPush() {
   }
 
   return { supported, currentPermission, isSubscribed, subscribe, unsubscribe }
+}
+
+/** Reads this browser's subscription and keeps it for `endPushAtSignOut`; its JSON text, or null. */
+export async function rememberSubscription(): Promise<string | null> {
+  const registration = await activeRegistration()
+  let subscription: PushSubscription | null = null
+  try {
+    subscription = registration ? await registration.pushManager.getSubscription() : null
+  } catch {
+    subscription = null
+  }
+  seenSubscription = subscription ? JSON.stringify(subscription) : null
+  return seenSubscription
+}
+
+/**
+ * A sign-out on a shared browser: the next account must not get this one's
+ * pushes. Called while the token is held: the device removal leaves at once
+ * with it; the browser's subscription goes after. Failures are only logged.
+ */
+export function endPushAtSignOut(): void {
+  const token = seenSubscription
+  seenSubscription = null
+  if (token && accessToken()) {
+    void unregisterDevice({ provider: PUSH_PROVIDER, token }).then((reply) => {
+      if (!reply.ok) console.error('device unregister failed', reply.message)
+    })
+  }
+  void (async () => {
+    const registration = await activeRegistration()
+    try {
+      const subscription = registration ? await registration.pushManager.getSubscription() : null
+      await subscription?.unsubscribe()
+    } catch (error) {
+      console.error('subscription.unsubscribe failed', error)
+    }
+  })()
 }

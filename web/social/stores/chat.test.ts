@@ -183,3 +183,53 @@ it('reset brings every member back to its start', async () => {
   expect(store.$state).toEqual({ threads: [], loading: false, error: null, initialized: false, lastFetchedAt: null })
   expect(store.totalUnread).toBe(0)
 })
+
+describe('read marks made while a read of threads is out', () => {
+  const seed = () => {
+    const store = useChatStore()
+    store.threads = [{ id: 1, unread_count: 4 }, { id: 2, unread_count: 3 }]
+    return store
+  }
+
+  it.each([
+    ['a thread read', (store: ReturnType<typeof useChatStore>, since: number) => store.upsertThread({ id: 1, unread_count: 4, name: 'x' }, since)],
+    ['the list read', (store: ReturnType<typeof useChatStore>, since: number) => store.setThreads([{ id: 1, unread_count: 4 }, { id: 2, unread_count: 3 }], since)],
+  ])('%s that left before the mark keeps the marked thread at 0 and the others as answered', (_, answer) => {
+    const store = seed()
+    const since = store.readStamp()
+    store.updateThreadUnread(1, 0)
+    answer(store, since)
+    expect(store.threads.map(t => t.unread_count)).toEqual([0, 3])
+    expect(store.totalUnread).toBe(3)
+  })
+
+  it('a read that left after the mark brings its count; so does one without a stamp', () => {
+    const store = seed()
+    store.updateThreadUnread(1, 0)
+    store.upsertThread({ id: 1, unread_count: 2 }, store.readStamp())
+    expect(store.threads[0].unread_count).toBe(2)
+    const since = store.readStamp()
+    store.updateThreadUnread('1', 0)
+    store.upsertThread({ id: 1, unread_count: 5 })
+    expect(store.threads[0].unread_count).toBe(5)
+    store.upsertThread({ id: 1, unread_count: 5 }, since)
+    expect(store.threads[0].unread_count).toBe(0)
+  })
+
+  it('a mark of a thread not yet listed holds for the list that brings it; a reset forgets the marks', async () => {
+    const store = useChatStore()
+    let answer!: (reply: ChatApiResult) => void
+    threadsReply.mockReturnValueOnce(new Promise((resolve) => { answer = resolve }))
+    const loading = store.fetchThreads()
+    store.updateThreadUnread(9, 0)
+    answer(ok([{ id: 9, unread_count: 7 }, { id: 10, unread_count: 1 }]))
+    await loading
+    expect(store.totalUnread).toBe(1)
+
+    const since = store.readStamp()
+    store.updateThreadUnread(10, 0)
+    store.reset()
+    store.setThreads([{ id: 10, unread_count: 1 }], since)
+    expect(store.totalUnread).toBe(1)
+  })
+})

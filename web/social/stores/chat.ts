@@ -28,6 +28,25 @@ const initialState = (): ChatState => ({
 // place: held raw, thousands of them cost the reactivity system nothing.
 const kept = (thread: object) => markRaw(toRaw(thread))
 
+// Threads marked read, each with the stamp of its mark. A read of threads
+// takes a stamp when it leaves (`readStamp`); when it answers, a thread
+// marked read after that keeps its 0, since the reply's count was made
+// before the mark.
+let clock = 0
+const readMarks = new WeakMap<object, Map<string, number>>()
+const marksOf = (store: object) => {
+  let marks = readMarks.get(store)
+  if (!marks) readMarks.set(store, marks = new Map())
+  return marks
+}
+function markedSince(store: object, id: unknown, since: number | undefined): boolean {
+  if (since === undefined || id === undefined || id === null) return false
+  return (marksOf(store).get(String(id)) ?? -1) > since
+}
+function keptRead<T extends Partial<ChatThread>>(store: object, thread: T, since: number | undefined): T {
+  return markedSince(store, thread.id, since) && readUnreadCount(thread.unread_count) !== 0 ? { ...thread, unread_count: 0 } : thread
+}
+
 const useChatStore = defineStore('chat', {
   state: initialState,
 
@@ -38,14 +57,22 @@ const useChatStore = defineStore('chat', {
   },
 
   actions: {
-    setThreads(list: unknown): void {
-      this.threads = Array.isArray(list) ? list.map(thread => (thread && typeof thread === 'object' ? kept(thread) : thread)) : []
+    /** The stamp a read of threads takes when it leaves, for `setThreads` and `upsertThread`. */
+    readStamp(): number {
+      return clock
+    },
+
+    setThreads(list: unknown, since?: number): void {
+      this.threads = Array.isArray(list)
+        ? list.map(thread => (thread && typeof thread === 'object' ? kept(keptRead(this, thread as ChatThread, since)) : thread))
+        : []
       this.initialized = true
       this.error = null
     },
 
-    upsertThread(thread: Partial<ChatThread> | null | undefined): void {
+    upsertThread(thread: Partial<ChatThread> | null | undefined, since?: number): void {
       if (!thread || typeof thread !== 'object') return
+      thread = keptRead(this, thread, since)
       const threads = Array.isArray(this.threads) ? this.threads : []
       const at = threads.findIndex(entry => sameThread(entry?.id, thread.id))
       this.threads = at < 0
@@ -54,10 +81,11 @@ const useChatStore = defineStore('chat', {
     },
 
     updateThreadUnread(threadId: ChatId, count: unknown): void {
+      const unread = readUnreadCount(count)
+      if (unread === 0 && threadId !== undefined && threadId !== null) marksOf(this).set(String(threadId), ++clock)
       if (!Array.isArray(this.threads)) return
       const at = this.threads.findIndex(entry => sameThread(entry?.id, threadId))
       if (at < 0) return
-      const unread = readUnreadCount(count)
       if (this.threads[at].unread_count === unread) return
       this.threads = this.threads.map((entry, i) => (i === at ? kept({ ...entry, unread_count: unread }) as ChatThread : entry))
     },
@@ -67,10 +95,11 @@ const useChatStore = defineStore('chat', {
       if (this.loading || (this.initialized && !force)) return
       this.loading = true
       this.error = null
+      const since = this.readStamp()
       try {
         const result = await getThreads()
         if (result.ok) {
-          this.setThreads(Array.isArray(result.data) ? result.data : [])
+          this.setThreads(Array.isArray(result.data) ? result.data : [], since)
           this.lastFetchedAt = Date.now()
           this.initialized = true
         }
@@ -91,6 +120,7 @@ const useChatStore = defineStore('chat', {
     },
 
     reset(): void {
+      readMarks.delete(this)
       this.$reset()
     },
   },

@@ -1,5 +1,6 @@
 // Small readers shared by the social pages. `getApiUrl` comes from the core
 // layer (auto-imported).
+import { ruShortDate } from './dateTexts'
 
 const DAY_MS = 86_400_000
 
@@ -36,5 +37,5 @@ export function formatDate(value: unknown): string {
   if (days <= 0) return 'Сегодня'
   if (days === 1) return 'Вчера'
   if (days < 7) return `${days} дн. назад`
-  return date.toLocaleDateString('ru-RU', { day: 'numeric', month: 'short' })
+  return ruShortDate(date)
 }

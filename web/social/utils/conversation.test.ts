@@ -1,8 +1,8 @@
 import { describe, it, expect } from 'vitest'
 import type { ChatMessage } from '../types/chat'
 import {
-  avatarInitials, dayLabel, isOwnMessage, messageOfFrame, messagesOfReply, normalizeChatMessage, sortMessages, startsDay,
-  withMessage, withReadReceipt, withTyping, type TypingUser,
+  avatarInitials, bubbleLook, dayLabel, isOwnMessage, messageOfFrame, messagesOfReply, normalizeChatMessage, sortMessages, startsDay,
+  withMessage, withMessages, withReadReceipt, withTyping, type TypingUser,
 } from './conversation'
 
 const ids = (list: readonly ChatMessage[]) => list.map(m => m.id)
@@ -39,6 +39,28 @@ describe('withMessage', () => {
     ['no id', { content: 'x', timestamp: '2026-03-01T12:00:00Z' }, [5, 6, undefined]],
   ])('%s is added in time order', (_, message, expected) => {
     expect(ids(withMessage(listed, message as ChatMessage))).toEqual(expected)
+  })
+})
+
+describe('withMessages (a read of the thread after a reconnect)', () => {
+  const listed: ChatMessage[] = [
+    { id: 5, content: 'старое', is_read_by_me: true, timestamp: '2026-03-01T10:00:00Z' },
+    { id: 6, timestamp: '2026-03-01T11:00:00Z' },
+    { content: 'без id', timestamp: '2026-03-01T11:30:00Z' },
+  ]
+
+  it.each([
+    ['the same page again', [{ id: 5, timestamp: '2026-03-01T10:00:00Z' }, { id: 6, timestamp: '2026-03-01T11:00:00Z' }], [5, 6, undefined]],
+    ['ids as text, one new in the gap', [{ id: '6', timestamp: '2026-03-01T11:00:00Z' }, { id: 8, timestamp: '2026-03-01T12:00:00Z' }], [5, '6', undefined, 8]],
+    ['a new one repeated in the read', [{ id: 9, timestamp: '2026-03-01T10:30:00Z' }, { id: 9, timestamp: '2026-03-01T10:30:00Z' }], [5, 9, 6, undefined]],
+    ['nothing', [], [5, 6, undefined]],
+  ])('%s: each id listed once, in time order', (_, read, expected) => {
+    expect(ids(withMessages(listed, read as ChatMessage[]))).toEqual(expected)
+  })
+
+  it('a listed message takes the read\'s fields and keeps its own others', () => {
+    const [first] = withMessages(listed, [{ id: 5, content: 'правка', is_edited: true, timestamp: '2026-03-01T10:00:00Z' }])
+    expect(first).toMatchObject({ content: 'правка', is_edited: true, is_read_by_me: true })
   })
 })
 
@@ -144,5 +166,16 @@ describe('live frames', () => {
     const list: ChatMessage[] = [{ id: 5 }, { id: 6 }]
     expect(withReadReceipt(list, '6')).toEqual([{ id: 5 }, { id: 6, is_read: true }])
     expect(withReadReceipt(list, 7)).toBe(list)
+  })
+})
+
+describe('bubbleLook', () => {
+  it.each([
+    ['TEXT', 'text'], ['IMAGE', 'image'], ['GIF', 'gif'], ['SYSTEM', 'system'],
+    [undefined, 'text'], [null, 'text'], ['', 'text'], ['VIDEO', 'text'], ['text', 'text'], ['system', 'text'],
+    ['from-own', 'text'], ['TEXT from-own', 'text'], ['hidden', 'text'], ['__proto__', 'text'], ['toString', 'text'],
+    [['SYSTEM'], 'text'], [{ toString: (): string => 'GIF' }, 'text'],
+  ])('%o looks like %s', (type, look) => {
+    expect(bubbleLook(type)).toBe(look)
   })
 })

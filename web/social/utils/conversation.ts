@@ -4,6 +4,7 @@ import type { ChatId, ChatMedia, ChatMessage } from '../types/chat'
 import { sameUser } from './socialRecords'
 import { sameThread } from './threadRecords'
 import { normalizeChatMedia } from './chatMedia'
+import { ruLongDate, ruClock } from './dateTexts'
 
 export interface TypingUser {
   id: ChatId
@@ -26,6 +27,15 @@ export function messagesOfReply(reply: unknown): ChatMessage[] {
       ? (reply as { messages: unknown[] }).messages
       : []
   return list.filter((m): m is ChatMessage => m !== null && typeof m === 'object')
+}
+
+/**
+ * The newest `limit` messages of a list reply, oldest first and normalised: a
+ * reply that holds more than was asked for keeps only what was asked.
+ */
+export function newestMessages(reply: unknown, limit: number): ChatMessage[] {
+  const sorted = sortMessages(messagesOfReply(reply))
+  return sorted.slice(Math.max(0, sorted.length - limit)).map(normalizeChatMessage)
 }
 
 // Times are read once per record: every added message sorts the whole list.
@@ -56,6 +66,37 @@ export function withMessage(messages: readonly ChatMessage[], message: ChatMessa
   const next = [...messages]
   next[at] = { ...messages[at], ...message }
   return sortMessages(next)
+}
+
+/**
+ * The list with a read of the thread merged in: messages already listed (by
+ * id, as text) take the read's fields, the others are added, and the list is
+ * sorted once. Messages without an id are added as they come.
+ */
+export function withMessages(messages: readonly ChatMessage[], read: readonly ChatMessage[]): ChatMessage[] {
+  const next = [...messages]
+  const at = new Map<string, number>()
+  next.forEach((m, i) => { if (present(m.id)) at.set(String(m.id), i) })
+  for (const message of read) {
+    const known = present(message.id) ? at.get(String(message.id)) : undefined
+    if (known === undefined) {
+      if (present(message.id)) at.set(String(message.id), next.length)
+      next.push(message)
+    }
+    else {
+      next[known] = { ...next[known], ...message }
+    }
+  }
+  return sortMessages(next)
+}
+
+// The bubble's look of each known message type. Any other type, one naming
+// another class ("from-own", "hidden") included, looks like text: the type
+// comes from the backend and must not restyle a peer's message.
+const BUBBLE_LOOKS: Readonly<Record<string, string>> = { TEXT: 'text', IMAGE: 'image', GIF: 'gif', SYSTEM: 'system' }
+
+export function bubbleLook(messageType: unknown): string {
+  return typeof messageType === 'string' && Object.hasOwn(BUBBLE_LOOKS, messageType) ? BUBBLE_LOOKS[messageType] : 'text'
 }
 
 export function messageSender(message: ChatMessage): unknown {
@@ -111,12 +152,12 @@ export function dayLabel(message: ChatMessage, now = Date.now()): string {
   const yesterday = new Date(now)
   yesterday.setDate(yesterday.getDate() - 1)
   if (day === localDay(yesterday.getTime())) return 'Вчера'
-  return new Date(time).toLocaleDateString('ru-RU', { day: 'numeric', month: 'long', year: 'numeric' })
+  return ruLongDate(time)
 }
 
 export function messageClock(message: ChatMessage): string {
   const time = timeOf(message)
-  return time === null ? '' : new Date(time).toLocaleTimeString('ru-RU', { hour: '2-digit', minute: '2-digit' })
+  return time === null ? '' : ruClock(time)
 }
 
 /** The message a "new_message" frame describes, before normalising. */

@@ -2,6 +2,7 @@
 // the request rows and the display values of each card.
 import type { BlockedUser, ChatId, Friend, FriendRequest, UserCard } from '../types/chat'
 import { resolveMediaUrl, resolveUserLevel } from './chatFormat'
+import { ruNumericDate } from './dateTexts'
 
 export type FriendsTab = 'friends' | 'requests' | 'blocked'
 
@@ -52,7 +53,7 @@ export function numericDate(value: unknown): string {
   if (!present(value) || value === '') return ''
   const date = new Date(value as string | number)
   if (Number.isNaN(date.getTime())) return ''
-  return date.toLocaleDateString('ru-RU', { day: '2-digit', month: '2-digit', year: 'numeric' })
+  return ruNumericDate(date)
 }
 
 export function friendSinceLine(friend: Friend): string {

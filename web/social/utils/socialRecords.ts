@@ -1,6 +1,7 @@
 // Readers of the chat service's social rows: id matching and the forms the
 // friends store keeps.
 import type { BlockedUser, BlockedUserRow, ChatId, Friend } from '../types/chat'
+import { ruNumericDate } from './dateTexts'
 
 export const present = (value: unknown): boolean => value !== undefined && value !== null
 
@@ -29,7 +30,7 @@ function friendSinceLabel(value: unknown): string {
   if (!present(value) || value === '') return ''
   const date = new Date(value as string | number)
   if (Number.isNaN(date.getTime())) return ''
-  return `В друзьях с ${date.toLocaleDateString('ru-RU', { day: '2-digit', month: '2-digit', year: 'numeric' })}`
+  return `В друзьях с ${ruNumericDate(date)}`
 }
 
 export function normalizeFriend(row: Friend): Friend {

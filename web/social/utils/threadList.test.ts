@@ -97,6 +97,11 @@ describe('tabs and search', () => {
     expect(visibleRows(rows, tab, search).map(r => r.id)).toEqual(ids)
   })
 
+  it('keys rows by thread id, a thread listed twice and one without an id apart', () => {
+    const keys = threadRows([{ id: 1 }, { id: '1' }, { name: 'x' }, { id: 2 }], ME).map(r => r.key)
+    expect(keys).toEqual(['t:1', 't:1#1', 'i:2', 't:2'])
+  })
+
   it('sums unread per tab whatever the search; unreadable counts add 0', () => {
     expect(tabUnread(rows)).toEqual([105, 100, 3])
   })

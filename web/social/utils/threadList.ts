@@ -5,6 +5,7 @@ import type { ChatId, ChatParticipant, ChatThread, CreateThreadPayload, Friend }
 import { readUnreadCount } from './threadRecords'
 import { normalizeUserId } from './directThread'
 import { resolveMediaUrl } from './chatFormat'
+import { ruShortDate } from './dateTexts'
 
 export type ThreadTab = 0 | 1 | 2
 export type ThreadKind = 'DIRECT' | 'GROUP'
@@ -106,7 +107,7 @@ export function formatThreadTime(value: unknown, now = Date.now()): string {
   if (hours < 24) return `${hours} ч`
   const days = Math.floor(hours / 24)
   if (days < 7) return `${days} д`
-  return new Date(time).toLocaleDateString('ru-RU', { day: 'numeric', month: 'short' })
+  return ruShortDate(time)
 }
 
 export const threadTimeValue = (thread: ChatThread): unknown =>
@@ -126,11 +127,16 @@ export interface ThreadRow {
 
 export function threadRows(threads: unknown, me: unknown): ThreadRow[] {
   if (!Array.isArray(threads)) return []
+  // Rows are drawn keyed by this: a thread listed twice must not share one.
+  const keys = new Set<string>()
   return threads.filter(t => t && typeof t === 'object').map((thread: ChatThread, index) => {
     const title = threadTitle(thread, me)
     const content = thread.last_message?.content
+    let key = present(thread.id) ? `t:${String(thread.id)}` : `i:${index}`
+    if (keys.has(key)) key = `${key}#${index}`
+    keys.add(key)
     return {
-      key: present(thread.id) ? `t:${String(thread.id)}` : `i:${index}`,
+      key,
       id: thread.id,
       thread,
       kind: String(thread.thread_type ?? ''),

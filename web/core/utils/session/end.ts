@@ -4,9 +4,9 @@
 // (./registry), and this empties them all.
 import { useAuthStore } from '../../stores/auth'
 import { useUserStore } from '../../stores/user'
-import { accountStoreLoaders, registeredStores, sessionEndHooks } from './registry'
+import { accountStoreLoaders, registeredStores, sessionEndHooks, sessionEndingHooks } from './registry'
 
-export { registerAccountStore, registerAccountStoreLoader, onSessionEnd } from './registry'
+export { registerAccountStore, registerAccountStoreLoader, onSessionEnd, onSessionEnding } from './registry'
 
 // Each store once per sign-out, also when its module loads later.
 function resetStores(done: Set<unknown>): void {
@@ -22,6 +22,14 @@ function resetStores(done: Set<unknown>): void {
 }
 
 export function endSession(): void {
+  // While the token is still held: what the ending session must still send.
+  for (const hook of sessionEndingHooks()) {
+    try {
+      hook()
+    } catch (error) {
+      console.error('[session] end hook failed:', error)
+    }
+  }
   useAuthStore().logout()
   useUserStore().$reset()
   const done = new Set<unknown>()

@@ -12,6 +12,7 @@ interface Registered {
 const stores = new Map<StoreHook<unknown>, Registered>()
 const loaders = new Set<() => Promise<unknown>>()
 const endHooks = new Set<() => void>()
+const endingHooks = new Set<() => void>()
 
 // A store that holds the signed-in account's data, registered at the bottom
 // of its own module. `reset` empties it, memory and persisted copy alike (the
@@ -32,6 +33,18 @@ export function registerAccountStoreLoader(load: () => Promise<unknown>): void {
 export function onSessionEnd(hook: () => void): () => void {
   endHooks.add(hook)
   return () => { endHooks.delete(hook) }
+}
+
+// Something that must still act for the session that ends (a request that
+// needs its token): runs at every end of a session, before the token is
+// dropped, so it must start that work at once. Returns the way to unregister it.
+export function onSessionEnding(hook: () => void): () => void {
+  endingHooks.add(hook)
+  return () => { endingHooks.delete(hook) }
+}
+
+export function sessionEndingHooks(): Array<() => void> {
+  return [...endingHooks]
 }
 
 export function registeredStores(): Registered[] {
