@@ -1,12 +1,12 @@
 // The conversation view in Chromium against the fixture's chat service and
 // chat socket: the list's order, day separators and bubbles, the way back
 // for ids and threads that cannot be shown, read marks over the chat API and
-// the socket, live frames, the pane's sizing and scrolling, and a burst of
-// 500 live messages.
+// the socket, live frames, and the pane's sizing and scrolling (the bursts of
+// messages are in timed/conversation-bursts.test.mjs).
 import { test, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { startWorld, open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
-import { traceLongestTask, describeLongestTask } from './lib/trace.mjs'
+import { ME, FRIEND, friend, direct, fromFriend, newMessage, at, bubbles, shownIds, conversationWorld } from './lib/conversation.mjs'
 
 let world
 before(async () => { world = await startWorld() })
@@ -15,47 +15,10 @@ beforeEach(async () => { await world.fixture.control('reset') })
 const pages = []
 afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
 
-const ME = 1 // the fixture's regular account
-const FRIEND = 42
 const chatStore = `document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$pinia._s.get('chat')`
-const sent = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
-const markReads = () => world.fixture.state.requests.filter(r => r.method === 'POST' && /^\/api\/chat\/messages\/[^/]+\/mark-read\/$/.test(r.path))
-const socketLog = () => world.fixture.state.chatWs
-const bubbles = page => page.locator('[data-testid=message-row]')
 const row = (page, id) => page.locator(`[data-testid=message-row][data-message-id="${id}"]`)
 const badge = page => page.locator('[data-testid="left-bar"] .menu-item', { hasText: 'Сообщения' }).locator('.menu-badge')
-
-const at = (daysBack, hours, minutes = 0) => {
-  const d = new Date()
-  d.setDate(d.getDate() - daysBack)
-  d.setHours(hours, minutes, 0, 0)
-  return d.toISOString()
-}
-const friend = { id: FRIEND, nickname: 'Alpha' }
-const direct = (id, extra = {}) => ({ id, thread_type: 'DIRECT', participants: [ME, FRIEND], participants_info: [{ id: ME, nickname: 'player' }, friend], unread_count: 0, ...extra })
-const fromFriend = (id, timestamp, extra = {}) => ({ id, thread: 1, sender: FRIEND, sender_info: friend, content: `m${id}`, message_type: 'TEXT', timestamp, ...extra })
-const newMessage = (id, extra = {}) => ({
-  type: 'new_message', thread_id: 1, message_id: id, sender_id: FRIEND, sender_nickname: 'Alpha', sender_avatar: null,
-  content: `live ${id}`, message_type: 'TEXT', timestamp: new Date().toISOString(), ...extra,
-})
-
-async function openThread(path, { chat = {}, socket, viewport, wait = 'list' } = {}) {
-  await world.fixture.control('chat', chat)
-  if (socket) await world.fixture.control('chat-ws', socket)
-  const page = await world.page(viewport ? { context: { viewport } } : {})
-  pages.push(page)
-  await seedSession(page, world.fixture.state.tokens.regular)
-  await open(page, world.web.url, path)
-  if (wait === 'list') {
-    await page.locator('[data-testid=messages-pane]').waitFor()
-    await page.locator('[data-testid=messages-skeleton]').waitFor({ state: 'detached' })
-  }
-  return page
-}
-
-const socketOpen = () => waitFor(() => socketLog().connections.size === 1)
-const push = frame => world.fixture.control('chat-push', { frame })
-const shownIds = page => bubbles(page).evaluateAll(els => els.map(e => e.dataset.messageId))
+const { sent, markReads, socketLog, socketOpen, push, openThread } = conversationWorld(() => world, pages)
 
 test('oldest first with "Вчера" and "Сегодня" once each; own bubbles right with ticks, SYSTEM centred; the socket has no query', async () => {
   const messages = [
@@ -312,47 +275,4 @@ test('the scroll-down button at 201 px from the end and not at 200; the pane\'s 
     if (expected === 'margin') assert.ok(Math.abs(measured.below - 96) < 1, `96 px below the composer area, got ${measured.below}`)
     else assert.equal(measured.height, 220)
   }
-})
-
-test('a reply of 2,000 unread messages where 50 were asked: the newest 50 listed, at most 50 read marks, and the page answers typing within a second', async () => {
-  const start = Date.now() - 3_600_000
-  const flood = Array.from({ length: 2000 }, (_, i) => fromFriend(10_000 + i, new Date(start + i * 1000).toISOString()))
-  // The socket opens late, so every mark is a request of its own.
-  const page = await openThread('/user/messages/1', {
-    chat: { threads: [direct(1, { unread_count: 2000 })], messages: { 1: flood }, messagesUnbounded: [1] },
-    socket: { delayMs: 4000 },
-  })
-  const measured = await traceLongestTask(world.browser, page, async () => {
-    await waitFor(() => markReads().length >= 50)
-    const input = page.locator('[data-testid=message-input]')
-    for (const letter of 'abc') {
-      const asked = Date.now()
-      await input.press(letter)
-      await waitFor(async () => (await input.inputValue()).endsWith(letter), 1000)
-      assert.ok(Date.now() - asked < 1000, `typing answered after ${Date.now() - asked} ms`)
-    }
-  })
-  console.log(describeLongestTask('2,000-message reply', measured))
-  assert.equal(sent('GET', '/api/chat/threads/1/messages/')[0].query, '?limit=50&offset=0')
-  const ids = await shownIds(page)
-  assert.deepEqual(ids, flood.slice(-50).map(m => String(m.id)))
-  await new Promise(r => setTimeout(r, 500))
-  assert.equal(markReads().length, 50)
-  assert.deepEqual(new Set(markReads().map(r => r.path)), new Set(flood.slice(-50).map(m => `/api/chat/messages/${m.id}/mark-read/`)))
-  assert.ok(measured.longestThread < 1000, `longest task's thread time ${measured.longestThread} ms`)
-})
-
-test('500 live messages within one second: all listed once, in order, the longest main-thread task printed', async () => {
-  const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: [fromFriend(1, at(0, 0, 1), { is_read_by_me: true })] } } })
-  await socketOpen()
-  const start = Date.now()
-  const frames = Array.from({ length: 500 }, (_, i) => newMessage(1000 + i, { timestamp: new Date(start + i).toISOString() }))
-  const measured = await traceLongestTask(world.browser, page, async () => {
-    await world.fixture.control('chat-push', { frames, spacingMs: 2 })
-    await waitFor(async () => (await bubbles(page).count()) === 501, 20_000)
-  })
-  console.log(describeLongestTask('500 live messages', measured))
-  const ids = await shownIds(page)
-  assert.deepEqual(ids, ['1', ...frames.map(f => String(f.message_id))])
-  assert.ok(measured.longestThread < 1000, `longest task's thread time ${measured.longestThread} ms`)
 })

@@ -5,7 +5,6 @@
 import { test, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
-import { traceListAndSearch, describeLongestTask, taskBound } from './lib/trace.mjs'
 
 let world
 before(async () => { world = await startWorld() })
@@ -253,27 +252,3 @@ test('a refused creation alerts the error or the own text and keeps the choices;
     assert.equal(await page.getByPlaceholder('Поиск среди друзей...').inputValue(), '')
   }
 })
-
-for (const [count, label] of [[5000, '5,000'], [10_000, '10,000']]) {
-  test(`${label} conversations: opening the list and typing a search letter, the longest main-thread task`, async () => {
-    const threads = Array.from({ length: count }, (_, i) => ({
-      id: i + 1,
-      thread_type: i % 3 ? 'DIRECT' : 'GROUP',
-      name: i % 3 ? '' : `Группа ${i}${i % 7 === 0 ? 'z' : ''}`,
-      participants_info: [me, { id: 1000 + i, nickname: `Игрок${i}${i % 7 === 0 ? 'z' : ''}` }],
-      unread_count: i % 5,
-      last_message_at: ago(i * MIN),
-      last_message: { sender_id: 1000 + i, sender_nickname: `Игрок${i}`, content: `сообщение ${i}`, message_type: 'TEXT' },
-    }))
-    await world.fixture.control('chat', { threads })
-    const page = await world.page()
-    pages.push(page)
-    await seedSession(page, world.fixture.state.tokens.regular)
-    await open(page, world.web.url, '/user/dashboard')
-    const measured = await traceListAndSearch(world, page, {
-      path: '/user/messages', selector: '[data-testid=thread-row]', total: count, placeholder: 'Поиск бесед...', letter: 'z', matching: Math.ceil(count / 7),
-    })
-    console.log(describeLongestTask(`${label} conversations`, measured))
-    assert.ok(measured.longestThread < taskBound(200), `longest task ${measured.longestThread} ms of thread time`)
-  })
-}

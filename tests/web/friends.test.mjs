@@ -4,7 +4,6 @@
 import { test, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
-import { traceListAndSearch, describeLongestTask, taskBound } from './lib/trace.mjs'
 
 let world
 before(async () => { world = await startWorld() })
@@ -310,22 +309,3 @@ test('a 403 on the creation is the addressee\'s refusal: its error or the own te
     assert.ok(!world.consoleLines.some(l => l.text.includes('Не авторизован')))
   }
 })
-
-// The larger list is dated too: each card's "В друзьях с" date is made when the list loads.
-for (const [count, label, dated] of [[5000, '5,000', false], [10_000, '10,000', true]]) {
-  test(`${label} friends: opening the page and typing a search letter, the longest main-thread task`, async () => {
-    const since = dated ? { created_at: '2025-01-01T10:00:00Z' } : {}
-    const many = Array.from({ length: count }, (_, i) => friend(i + 10, `Игрок${String(i).padStart(4, '0')}${i % 7 === 0 ? 'z' : ''}`, since))
-    await world.fixture.control('chat', { friends: many })
-    const page = await world.page()
-    pages.push(page)
-    await seedSession(page, world.fixture.state.tokens.regular)
-    await open(page, world.web.url, '/user/dashboard')
-    const measured = await traceListAndSearch(world, page, {
-      path: '/user/friends', selector: '[data-testid=friend-card]', total: count, placeholder: 'Поиск друзей...', letter: 'z', matching: Math.ceil(count / 7),
-    })
-    console.log(describeLongestTask(`${label} friends`, measured))
-    assert.ok(measured.longestThread < taskBound(200), `longest task ${measured.longestThread} ms of thread time`)
-    assert.equal(await tabButton(page, 'friends').innerText(), `Друзья (${count})`)
-  })
-}

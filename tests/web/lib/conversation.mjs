@@ -1,0 +1,47 @@
+// One conversation in a page test: the fixture's regular account and its
+// friend, their thread and messages, live frames, and the page on a thread.
+import { open, seedSession, waitFor } from './browser.mjs'
+
+export const ME = 1 // the fixture's regular account
+export const FRIEND = 42
+export const friend = { id: FRIEND, nickname: 'Alpha' }
+export const direct = (id, extra = {}) => ({ id, thread_type: 'DIRECT', participants: [ME, FRIEND], participants_info: [{ id: ME, nickname: 'player' }, friend], unread_count: 0, ...extra })
+export const fromFriend = (id, timestamp, extra = {}) => ({ id, thread: 1, sender: FRIEND, sender_info: friend, content: `m${id}`, message_type: 'TEXT', timestamp, ...extra })
+export const newMessage = (id, extra = {}) => ({
+  type: 'new_message', thread_id: 1, message_id: id, sender_id: FRIEND, sender_nickname: 'Alpha', sender_avatar: null,
+  content: `live ${id}`, message_type: 'TEXT', timestamp: new Date().toISOString(), ...extra,
+})
+export const at = (daysBack, hours, minutes = 0) => {
+  const d = new Date()
+  d.setDate(d.getDate() - daysBack)
+  d.setHours(hours, minutes, 0, 0)
+  return d.toISOString()
+}
+export const bubbles = page => page.locator('[data-testid=message-row]')
+export const shownIds = page => bubbles(page).evaluateAll(els => els.map(e => e.dataset.messageId))
+
+// What the fixture of `world()` saw, and the page on a thread; `pages` keeps
+// each page opened, for the file to close after each test.
+export function conversationWorld(world, pages) {
+  const sent = (method, path) => world().fixture.state.requests.filter(r => r.method === method && r.path === path)
+  const markReads = () => world().fixture.state.requests.filter(r => r.method === 'POST' && /^\/api\/chat\/messages\/[^/]+\/mark-read\/$/.test(r.path))
+  const socketLog = () => world().fixture.state.chatWs
+  const socketOpen = () => waitFor(() => socketLog().connections.size === 1)
+  const push = frame => world().fixture.control('chat-push', { frame })
+
+  async function openThread(path, { chat = {}, socket, viewport, wait = 'list' } = {}) {
+    await world().fixture.control('chat', chat)
+    if (socket) await world().fixture.control('chat-ws', socket)
+    const page = await world().page(viewport ? { context: { viewport } } : {})
+    pages.push(page)
+    await seedSession(page, world().fixture.state.tokens.regular)
+    await open(page, world().web.url, path)
+    if (wait === 'list') {
+      await page.locator('[data-testid=messages-pane]').waitFor()
+      await page.locator('[data-testid=messages-skeleton]').waitFor({ state: 'detached' })
+    }
+    return page
+  }
+
+  return { sent, markReads, socketLog, socketOpen, push, openThread }
+}

@@ -1,0 +1,60 @@
+// Timed group: these measure main-thread time and how soon the page answers
+// typing, so they run alone after the parallel page tests. A conversation in
+// Chromium against the fixture's chat service: a reply far larger than asked,
+// and a burst of 500 live messages.
+import { test, before, after, beforeEach, afterEach } from 'node:test'
+import assert from 'node:assert/strict'
+import { startWorld, waitFor } from '../lib/browser.mjs'
+import { traceLongestTask, describeLongestTask } from '../lib/trace.mjs'
+import { direct, fromFriend, newMessage, at, bubbles, shownIds, conversationWorld } from '../lib/conversation.mjs'
+
+let world
+before(async () => { world = await startWorld() })
+after(async () => { await world?.close() })
+beforeEach(async () => { await world.fixture.control('reset') })
+const pages = []
+afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+const { sent, markReads, socketOpen, openThread } = conversationWorld(() => world, pages)
+
+test('a reply of 2,000 unread messages where 50 were asked: the newest 50 listed, at most 50 read marks, and the page answers typing within a second', async () => {
+  const start = Date.now() - 3_600_000
+  const flood = Array.from({ length: 2000 }, (_, i) => fromFriend(10_000 + i, new Date(start + i * 1000).toISOString()))
+  // The socket opens late, so every mark is a request of its own.
+  const page = await openThread('/user/messages/1', {
+    chat: { threads: [direct(1, { unread_count: 2000 })], messages: { 1: flood }, messagesUnbounded: [1] },
+    socket: { delayMs: 4000 },
+  })
+  const measured = await traceLongestTask(world.browser, page, async () => {
+    await waitFor(() => markReads().length >= 50)
+    const input = page.locator('[data-testid=message-input]')
+    for (const letter of 'abc') {
+      const asked = Date.now()
+      await input.press(letter)
+      await waitFor(async () => (await input.inputValue()).endsWith(letter), 1000)
+      assert.ok(Date.now() - asked < 1000, `typing answered after ${Date.now() - asked} ms`)
+    }
+  })
+  console.log(describeLongestTask('2,000-message reply', measured))
+  assert.equal(sent('GET', '/api/chat/threads/1/messages/')[0].query, '?limit=50&offset=0')
+  const ids = await shownIds(page)
+  assert.deepEqual(ids, flood.slice(-50).map(m => String(m.id)))
+  await new Promise(r => setTimeout(r, 500))
+  assert.equal(markReads().length, 50)
+  assert.deepEqual(new Set(markReads().map(r => r.path)), new Set(flood.slice(-50).map(m => `/api/chat/messages/${m.id}/mark-read/`)))
+  assert.ok(measured.longestThread < 1000, `longest task's thread time ${measured.longestThread} ms`)
+})
+
+test('500 live messages within one second: all listed once, in order, the longest main-thread task printed', async () => {
+  const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: [fromFriend(1, at(0, 0, 1), { is_read_by_me: true })] } } })
+  await socketOpen()
+  const start = Date.now()
+  const frames = Array.from({ length: 500 }, (_, i) => newMessage(1000 + i, { timestamp: new Date(start + i).toISOString() }))
+  const measured = await traceLongestTask(world.browser, page, async () => {
+    await world.fixture.control('chat-push', { frames, spacingMs: 2 })
+    await waitFor(async () => (await bubbles(page).count()) === 501, 20_000)
+  })
+  console.log(describeLongestTask('500 live messages', measured))
+  const ids = await shownIds(page)
+  assert.deepEqual(ids, ['1', ...frames.map(f => String(f.message_id))])
+  assert.ok(measured.longestThread < 1000, `longest task's thread time ${measured.longestThread} ms`)
+})
