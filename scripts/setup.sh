@@ -10,7 +10,7 @@ packages=(
   minisign openssl zip
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick webkit2gtk-driver chromium dbus-x11
-  libnotify-dev dbus dbus-daemon clang libclang-rt-dev
+  libnotify-dev dbus dbus-daemon clang libclang-rt-dev clang-format
   openbox trayer wmctrl
 )
 command -v node > /dev/null || packages+=(nodejs npm)

@@ -3,11 +3,10 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <memory>
 
 #include "bridge/names.hpp"
+#include "config/local_origin.hpp"
 
 namespace nrv::bridge {
 namespace {
@@ -35,33 +34,28 @@ bool entry_admits(const config::GrantEntry& entry, std::string_view window_label
     return false;
 }
 
-void fetch_channel_message(Bridge& bridge, const Json& arguments, const Responder& respond) {
+Answer fetch_channel_message(Bridge& bridge, const Json& arguments) {
     const Json* id = arguments.is_object() && arguments.contains("id") ? &arguments["id"] : nullptr;
-    if (!id || !id->is_string()) {
-        respond({false, Json("the channel fetch needs its \"id\" text")});
-        return;
-    }
+    if (!id || !id->is_string())
+        return {false, Json("the channel fetch needs its \"id\" text")};
     std::lock_guard guard(bridge.parked.lock);
     auto found = bridge.parked.messages.find(id->get<std::string>());
-    if (found == bridge.parked.messages.end()) {
-        respond({false, Json("no parked channel message " + id->get<std::string>())});
-        return;
-    }
+    if (found == bridge.parked.messages.end())
+        return {false, Json("no parked channel message " + id->get<std::string>())};
     Json message = std::move(found->second);
     bridge.parked.messages.erase(found);
-    respond({true, std::move(message)});
+    return {true, std::move(message)};
 }
 
 } // namespace
 
 CallOrigin classify(std::string_view page_url) {
     auto parts = config::parse_page_url(page_url);
-    const bool local = parts && parts->protocol == local_scheme && parts->hostname == local_host;
+    const bool local = parts && config::is_local_page(*parts);
     return {local, std::move(parts)};
 }
 
-bool page_known(const config::RuntimeAuthority& authority, std::string_view page_url) {
-    const CallOrigin origin = classify(page_url);
+bool page_known(const config::RuntimeAuthority& authority, const CallOrigin& origin) {
     if (origin.local)
         return true;
     if (!origin.page)
@@ -76,7 +70,7 @@ bool page_known(const config::RuntimeAuthority& authority, std::string_view page
 }
 
 std::vector<std::string> script_allow_list(const config::RuntimeAuthority& authority) {
-    std::vector<std::string> list{std::string(local_origin) + "/*"};
+    std::vector<std::string> list{std::string(config::local_origin) + "/*"};
     for (const auto& [key, entries] : authority.granted)
         for (const auto& entry : entries) {
             const auto* remote = std::get_if<config::RemoteContext>(&entry.context);
@@ -129,70 +123,25 @@ bool invoke_key_accepted(const Bridge& bridge, const Call& call) {
     return false;
 }
 
-void admit_call(Bridge& bridge, host::App& app, Call call, const Sender& sender, Responder respond,
-                ChannelSender channel) {
-    if (!invoke_key_accepted(bridge, call))
-        return;
-    const CallOrigin origin = classify(call.page_url);
+Verdict admit_call(Bridge& bridge, const Call& call, const Sender& sender, const CallOrigin& origin) {
     std::optional<std::vector<config::GrantEntry>> grants;
     {
         std::lock_guard guard(bridge.authority_lock);
         grants = resolve_grant(*bridge.authority, call.key, sender.window_label, sender.webview_label, origin);
     }
-    const KeyParts parts = split_key(call.key);
+    KeyParts parts = split_key(call.key);
     const bool fetch = call.key == channel_fetch_key;
     const bool checked = parts.plugin || bridge.authority->application_command_check;
-    if (checked && !grants && !fetch) {
-        respond({false, Json("Command " + call.key + " not allowed by ACL")});
-        return;
-    }
-    if (fetch) {
-        fetch_channel_message(bridge, call.body, respond);
-        return;
-    }
+    if (checked && !grants && !fetch)
+        return Answer{false, Json("Command " + call.key + " not allowed by ACL")};
+    if (fetch)
+        return fetch_channel_message(bridge, call.body);
     if (!parts.plugin) {
         // The application declares no commands of its own.
-        respond({false, Json("Command " + call.key + " not found")});
-        return;
+        return Answer{false, Json("Command " + call.key + " not found")};
     }
-    auto service = bridge.services.find(parts.area);
-    if (service == bridge.services.end()) {
-        respond({false, Json("plugin " + parts.area + " not found")});
-        return;
-    }
-    const bridge::CommandHandler* handler = nullptr;
-    for (const auto& [name, command] : service->second->commands)
-        if (name == parts.command)
-            handler = &command;
-    if (!handler) {
-        respond({false, Json("Command " + parts.command + " not found")});
-        return;
-    }
-
-    // A command may answer from any thread; only its first answer counts.
-    auto answered = std::make_shared<std::atomic<bool>>(false);
-    auto shared_respond = std::make_shared<Responder>(std::move(respond));
-    bridge::Invocation invocation;
-    invocation.key = call.key;
-    invocation.command = parts.command;
-    invocation.arguments = std::move(call.body);
-    invocation.window_label = sender.window_label;
-    invocation.webview_label = sender.webview_label;
-    invocation.resolve = [answered, shared_respond](config::Json value) {
-        if (!answered->exchange(true))
-            (*shared_respond)({true, std::move(value)});
-    };
-    invocation.reject = [answered, shared_respond](std::string message) {
-        if (!answered->exchange(true))
-            (*shared_respond)({false, Json(std::move(message))});
-    };
-    invocation.send_channel = std::move(channel);
-    try {
-        (*handler)(app, std::move(invocation));
-    } catch (const std::exception& error) {
-        if (!answered->exchange(true))
-            (*shared_respond)({false, Json(std::string(error.what()))});
-    }
+    return Admitted{std::move(parts.area), std::move(parts.command),
+                    std::move(grants).value_or(std::vector<config::GrantEntry>{})};
 }
 
 Json channel_delivery(ParkedMessages& parked, std::uint32_t index, Json message, std::size_t inline_limit) {
@@ -207,11 +156,6 @@ Json channel_delivery(ParkedMessages& parked, std::uint32_t index, Json message,
         parked.messages.emplace(id, std::move(message));
     }
     return Json{{"index", index}, {"fetch", id}};
-}
-
-void register_services(Bridge& bridge, const std::vector<bridge::Service>& services) {
-    for (const auto& service : services)
-        bridge.services.emplace(service.name, &service);
 }
 
 } // namespace nrv::bridge

@@ -1,19 +1,20 @@
 #pragma once
 // The native side of the bridge: a call is checked (invoke key, page origin,
-// access list) and handed to the service of its area. Independent of the
-// toolkit; the transport only carries calls in and answers out.
+// access list) and either answered at once or handed on for the service of
+// its area, which the host runs. Independent of the toolkit; the transport
+// only carries calls in and answers out.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "bridge/message.hpp"
 #include "config/authority.hpp"
 #include "config/url_pattern.hpp"
-#include "bridge/service.hpp"
 
 namespace nrv::bridge {
 
@@ -46,8 +47,6 @@ struct Bridge {
     std::string invoke_key;
     const config::RuntimeAuthority* authority = nullptr;
     std::mutex authority_lock;
-    // Services by area ("updater", "notification", ...).
-    std::map<std::string, const bridge::Service*> services;
     ParkedMessages parked;
     // Where the line about a dropped call goes.
     std::function<void(const std::string&)> error_line;
@@ -59,7 +58,7 @@ CallOrigin classify(std::string_view page_url);
 
 // True for a page the access list knows: the local origin, or an address
 // that a remote entry's pattern admits. Only such pages get the bridge.
-bool page_known(const config::RuntimeAuthority& authority, std::string_view page_url);
+bool page_known(const config::RuntimeAuthority& authority, const CallOrigin& origin);
 
 // The match patterns of the pages the bridge's scripts go into, in the web
 // view's own form ("scheme://host/*"): the local origin and the hosts of the
@@ -79,16 +78,21 @@ void report_dropped(const Bridge& bridge, const std::string& line);
 // is reported with the received value only.
 bool invoke_key_accepted(const Bridge& bridge, const Call& call);
 
-// Answers through respond exactly once, or never for a dropped call. Runs on
-// the main thread; a command may answer later from any thread.
-void admit_call(Bridge& bridge, host::App& app, Call call, const Sender& sender, Responder respond,
-                ChannelSender channel);
+// A call for the service of its area, with the grant entries that admit it.
+struct Admitted {
+    std::string area;
+    std::string command;
+    std::vector<config::GrantEntry> grants;
+};
+
+// What admission makes of a call whose invoke key was accepted, from the page
+// it came from: its answer now (a refusal, a key without a command, a fetched
+// channel message), or the service's to give. Runs on the main thread.
+using Verdict = std::variant<Answer, Admitted>;
+Verdict admit_call(Bridge& bridge, const Call& call, const Sender& sender, const CallOrigin& origin);
 
 // What the page's channel callback receives for message number index: the
 // message itself, or a ticket to fetch it when it is too large.
 Json channel_delivery(ParkedMessages& parked, std::uint32_t index, Json message, std::size_t inline_limit);
-
-// Builds the bridge record over the registered services.
-void register_services(Bridge& bridge, const std::vector<bridge::Service>& services);
 
 } // namespace nrv::bridge

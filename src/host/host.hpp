@@ -14,9 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/service.hpp"
 #include "config/context.hpp"
 #include "core/result.hpp"
+#include "host/service.hpp"
+#include "update/resources.hpp"
 
 namespace nrv::host {
 
@@ -159,11 +160,16 @@ public:
     }
     virtual Result<Menu> create_menu(std::vector<MenuItem> /*items*/) { return make_error("this host has no menus"); }
     virtual Result<void> build_tray_icon(TrayIconSettings /*settings*/) { return make_error("this host has no tray"); }
-};
 
-using bridge::CommandHandler;
-using bridge::Invocation;
-using bridge::Service;
+    // Native objects pages refer to by number (an update found, a package
+    // downloaded), per web view. A page closes one with the core command
+    // "plugin:resources|close"; the host drops a web view's when its page is
+    // replaced.
+    update::ResourceTables& resources() { return m_resources; }
+
+private:
+    update::ResourceTables m_resources;
+};
 
 using SetupHook = std::function<Result<void>(App&)>;
 using WindowEventHandler = std::function<void(Window&, const WindowEvent&)>;

@@ -2,17 +2,15 @@
 // and loaded only once a display may open: mapping and relocating GTK, WebKit
 // and their dependencies is most of what a start without one would cost.
 #include <dlfcn.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "core/fatal.hpp"
 #include "host/basic_app.hpp"
 #include "host/display.hpp"
 #include "host/host.hpp"
+#include "host/module_file.hpp"
 
 // The stripped module, put in read-only data by each executable's build.
 extern "C" const unsigned char nrv_host_module[];
@@ -48,23 +46,12 @@ private:
 }
 
 ModuleEntry load_module() {
-    // A file only this process sees; close-on-exec keeps it from the web
-    // processes and from a restarted copy.
-    const int fd = memfd_create("norvalis-hub-host", MFD_CLOEXEC);
-    if (fd < 0)
-        refuse(std::strerror(errno));
-    const unsigned char* next = nrv_host_module;
-    while (next < nrv_host_module_end) {
-        const ssize_t written = ::write(fd, next, static_cast<std::size_t>(nrv_host_module_end - next));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            refuse(std::strerror(errno));
-        next += written;
-    }
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    auto fd = sealed_module_file(nrv_host_module, static_cast<std::size_t>(nrv_host_module_end - nrv_host_module));
+    if (!fd)
+        refuse(fd.error());
+    const std::string path = "/proc/self/fd/" + std::to_string(fd.value());
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); // kept until the process ends
-    ::close(fd);
+    ::close(fd.value());
     if (!handle)
         refuse(dlerror());
     void* entry = dlsym(handle, "nrv_host_build_and_run");

@@ -1,34 +1,41 @@
 #include "host/navigation.hpp"
 
-#include "bridge/service.hpp"
+#include "config/local_origin.hpp"
 
 namespace nrv::host {
 
-NavigationRules::NavigationRules(const std::vector<std::string>& window_pages) {
+NavigationRules::NavigationRules(const std::vector<std::string>& window_pages,
+                                 const config::RuntimeAuthority& authority)
+    : m_authority(&authority) {
     for (const auto& text : window_pages)
         if (auto pattern = config::compile_url_pattern(text))
             m_window_pages.push_back(std::move(*pattern));
 }
 
-bool opens_in_browser(std::string_view url) {
-    auto parts = config::parse_page_url(url);
-    return parts && (parts->protocol == "http" || parts->protocol == "https") && !parts->hostname.empty();
-}
-
-Destination NavigationRules::navigation(std::string_view url) const {
-    auto parts = config::parse_page_url(url);
+PageVerdict NavigationRules::judge_page(std::string_view url) const {
+    PageVerdict verdict;
+    verdict.origin = bridge::classify(url);
+    const auto& parts = verdict.origin.page;
     if (!parts)
-        return Destination::Nowhere;
-    if (parts->protocol == bridge::local_scheme && parts->hostname == bridge::local_host)
-        return Destination::Window;
+        return verdict;
+    verdict.bridge = bridge::page_known(*m_authority, verdict.origin);
+    // http and https only: never file:, javascript:, data: or a custom scheme.
+    const bool web = (parts->protocol == "http" || parts->protocol == "https") && !parts->hostname.empty();
+    verdict.new_window = web ? Destination::DefaultBrowser : Destination::Nowhere;
+    verdict.navigation = verdict.new_window;
+    // The main window never opens a second web view: a page of its own that
+    // the web client asks for in a new window opens in the main window.
+    if (verdict.origin.local) {
+        verdict.navigation = Destination::Window;
+        verdict.new_window = Destination::Window;
+        return verdict;
+    }
     for (const auto& pattern : m_window_pages)
-        if (config::matches(pattern, *parts))
-            return Destination::Window;
-    return new_window(url);
-}
-
-Destination NavigationRules::new_window(std::string_view url) const {
-    return opens_in_browser(url) ? Destination::DefaultBrowser : Destination::Nowhere;
+        if (config::matches(pattern, *parts)) {
+            verdict.navigation = Destination::Window;
+            break;
+        }
+    return verdict;
 }
 
 } // namespace nrv::host

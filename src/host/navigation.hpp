@@ -2,32 +2,44 @@
 // Where an address the main window is asked to open may go: the window
 // shows only its own pages and the pages a deployment lists for it; every
 // other web address opens in the user's default browser, and anything that
-// is not a web address opens nowhere.
+// is not a web address opens nowhere. The same verdict says whether the
+// bridge may run on the page.
 #include <string_view>
 #include <vector>
 
+#include "bridge/admission.hpp"
+#include "config/authority.hpp"
 #include "config/url_pattern.hpp"
 
 namespace nrv::host {
 
 enum class Destination { Window, DefaultBrowser, Nowhere };
 
+// One address judged once: the transport keeps the verdict of the page that
+// committed and every handler reads it from there.
+struct PageVerdict {
+    // As a top-level navigation of the main window.
+    Destination navigation = Destination::Nowhere;
+    // As a request for a new window (window.open, a link with target
+    // "_blank"): Window means the main window loads it instead.
+    Destination new_window = Destination::Nowhere;
+    // The access list knows the page: it gets the bridge's scripts and key.
+    bool bridge = false;
+    // Local, or remote with its parsed address, for admission.
+    bridge::CallOrigin origin;
+};
+
 class NavigationRules {
 public:
-    // Patterns that do not compile are left out (the deployment's are checked by a test).
-    explicit NavigationRules(const std::vector<std::string>& window_pages);
+    // Patterns that do not compile are left out (the deployment's are checked
+    // by a test). The authority outlives the rules.
+    NavigationRules(const std::vector<std::string>& window_pages, const config::RuntimeAuthority& authority);
 
-    // A top-level navigation of the main window.
-    Destination navigation(std::string_view url) const;
-    // A request for a new window (window.open, a link with target "_blank"):
-    // the main window never opens a second web view.
-    Destination new_window(std::string_view url) const;
+    PageVerdict judge_page(std::string_view url) const;
 
 private:
     std::vector<config::UrlPattern> m_window_pages;
+    const config::RuntimeAuthority* m_authority;
 };
-
-// http and https only: never file:, javascript:, data: or a custom scheme.
-bool opens_in_browser(std::string_view url);
 
 } // namespace nrv::host

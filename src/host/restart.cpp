@@ -1,13 +1,11 @@
 #include "host/restart.hpp"
 
 #include <spawn.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/own_executable.hpp"
 #include "core/program_arguments.hpp"
 
 extern char** environ;
@@ -15,21 +13,20 @@ extern char** environ;
 namespace nrv::host {
 
 void start_own_executable() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
+    const auto executable = own_executable();
+    if (!executable)
         return;
-    path[length] = '\0';
+    const std::string path = executable->string();
     std::vector<std::string> arguments = program_arguments();
     if (arguments.empty())
-        arguments.emplace_back(path);
+        arguments.push_back(path);
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    posix_spawn(&child, path, nullptr, nullptr, argv.data(), environ);
+    posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ);
 }
 
 } // namespace nrv::host

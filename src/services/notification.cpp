@@ -1,6 +1,6 @@
 // The desktop notification service: the page's notification calls, with the
 // toasts shown by the host. A call answers before its toast is on screen.
-#include "bridge/arguments.hpp"
+#include "host/arguments.hpp"
 #include "services/services.hpp"
 
 namespace nrv::services {
@@ -12,33 +12,33 @@ using host::Toast;
 // Reads {options: {title, body, icon}}; the title is required.
 Result<Toast> read_toast(const Json& arguments) {
     if (!arguments.is_object() || !arguments.contains("options") || !arguments["options"].is_object())
-        return bridge::invalid_argument("notify", "options", "expected an object");
+        return host::invalid_argument("notify", "options", "expected an object");
     const Json& options = arguments["options"];
     auto text = [&](const char* name, std::string& out) -> Result<void> {
         if (!options.contains(name) || options[name].is_null())
             return {};
         if (!options[name].is_string())
-            return bridge::invalid_argument("notify", "options", "`" + std::string(name) + "` must be a string");
+            return host::invalid_argument("notify", "options", "`" + std::string(name) + "` must be a string");
         out = options[name].get<std::string>();
         return {};
     };
     Toast toast;
     if (!options.contains("title"))
-        return bridge::invalid_argument("notify", "options", "missing field `title`");
+        return host::invalid_argument("notify", "options", "missing field `title`");
     for (auto [name, field] : {std::pair{"title", &toast.title}, {"body", &toast.body}, {"icon", &toast.icon}})
         if (auto result = text(name, *field); !result)
             return make_error(result.error());
     return toast;
 }
 
-void not_supported(host::App&, bridge::Invocation call) {
+void not_supported(host::App&, host::Invocation call) {
     call.reject("`" + call.command + "` is not supported on this platform");
 }
 
 } // namespace
 
-bridge::Service notification_service() {
-    auto notify = [](host::App& app, bridge::Invocation call) {
+host::Service notification_service() {
+    auto notify = [](host::App& app, host::Invocation call) {
         auto toast = read_toast(call.arguments);
         if (!toast) {
             call.reject(toast.error());
@@ -47,10 +47,10 @@ bridge::Service notification_service() {
         app.show_toast(std::move(toast.value()));
         call.resolve(nullptr);
     };
-    auto batch = [](host::App& app, bridge::Invocation call) {
+    auto batch = [](host::App& app, host::Invocation call) {
         const Json& list = call.arguments.is_object() ? call.arguments.value("notifications", Json()) : Json();
         if (!list.is_array()) {
-            call.reject(bridge::invalid_argument("batch", "notifications", "expected an array").message);
+            call.reject(host::invalid_argument("batch", "notifications", "expected an array").message);
             return;
         }
         std::vector<Toast> toasts;
@@ -66,8 +66,8 @@ bridge::Service notification_service() {
             app.show_toast(std::move(toast));
         call.resolve(nullptr);
     };
-    auto answer = [](Json value) { return [value](host::App&, bridge::Invocation call) { call.resolve(value); }; };
-    bridge::Service service{"notification", nullptr, nullptr, {}};
+    auto answer = [](Json value) { return [value](host::App&, host::Invocation call) { call.resolve(value); }; };
+    host::Service service{"notification", nullptr, nullptr, {}};
     service.commands = {
         {"notify", notify},
         {"show", notify},

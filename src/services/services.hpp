@@ -11,9 +11,9 @@ namespace nrv::services {
 using SecondInstanceCallback =
     std::function<void(host::App&, std::vector<std::string> arguments, std::string working_directory)>;
 
-bridge::Service single_instance_service(SecondInstanceCallback callback);
-bridge::Service updater_service();
-bridge::Service process_service();
-bridge::Service notification_service();
+host::Service single_instance_service(SecondInstanceCallback callback);
+host::Service updater_service();
+host::Service process_service();
+host::Service notification_service();
 
 } // namespace nrv::services

@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 
-#include "bridge/arguments.hpp"
+#include "host/arguments.hpp"
 #include "config/deployment_settings.hpp"
+#include "core/own_executable.hpp"
 #include "core/program_arguments.hpp"
 #include "services/services.hpp"
 #include "update/download.hpp"
@@ -33,14 +36,61 @@ struct Settings {
     std::vector<std::string> installer_arguments;
 };
 
+// The resources of a web view's latest check and download: a newer one
+// replaces them, so that a page that checks and downloads again and again
+// holds one update and one package, never more.
+struct Latest {
+    std::optional<std::uint32_t> update;
+    std::optional<std::uint32_t> package;
+};
+
 struct State {
     UpdaterDeps deps;
     Settings settings;
     SemVer current_version;
     std::string product_name;
     std::vector<std::string> arguments;
-    update::ResourceTables resources;
+    std::mutex latest_lock;
+    std::map<std::string, Latest> latest;
 };
+
+void close_if_set(update::ResourceTables& resources, const std::string& webview, std::optional<std::uint32_t>& rid) {
+    if (rid)
+        resources.close(webview, *rid);
+    rid.reset();
+}
+
+// A newer check: the older update and its package go.
+void keep_update(State& state, update::ResourceTables& resources, const std::string& webview, std::uint32_t rid) {
+    std::lock_guard lock(state.latest_lock);
+    Latest& latest = state.latest[webview];
+    close_if_set(resources, webview, latest.update);
+    close_if_set(resources, webview, latest.package);
+    latest.update = rid;
+}
+
+// A newer download: the older package goes.
+void keep_package(State& state, update::ResourceTables& resources, const std::string& webview, std::uint32_t rid) {
+    std::lock_guard lock(state.latest_lock);
+    Latest& latest = state.latest[webview];
+    close_if_set(resources, webview, latest.package);
+    latest.package = rid;
+}
+
+// An install takes the update and the package out of the table, whatever
+// comes of it; what it still needs it holds itself.
+void release_for_install(State& state, update::ResourceTables& resources, const std::string& webview,
+                         std::initializer_list<std::uint32_t> rids) {
+    std::lock_guard lock(state.latest_lock);
+    Latest& latest = state.latest[webview];
+    for (std::uint32_t rid : rids) {
+        resources.close(webview, rid);
+        if (latest.update == rid)
+            latest.update.reset();
+        if (latest.package == rid)
+            latest.package.reset();
+    }
+}
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -103,10 +153,10 @@ Result<Settings> read_settings(const config::Configuration& configuration) {
     return settings;
 }
 
-using bridge::invalid_argument;
+using host::invalid_argument;
 
-Result<std::optional<update::Headers>> read_headers(const bridge::Invocation& call) {
-    const Json* value = bridge::find_argument(call, "headers");
+Result<std::optional<update::Headers>> read_headers(const host::Invocation& call) {
+    const Json* value = host::find_argument(call, "headers");
     if (!value)
         return std::optional<update::Headers>{};
     update::Headers headers;
@@ -123,8 +173,8 @@ Result<std::optional<update::Headers>> read_headers(const bridge::Invocation& ca
     return std::optional<update::Headers>{std::move(headers)};
 }
 
-Result<std::optional<std::chrono::milliseconds>> read_timeout(const bridge::Invocation& call) {
-    const Json* value = bridge::find_argument(call, "timeout");
+Result<std::optional<std::chrono::milliseconds>> read_timeout(const host::Invocation& call) {
+    const Json* value = host::find_argument(call, "timeout");
     if (!value)
         return std::optional<std::chrono::milliseconds>{};
     if (!value->is_number_unsigned() && !(value->is_number_integer() && value->get<std::int64_t>() >= 0))
@@ -132,27 +182,31 @@ Result<std::optional<std::chrono::milliseconds>> read_timeout(const bridge::Invo
     return std::optional<std::chrono::milliseconds>{std::chrono::milliseconds(value->get<std::uint64_t>())};
 }
 
+struct Held {
+    std::uint32_t rid = 0;
+    std::shared_ptr<const update::PendingUpdate> update;
+};
+
 // The pending update that a check left under the rid named, or the refusal.
-Result<std::shared_ptr<const update::PendingUpdate>> pending_update(State& state, const bridge::Invocation& call,
-                                                                    const char* name) {
-    auto rid = bridge::read_resource_id(call, name);
+Result<Held> pending_update(host::App& app, const host::Invocation& call, const char* name) {
+    auto rid = host::read_resource_id(call, name);
     if (!rid)
         return make_error(rid.error());
-    auto pending = state.resources.get<update::PendingUpdate>(call.webview_label, rid.value());
+    auto pending = app.resources().get<update::PendingUpdate>(call.webview_label, rid.value());
     if (!pending)
         return make_error(update::invalid_rid_text(rid.value()));
-    return pending;
+    return Held{rid.value(), std::move(pending)};
 }
 
 // Downloads and verifies the pending update's package.
-Result<Bytes> fetch_verified(State& state, const bridge::Invocation& call, const update::PendingUpdate& update) {
+Result<Bytes> fetch_verified(State& state, const host::Invocation& call, const update::PendingUpdate& update) {
     auto headers = read_headers(call);
     if (!headers)
         return make_error(headers.error());
     auto timeout = read_timeout(call);
     if (!timeout)
         return make_error(timeout.error());
-    auto channel = bridge::read_channel(call, "onEvent");
+    auto channel = host::read_channel(call, "onEvent");
     if (!channel)
         return make_error(channel.error());
     auto emit = [&call, id = channel.value()](Json message) {
@@ -165,7 +219,8 @@ Result<Bytes> fetch_verified(State& state, const bridge::Invocation& call, const
         }
     };
     auto client = state.deps.make_client();
-    update::DownloadOptions options{headers.value(), timeout.value(), state.deps.max_package_bytes};
+    update::DownloadOptions options{headers.value(), timeout.value(), state.deps.max_package_bytes,
+                                    state.deps.download_deadline};
     auto bytes = update::download_package(*client, update, options, emit);
     if (!bytes)
         return make_error(bytes.error());
@@ -192,12 +247,12 @@ Error install(State& state, host::App& app, const update::PendingUpdate& update,
     return make_error("the installer could not be started"); // a host whose exit returned
 }
 
-void check(State& state, host::App&, bridge::Invocation call) {
+void check(State& state, host::App& app, host::Invocation call) {
     update::CheckOptions options;
     auto headers = read_headers(call);
     auto timeout = read_timeout(call);
-    auto proxy = bridge::read_text(call, "proxy");
-    auto target = bridge::read_text(call, "target");
+    auto proxy = host::read_text(call, "proxy");
+    auto target = host::read_text(call, "target");
     for (const std::string* failure : {headers ? nullptr : &headers.error(), timeout ? nullptr : &timeout.error(),
                                        proxy ? nullptr : &proxy.error(), target ? nullptr : &target.error()})
         if (failure)
@@ -206,14 +261,15 @@ void check(State& state, host::App&, bridge::Invocation call) {
     options.timeout = timeout.value();
     options.proxy = proxy.value();
     options.target = target.value();
-    if (const Json* downgrades = bridge::find_argument(call, "allowDowngrades")) {
+    if (const Json* downgrades = host::find_argument(call, "allowDowngrades")) {
         if (!downgrades->is_boolean())
             return call.reject(invalid_argument(call.command, "allowDowngrades", "expected a boolean").message);
         options.allow_downgrades = downgrades->get<bool>();
     }
     update::CheckEnvironment environment{state.settings.endpoints, state.current_version,
                                          state.deps.target,        state.product_name,
-                                         state.arguments,          state.deps.current_exe().has_value()};
+                                         state.arguments,          state.deps.current_exe().has_value(),
+                                         state.deps.check_deadline};
     auto client = state.deps.make_client();
     auto found = update::check_for_update(*client, environment, options);
     if (!found)
@@ -221,51 +277,55 @@ void check(State& state, host::App&, bridge::Invocation call) {
     if (!found.value())
         return call.resolve(nullptr);
     auto pending = std::make_shared<const update::PendingUpdate>(std::move(*found.value()));
-    std::uint32_t rid = state.resources.add(call.webview_label, pending);
+    std::uint32_t rid = app.resources().add(call.webview_label, pending);
+    keep_update(state, app.resources(), call.webview_label, rid);
     call.resolve(update::update_metadata(rid, *pending));
 }
 
-void download_and_install(State& state, host::App& app, bridge::Invocation call) {
-    auto pending = pending_update(state, call, "rid");
+void download_and_install(State& state, host::App& app, host::Invocation call) {
+    auto pending = pending_update(app, call, "rid");
     if (!pending)
         return call.reject(pending.error());
-    auto bytes = fetch_verified(state, call, *pending.value());
+    auto bytes = fetch_verified(state, call, *pending.value().update);
     if (!bytes)
         return call.reject(bytes.error());
-    call.reject(install(state, app, *pending.value(), bytes.value()).message);
+    release_for_install(state, app.resources(), call.webview_label, {pending.value().rid});
+    call.reject(install(state, app, *pending.value().update, bytes.value()).message);
 }
 
-void download(State& state, host::App&, bridge::Invocation call) {
-    auto pending = pending_update(state, call, "rid");
+void download(State& state, host::App& app, host::Invocation call) {
+    auto pending = pending_update(app, call, "rid");
     if (!pending)
         return call.reject(pending.error());
-    auto bytes = fetch_verified(state, call, *pending.value());
+    auto bytes = fetch_verified(state, call, *pending.value().update);
     if (!bytes)
         return call.reject(bytes.error());
     auto stored = std::make_shared<const Bytes>(std::move(bytes).value());
-    call.resolve(state.resources.add(call.webview_label, stored));
+    std::uint32_t rid = app.resources().add(call.webview_label, stored);
+    keep_package(state, app.resources(), call.webview_label, rid);
+    call.resolve(rid);
 }
 
-void install_command(State& state, host::App& app, bridge::Invocation call) {
-    auto update_rid = bridge::read_resource_id(call, "updateRid");
+void install_command(State& state, host::App& app, host::Invocation call) {
+    auto update_rid = host::read_resource_id(call, "updateRid");
     if (!update_rid)
         return call.reject(update_rid.error());
-    auto bytes_rid = bridge::read_resource_id(call, "bytesRid");
+    auto bytes_rid = host::read_resource_id(call, "bytesRid");
     if (!bytes_rid)
         return call.reject(bytes_rid.error());
-    auto pending = state.resources.get<update::PendingUpdate>(call.webview_label, update_rid.value());
+    auto pending = app.resources().get<update::PendingUpdate>(call.webview_label, update_rid.value());
     if (!pending)
         return call.reject(update::invalid_rid_text(update_rid.value()));
-    auto bytes = state.resources.get<Bytes>(call.webview_label, bytes_rid.value());
+    auto bytes = app.resources().get<Bytes>(call.webview_label, bytes_rid.value());
     if (!bytes)
         return call.reject(update::invalid_rid_text(bytes_rid.value()));
+    release_for_install(state, app.resources(), call.webview_label, {update_rid.value(), bytes_rid.value()});
     call.reject(install(state, app, *pending, *bytes).message);
 }
 
 // Every command answers from the worker pool, so the window never waits.
-bridge::CommandHandler on_worker(std::shared_ptr<State> state,
-                                 void (*command)(State&, host::App&, bridge::Invocation)) {
-    return [state, command](host::App& app, bridge::Invocation call) {
+host::CommandHandler on_worker(std::shared_ptr<State> state, void (*command)(State&, host::App&, host::Invocation)) {
+    return [state, command](host::App& app, host::Invocation call) {
         update::run_on_worker(
             [state, command, app = &app, call = std::move(call)]() mutable { command(*state, *app, std::move(call)); });
     };
@@ -277,13 +337,7 @@ UpdaterDeps default_updater_deps() {
     UpdaterDeps deps;
     deps.make_client = [] { return update::make_curl_client({update::extra_ca_file()}); };
     deps.program_arguments = nrv::program_arguments;
-    deps.current_exe = []() -> std::optional<std::filesystem::path> {
-        std::error_code error;
-        auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-        if (error)
-            return std::nullopt;
-        return path;
-    };
+    deps.current_exe = own_executable;
     deps.temp_root = [] {
         std::error_code error;
         auto path = std::filesystem::temp_directory_path(error);
@@ -295,13 +349,14 @@ UpdaterDeps default_updater_deps() {
     };
     deps.open = update::shell_open;
     deps.max_package_bytes = NORVALIS_DEPLOYMENT_UPDATE_MAX_PACKAGE_BYTES;
+    deps.download_deadline = update::download_deadline(deps.max_package_bytes);
     return deps;
 }
 
-bridge::Service updater_service(UpdaterDeps deps) {
+host::Service updater_service(UpdaterDeps deps) {
     auto state = std::make_shared<State>();
     state->deps = std::move(deps);
-    bridge::Service service;
+    host::Service service;
     service.name = "updater";
     service.initialize = [state](host::App& app) -> Result<void> {
         auto settings = read_settings(app.context().configuration);
@@ -322,6 +377,6 @@ bridge::Service updater_service(UpdaterDeps deps) {
     return service;
 }
 
-bridge::Service updater_service() { return updater_service(default_updater_deps()); }
+host::Service updater_service() { return updater_service(default_updater_deps()); }
 
 } // namespace nrv::services

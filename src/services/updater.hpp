@@ -1,6 +1,7 @@
 #pragma once
 // The self-update service with what it takes from its surroundings, so that
 // tests replace the network, the build constants and the installer launch.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,12 +28,16 @@ struct UpdaterDeps {
     // The platform's "open" of the installer with its parameter text.
     std::function<void(const std::string& program, const std::string& parameters)> open;
     std::uint64_t max_package_bytes = 0;
+    // Whatever the server does, a check ends within check_deadline and a
+    // download within download_deadline (none: derived from the size cap).
+    std::chrono::milliseconds check_deadline = update::check_deadline;
+    std::optional<std::chrono::milliseconds> download_deadline;
 };
 
 // The real surroundings: libcurl, /proc/self, the system's temporary folder,
 // the compiled-in package size cap.
 UpdaterDeps default_updater_deps();
 
-bridge::Service updater_service(UpdaterDeps deps);
+host::Service updater_service(UpdaterDeps deps);
 
 } // namespace nrv::services

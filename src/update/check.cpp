@@ -57,9 +57,16 @@ Result<std::optional<PendingUpdate>> check_for_update(HttpClient& client, const 
 
     std::optional<std::string> failure;
     std::optional<std::pair<Release, Json>> found;
+    const auto end = std::chrono::steady_clock::now() + environment.deadline;
     for (const auto& endpoint : environment.endpoints) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds(0)) {
+            failure = "error sending request for url (" + endpoint + "): the check ran out of its " +
+                      std::to_string(environment.deadline.count()) + " ms";
+            break;
+        }
         HttpRequest request{fill_endpoint(endpoint, environment.current_version, environment.target, options.target),
-                            request_headers, options.timeout, options.proxy};
+                            request_headers, request_time_limit(options.timeout, left), options.proxy};
         auto response = fetch(client, request, max_manifest_bytes);
         if (!response) {
             failure = response.error();

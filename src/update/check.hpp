@@ -44,6 +44,8 @@ struct CheckEnvironment {
     std::string product_name;
     std::vector<std::string> arguments; // the program's, its path first
     bool program_path_known = true;
+    // For the whole check, every endpoint together.
+    std::chrono::milliseconds deadline = check_deadline;
 };
 
 // A found update, kept in the caller's resource table.

@@ -1,6 +1,7 @@
 #include "update/download.hpp"
 
 #include "core/digits.hpp"
+#include "update/manifest.hpp"
 
 namespace nrv::update {
 
@@ -19,7 +20,15 @@ Result<std::vector<std::uint8_t>> download_package(HttpClient& client, const Pen
             return make_error(valid.error());
     if (!find_header(headers, "Accept"))
         headers.emplace_back("Accept", "application/octet-stream");
-    HttpRequest request{update.download_url, headers, options.timeout, update.proxy};
+    // Like the manifest, the package comes over TLS only.
+    auto scheme = url_scheme(update.download_url);
+    if (!scheme)
+        return make_error(scheme.error());
+    if (scheme.value() != "https")
+        return make_error("error sending request for url (" + update.download_url +
+                          "): the update package must be fetched over `https`, not `" + scheme.value() + "`");
+    const auto deadline = options.deadline.value_or(download_deadline(options.max_bytes));
+    HttpRequest request{update.download_url, headers, request_time_limit(options.timeout, deadline), update.proxy};
 
     const std::string too_large =
         "The update package is larger than the allowed " + std::to_string(options.max_bytes) + " bytes";

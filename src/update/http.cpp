@@ -36,6 +36,17 @@ Result<HttpResponse> fetch(HttpClient& client, const HttpRequest& request, std::
     return response;
 }
 
+std::chrono::milliseconds download_deadline(std::uint64_t max_package_bytes) {
+    return std::chrono::seconds(60) + std::chrono::seconds(max_package_bytes / download_floor_bytes_per_second);
+}
+
+std::chrono::milliseconds request_time_limit(std::optional<std::chrono::milliseconds> asked,
+                                             std::chrono::milliseconds left) {
+    // 1 ms at least: curl reads 0 as no limit at all.
+    const auto limit = asked && *asked < left ? *asked : left;
+    return std::max(limit, std::chrono::milliseconds(1));
+}
+
 std::optional<std::string> find_header(const Headers& headers, std::string_view name) {
     for (const auto& [key, value] : headers) {
         if (key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
@@ -199,9 +210,9 @@ public:
         curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent);
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        // A redirect never leaves TLS: the answer must come from a server
-        // whose certificate was checked.
+        // Manifests and packages come over TLS only, redirects included: the
+        // answer must come from a server whose certificate was checked.
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.connect_timeout.count()));

@@ -2,6 +2,7 @@
 // The HTTP client the updater talks through. The service uses libcurl; the
 // unit tests script answers with a fake.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,13 +61,28 @@ Result<void> validate_header(const std::string& name, const std::string& value);
 // The product token sent as User-Agent with every updater request.
 inline constexpr const char* user_agent = "norvalis-updater/1.0.0";
 
+// A check ends within this time whatever the server does: a manifest is at
+// most max_manifest_bytes (1 MiB), which a working connection brings in a
+// fraction of it.
+inline constexpr std::chrono::seconds check_deadline{60};
+// A download may take a minute, plus the time the largest package allowed
+// takes at download_floor_bytes_per_second.
+inline constexpr std::uint64_t download_floor_bytes_per_second = 64 * 1024;
+std::chrono::milliseconds download_deadline(std::uint64_t max_package_bytes);
+
+// The time limit of one request: the caller's, but never beyond what is left
+// of the deadline.
+std::chrono::milliseconds request_time_limit(std::optional<std::chrono::milliseconds> asked,
+                                             std::chrono::milliseconds left);
+
 struct CurlOptions {
     // Extra roots to trust; set only by test builds (see trust_store.hpp).
     std::optional<std::string> ca_file;
     // Reaching the server, TLS handshake included.
     std::chrono::milliseconds connect_timeout{30'000};
     // A transfer that moves fewer than low_speed_bytes a second for this long
-    // has stalled and fails; one that makes progress has no time limit.
+    // has stalled and fails; one that trickles on ends at its request's time
+    // limit (the deadlines above).
     std::chrono::seconds low_speed_time{60};
     long low_speed_bytes = 1;
 };

@@ -3,12 +3,14 @@
 // than the local origin or the web domain's https pages reaches a command.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "bridge/admission.hpp"
-#include "host/testing/fake_host.hpp"
 #include "bridge/names.hpp"
+#include "host/dispatch.hpp"
+#include "host/testing/fake_host.hpp"
 #include "config/access_list_build.hpp"
 #include "config/deployment_settings.hpp"
 
@@ -21,19 +23,20 @@ bool ran_command = false;
 
 struct Fixture {
     config::RuntimeAuthority authority = config::build_runtime_authority();
-    std::vector<bridge::Service> services;
+    std::vector<host::Service> services;
+    std::unique_ptr<host::ServiceTable> table;
     bridge::Bridge bridge;
     FakeHost app;
 
     Fixture() {
-        bridge::Service notification{"notification", nullptr, nullptr, {}};
-        notification.commands = {{"notify", [](host::App&, bridge::Invocation call) {
+        host::Service notification{"notification", nullptr, nullptr, {}};
+        notification.commands = {{"notify", [](host::App&, host::Invocation call) {
                                       ran_command = true;
                                       call.resolve(nullptr);
                                   }}};
         services.push_back(std::move(notification));
-        bridge::Service updater{"updater", nullptr, nullptr, {}};
-        updater.commands = {{"check", [](host::App&, bridge::Invocation call) {
+        host::Service updater{"updater", nullptr, nullptr, {}};
+        updater.commands = {{"check", [](host::App&, host::Invocation call) {
                                  ran_command = true;
                                  call.send_channel(1, call.arguments);
                                  call.reject("x");
@@ -42,7 +45,7 @@ struct Fixture {
         bridge.invoke_key = "0123456789abcdefghij";
         bridge.authority = &authority;
         bridge.error_line = [](const std::string&) {};
-        bridge::register_services(bridge, services);
+        table = std::make_unique<host::ServiceTable>(services);
     }
 };
 
@@ -96,9 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         call.invoke_key = fixture.bridge.invoke_key;
     int answers = 0;
     ran_command = false;
-    bridge::admit_call(
-        fixture.bridge, fixture.app, std::move(call), {"main", "main"}, [&answers](bridge::Answer) { ++answers; },
-        [](std::uint32_t, bridge::Json) {});
+    if (bridge::invoke_key_accepted(fixture.bridge, call)) {
+        const bridge::CallOrigin origin = bridge::classify(page);
+        host::run_call(
+            fixture.bridge, fixture.app, *fixture.table, std::move(call), {"main", "main"}, origin,
+            [&answers](bridge::Answer) { ++answers; }, [](std::uint32_t, bridge::Json) {});
+    }
     if (answers > 1)
         std::abort();
     if (ran_command && !admitted_page(page))

@@ -10,13 +10,15 @@
 #include "bridge/call_sequence.hpp"
 #include "bridge/names.hpp"
 #include "bridge/page_script.hpp"
+#include "host/dispatch.hpp"
 
 namespace nrv::host::gtk {
 
 struct BridgeTransport {
     App* app = nullptr;
     const config::RuntimeAuthority* authority = nullptr;
-    const std::vector<Service>* services = nullptr;
+    const NavigationRules* rules = nullptr;
+    std::unique_ptr<ServiceTable> services;
     // Answers and channel messages posted that have not reached their page yet.
     bridge::PendingDeliveries pending;
 };
@@ -34,9 +36,11 @@ struct ViewLink {
     std::string webview_label;
     bridge::Bridge bridge; // invoke_key: the committed load's, or empty
     std::string committed_url;
-    bool loading = false; // started, not yet committed
+    PageVerdict committed; // judged once, when the load committed
+    bool loading = false;  // started, not yet committed
     // What a load that fails before its commit gives back: the page stays.
     std::string kept_key, kept_url;
+    PageVerdict kept;
 };
 
 void hand_key_to_page(ViewLink* link) {
@@ -52,6 +56,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
         if (!link->loading) {
             link->kept_key = std::move(link->bridge.invoke_key);
             link->kept_url = link->committed_url;
+            link->kept = link->committed;
         }
         link->bridge.invoke_key.clear();
         link->loading = true;
@@ -60,8 +65,11 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
         link->kept_key.clear();
         const gchar* uri = webkit_web_view_get_uri(view);
         link->committed_url = uri ? uri : "";
+        link->committed = link->transport->rules->judge_page(link->committed_url);
+        // What the page before held by number (updates found, packages) goes with it.
+        link->transport->app->resources().discard(link->webview_label);
         link->bridge.invoke_key.clear();
-        if (bridge::page_known(*link->transport->authority, link->committed_url)) {
+        if (link->committed.bridge) {
             link->bridge.invoke_key = bridge::make_invoke_key();
             hand_key_to_page(link);
         }
@@ -76,6 +84,7 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError*, 
         link->loading = false;
         link->bridge.invoke_key = std::move(link->kept_key);
         link->committed_url = link->kept_url;
+        link->committed = link->kept;
     }
     return FALSE;
 }
@@ -185,20 +194,21 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
             });
         },
         link->bridge.parked, transport->pending);
-    bridge::admit_call(link->bridge, *link->transport->app, std::move(call),
-                       bridge::Sender{link->window_label, link->webview_label}, std::move(replies.respond),
-                       std::move(replies.send));
+    run_call(link->bridge, *transport->app, *transport->services, std::move(call),
+             bridge::Sender{link->window_label, link->webview_label}, link->committed.origin,
+             std::move(replies.respond), std::move(replies.send));
     return TRUE;
 }
 
 } // namespace
 
 BridgeTransport* make_bridge_transport(App& app, const config::RuntimeAuthority& authority,
-                                       const std::vector<Service>& services) {
+                                       const std::vector<Service>& services, const NavigationRules& rules) {
     auto* transport = new BridgeTransport;
     transport->app = &app;
     transport->authority = &authority;
-    transport->services = &services;
+    transport->rules = &rules;
+    transport->services = std::make_unique<ServiceTable>(services);
     return transport;
 }
 
@@ -248,9 +258,8 @@ void attach_bridge(BridgeTransport* transport, WebKitUserContentManager* manager
     webkit_user_script_unref(page_script);
 
     const std::string handler(bridge::message_handler);
-    auto* link = new ViewLink{transport, view, window_label, webview_label, {}, {}, false, {}, {}};
+    auto* link = new ViewLink{transport, view, window_label, webview_label};
     link->bridge.authority = transport->authority;
-    bridge::register_services(link->bridge, *transport->services);
     g_signal_connect_data(
         manager, ("script-message-with-reply-received::" + handler).c_str(), G_CALLBACK(on_message), link,
         [](gpointer data, GClosure*) { delete static_cast<ViewLink*>(data); }, GConnectFlags(0));

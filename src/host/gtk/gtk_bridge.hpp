@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "host/host.hpp"
+#include "host/navigation.hpp"
 
 namespace nrv::host::gtk {
 
 struct BridgeTransport;
 
-// Made once per run, before any window exists; draws the run's invoke key.
+// Made once per run, before any window exists. The rules judge each page
+// once, when its load commits; they outlive the transport.
 BridgeTransport* make_bridge_transport(App& app, const config::RuntimeAuthority& authority,
-                                       const std::vector<Service>& services);
+                                       const std::vector<Service>& services, const NavigationRules& rules);
 
 // Runs done on the main thread once no answer or channel message is still on
 // its way to a page, or once limit has passed. Callable from any thread.

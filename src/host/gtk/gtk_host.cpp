@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "assets/resolve_asset.hpp"
+#include "config/local_origin.hpp"
 #include "core/fatal.hpp"
 #include "host/basic_app.hpp"
 #include "host/display.hpp"
@@ -20,6 +21,7 @@
 #include "host/gtk/gtk_toasts.hpp"
 #include "host/gtk/gtk_tray.hpp"
 #include "host/host.hpp"
+#include "host/launches.hpp"
 #include "host/navigation.hpp"
 
 namespace nrv::host {
@@ -63,7 +65,8 @@ class GtkApp final : public BasicApp {
 public:
     GtkApp(Builder builder, config::ApplicationContext context)
         : BasicApp(std::move(builder), std::move(context)),
-          m_bridge(gtk::make_bridge_transport(*this, m_context.runtime_authority, m_builder.services)) {}
+          m_navigation(m_context.window_pages, m_context.runtime_authority),
+          m_bridge(gtk::make_bridge_transport(*this, m_context.runtime_authority, m_builder.services, m_navigation)) {}
 
     Window* get_window(std::string_view label) override {
         auto found = m_windows.find(std::string(label));
@@ -162,7 +165,7 @@ private:
         g_object_unref(manager);
 
         WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
-        const std::string scheme(bridge::local_scheme);
+        const std::string scheme(config::local_scheme);
         webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
         webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
         webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), &GtkApp::on_scheme_request, this, nullptr);
@@ -175,7 +178,7 @@ private:
     static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self_pointer) {
         auto* self = static_cast<GtkApp*>(self_pointer);
         const std::string uri = webkit_uri_scheme_request_get_uri(request);
-        assets::Answer answer = assets::answer_request(*self->m_context.assets, uri, bridge::local_origin);
+        assets::Answer answer = assets::answer_request(*self->m_context.assets, uri, config::local_origin);
         const gsize size = answer.body.size();
         auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
         GBytes* bytes = g_bytes_new_with_free_func(
@@ -268,10 +271,22 @@ private:
         }
     }
 
-    // The user's default browser, for web addresses only.
-    static void open_in_browser(const char* uri, Destination destination) {
+    // The user's default browser, for web addresses only, and at most a few
+    // a second: a script that loops over outside addresses would otherwise
+    // start the browser once a turn.
+    void open_in_browser(const char* uri, Destination destination) {
         if (destination != Destination::DefaultBrowser || !uri)
             return;
+        switch (m_launches.ask(LaunchLimiter::Clock::now())) {
+        case LaunchDecision::Launch:
+            break;
+        case LaunchDecision::DropAndReport:
+            std::fprintf(stderr, "norvalis-hub: a page asked for outside pages faster than a few a second; "
+                                 "the browser does not get the rest\n");
+            return;
+        case LaunchDecision::Drop:
+            return;
+        }
         GError* error = nullptr;
         if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
             std::fprintf(stderr, "norvalis-hub: the default browser could not open a page: %s\n",
@@ -280,17 +295,45 @@ private:
         }
     }
 
+    // A new window asked for: an own page loads in the window that asked,
+    // once the request that asked has been answered; the rest as judged.
+    void open_new_window(WebKitWebView* view, const char* uri) {
+        const Destination destination = m_navigation.judge_page(uri ? uri : "").new_window;
+        if (destination != Destination::Window) {
+            open_in_browser(uri, destination);
+            return;
+        }
+        struct Load {
+            WebKitWebView* view;
+            std::string uri;
+        };
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                auto* load = static_cast<Load*>(data);
+                webkit_web_view_load_uri(load->view, load->uri.c_str());
+                return G_SOURCE_REMOVE;
+            },
+            new Load{WEBKIT_WEB_VIEW(g_object_ref(view)), uri},
+            [](gpointer data) {
+                auto* load = static_cast<Load*>(data);
+                g_object_unref(load->view);
+                delete load;
+            });
+    }
+
     // Top-level loads are judged by their main resource (a subframe's loads
     // are not the window's); new windows never open in the shell.
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+    static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                      gpointer self_pointer) {
         auto* self = static_cast<GtkApp*>(self_pointer);
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
             WebKitNavigationAction* action =
                 webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
             const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+            const std::string requested = uri ? uri : "";
             webkit_policy_decision_ignore(decision);
-            open_in_browser(uri, self->m_navigation.new_window(uri ? uri : ""));
+            self->open_new_window(view, requested.c_str());
             return TRUE;
         }
         if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
@@ -303,11 +346,12 @@ private:
             if (kind != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && kind != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED)
                 return FALSE;
             const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-            const Destination destination = self->m_navigation.navigation(uri ? uri : "");
+            const Destination destination = self->m_navigation.judge_page(uri ? uri : "").navigation;
             if (destination == Destination::Window)
                 return FALSE;
+            const std::string requested = uri ? uri : "";
             webkit_policy_decision_ignore(decision);
-            open_in_browser(uri, destination);
+            self->open_in_browser(requested.c_str(), destination);
             return TRUE;
         }
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
@@ -315,7 +359,7 @@ private:
             if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
                 return FALSE;
             const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-            const Destination destination = self->m_navigation.navigation(uri ? uri : "");
+            const Destination destination = self->m_navigation.judge_page(uri ? uri : "").navigation;
             if (destination == Destination::Window)
                 return FALSE;
             // Stopped at its start already; this is the last guard.
@@ -333,18 +377,19 @@ private:
             return;
         auto* self = static_cast<GtkApp*>(self_pointer);
         const char* uri = webkit_web_view_get_uri(view);
-        const Destination destination = self->m_navigation.navigation(uri ? uri : "");
+        const std::string requested = uri ? uri : "";
+        const Destination destination = self->m_navigation.judge_page(requested).navigation;
         if (destination == Destination::Window)
             return;
         webkit_web_view_stop_loading(view);
-        open_in_browser(uri, destination);
+        self->open_in_browser(requested.c_str(), destination);
     }
 
     // window.open: the page asks for a second web view, and gets none.
-    static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self_pointer) {
+    static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self_pointer) {
         auto* self = static_cast<GtkApp*>(self_pointer);
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        open_in_browser(uri, self->m_navigation.new_window(uri ? uri : ""));
+        self->open_new_window(view, uri);
         return nullptr;
     }
 
@@ -387,8 +432,9 @@ private:
 
     WebKitWebContext* m_web_context = nullptr;
     std::map<std::string, std::unique_ptr<GtkWindowHandle>> m_windows;
+    NavigationRules m_navigation;
     gtk::BridgeTransport* m_bridge;
-    NavigationRules m_navigation{m_context.window_pages};
+    LaunchLimiter m_launches;
     DrawingPath m_drawing_path = DrawingPath::Accelerated;
 };
 

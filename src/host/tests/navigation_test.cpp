@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "config/access_list_build.hpp"
 #include "config/configuration.hpp"
+#include "config/deployment_settings.hpp"
 #include "host/navigation.hpp"
 
 namespace nrv::host {
 namespace {
 
-const NavigationRules rules({"https://norvalis.ru/*", "https://*.norvalis.ru/*", "http://127.0.0.1:8765/*"});
+const config::RuntimeAuthority authority = config::build_runtime_authority();
+const NavigationRules rules({"https://norvalis.ru/*", "https://*.norvalis.ru/*", "http://127.0.0.1:8765/*"}, authority);
 
 TEST(Navigation, TheWindowShowsItsOwnPagesAndTheListedOnes) {
     struct Row {
@@ -35,10 +38,11 @@ TEST(Navigation, TheWindowShowsItsOwnPagesAndTheListedOnes) {
         {"", Destination::Nowhere},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(rules.navigation(row.url), row.top_level) << row.url;
+        EXPECT_EQ(rules.judge_page(row.url).navigation, row.top_level) << row.url;
 }
 
-TEST(Navigation, NewWindowsNeverOpenInTheShell) {
+// No second web view: the window's own pages load in the main window.
+TEST(Navigation, NewWindowsOpenOwnPagesInTheMainWindowAndNothingElse) {
     struct Row {
         const char* url;
         Destination destination;
@@ -46,13 +50,47 @@ TEST(Navigation, NewWindowsNeverOpenInTheShell) {
         {"https://pay.example/checkout", Destination::DefaultBrowser},
         {"https://norvalis.ru/about", Destination::DefaultBrowser},
         {"http://example.com/", Destination::DefaultBrowser},
-        {"norvalis://hub.localhost/", Destination::Nowhere},
+        {"norvalis://hub.localhost/", Destination::Window},
+        {"norvalis://hub.localhost/gamers/%D0%9D%D0%B8%D0%BA?tab=games", Destination::Window},
+        {"norvalis://hub.localhost/subscription/support-us", Destination::Window},
+        // A window page is not an own page: it opens in the browser.
+        {"https://profile.norvalis.ru/authorize", Destination::DefaultBrowser},
+        {"norvalis://other.localhost/", Destination::Nowhere},
         {"javascript:alert(1)", Destination::Nowhere},
         {"file:///etc/passwd", Destination::Nowhere},
         {"about:blank", Destination::Nowhere},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(rules.new_window(row.url), row.destination) << row.url;
+        EXPECT_EQ(rules.judge_page(row.url).new_window, row.destination) << row.url;
+}
+
+// The same verdict carries what the bridge reads: whether the page gets it,
+// and the call origin admission matches against.
+TEST(Navigation, TheVerdictSaysWhetherTheBridgeRuns) {
+    const std::string domain = NORVALIS_DEPLOYMENT_WEB_DOMAIN;
+    struct Row {
+        std::string url;
+        bool bridge;
+        bool local;
+    } rows[] = {
+        {"norvalis://hub.localhost/", true, true},
+        {"norvalis://hub.localhost:8080/games/1", true, true},
+        {"https://" + domain + "/news", true, false},
+        {"https://profile." + domain + "/authorize", true, false},
+        // Shown in the window in test builds, but no bridge.
+        {"http://127.0.0.1:8765/authorize", false, false},
+        {"http://" + domain + "/", false, false},
+        {"http://hub.localhost/", false, false},
+        {"norvalis://other.localhost/", false, false},
+        {"https://example.com/", false, false},
+        {"about:blank", false, false},
+        {"", false, false},
+    };
+    for (const auto& row : rows) {
+        const PageVerdict verdict = rules.judge_page(row.url);
+        EXPECT_EQ(verdict.bridge, row.bridge) << row.url;
+        EXPECT_EQ(verdict.origin.local, row.local) << row.url;
+    }
 }
 
 TEST(Navigation, TheDeploymentsWindowPagesAllCompile) {

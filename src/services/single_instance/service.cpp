@@ -139,10 +139,10 @@ void watch_listener(const std::shared_ptr<GuardState>& state) {
 
 } // namespace
 
-bridge::Service single_instance_service(SecondInstanceCallback callback) {
+host::Service single_instance_service(SecondInstanceCallback callback) {
     auto state = std::make_shared<GuardState>();
     state->callback = std::move(callback);
-    bridge::Service service;
+    host::Service service;
     service.name = "single-instance";
     service.initialize = [state](host::App& app) -> Result<void> {
         const std::string& identifier = app.context().configuration.identifier;

@@ -15,9 +15,9 @@ struct Reply {
     Json value;
 };
 
-Reply run(FakeHost& app, nrv::bridge::Service& service, const std::string& command, Json arguments) {
+Reply run(FakeHost& app, nrv::host::Service& service, const std::string& command, Json arguments) {
     Reply reply;
-    nrv::bridge::Invocation call;
+    nrv::host::Invocation call;
     call.command = command;
     call.arguments = std::move(arguments);
     call.resolve = [&](Json value) {

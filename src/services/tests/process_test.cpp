@@ -14,7 +14,7 @@ using nrv::host::testing::FakeHost;
 std::optional<std::string> run(FakeHost& app, const std::string& command, Json arguments) {
     auto service = nrv::services::process_service();
     std::optional<std::string> rejected;
-    nrv::bridge::Invocation call;
+    nrv::host::Invocation call;
     call.command = command;
     call.arguments = std::move(arguments);
     call.resolve = [](Json) {};

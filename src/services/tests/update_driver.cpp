@@ -34,9 +34,9 @@ nrv::config::ApplicationContext context_with(const std::string& endpoint) {
     return context;
 }
 
-Json call(FakeHost& app, nrv::bridge::Service& service, const std::string& command, Json arguments) {
+Json call(FakeHost& app, nrv::host::Service& service, const std::string& command, Json arguments) {
     std::promise<Json> answer;
-    nrv::bridge::Invocation invocation;
+    nrv::host::Invocation invocation;
     invocation.key = "plugin:updater|" + command;
     invocation.command = command;
     invocation.arguments = std::move(arguments);

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <chrono>
+#include <fstream>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include "config/context.hpp"
 #include "host/testing/fake_host.hpp"
 #include "services/updater.hpp"
+#include "update/tests/loopback_server.hpp"
 #include "update/tests/support.hpp"
 
 namespace nrv::services {
@@ -48,7 +54,7 @@ struct Harness {
     std::vector<Json> messages;
     std::mutex mutex;
     UpdaterDeps deps;
-    bridge::Service service;
+    host::Service service;
     host::testing::FakeHost app;
 
     explicit Harness(std::uint64_t cap = 1 << 20, std::vector<std::string> endpoints = {endpoint})
@@ -74,15 +80,21 @@ struct Harness {
     Result<void> start() { return service.initialize(app); }
 
     Answer call(const std::string& command, Json arguments, const std::string& webview = "main") {
-        std::promise<Answer> answer;
-        bridge::Invocation invocation;
+        return call_async(command, std::move(arguments), webview).get();
+    }
+
+    // Answers once the command has (the updater's run on its worker pool).
+    std::future<Answer> call_async(const std::string& command, Json arguments, const std::string& webview = "main") {
+        auto answer = std::make_shared<std::promise<Answer>>();
+        auto future = answer->get_future();
+        host::Invocation invocation;
         invocation.key = "plugin:updater|" + command;
         invocation.command = command;
         invocation.arguments = std::move(arguments);
         invocation.window_label = "main";
         invocation.webview_label = webview;
-        invocation.resolve = [&answer](Json value) { answer.set_value({true, std::move(value)}); };
-        invocation.reject = [&answer](std::string text) { answer.set_value({false, Json(text)}); };
+        invocation.resolve = [answer](Json value) { answer->set_value({true, std::move(value)}); };
+        invocation.reject = [answer](std::string text) { answer->set_value({false, Json(text)}); };
         invocation.send_channel = [this](std::uint32_t channel, Json message) {
             std::fprintf(stderr, "channel %u %s\n", channel, message.dump().c_str());
             std::lock_guard lock(mutex);
@@ -93,7 +105,17 @@ struct Harness {
                 handler(app, std::move(invocation));
                 break;
             }
-        return answer.get_future().get();
+        return future;
+    }
+
+    // The real HTTP client, trusting the loopback servers' certificate.
+    void use_loopback() {
+        deps.make_client = [] {
+            update::CurlOptions options;
+            options.ca_file = update::testing::Certificate::shared().cert_file();
+            return update::make_curl_client(options);
+        };
+        service = updater_service(deps);
     }
 
     void serve_release(const std::string& package, const std::string& signature) {
@@ -291,6 +313,140 @@ TEST(UpdaterService, NothingStartsWhenTheDownloadFails) {
             << c.name;
     }
 }
+
+namespace loopback {
+
+using namespace std::chrono_literals;
+using update::testing::LoopbackServer;
+using Kind = LoopbackServer::Kind;
+using Clock = std::chrono::steady_clock;
+
+const std::string json_header = "Content-Type: application/json\r\n";
+
+std::string manifest_for(const std::string& package_url, const std::string& signature) {
+    return Json{{"version", "1.0.0"},
+                {"platforms", {{"windows-x86_64", {{"url", package_url}, {"signature", signature}}}}}}
+        .dump();
+}
+
+// Sends a head that promises more, then one byte now and then: never idle
+// long enough to count as stalled, never done.
+void trickle(LoopbackServer::Stream& out) {
+    if (!out.write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n"))
+        return;
+    while (out.pause(300ms) && out.write("x")) {
+    }
+}
+
+TEST(UpdaterOverLoopback, ATricklingServerIsCutAtTheDeadlineWhileOtherCallsAnswer) {
+    LoopbackServer slow(Kind::Tls, [](const std::string&, auto& out) { trickle(out); });
+    Harness harness(1 << 20, {slow.url("/latest.json")});
+    harness.deps.check_deadline = 2s;
+    harness.deps.download_deadline = 2s;
+    harness.use_loopback();
+    ASSERT_TRUE(harness.start().ok());
+
+    // More held checks than the machine has cores, so than a fixed pool of
+    // workers would have threads.
+    const unsigned held = 2 * std::max(2u, std::thread::hardware_concurrency()) + 2;
+    const auto start = Clock::now();
+    std::vector<std::future<Answer>> checks;
+    for (unsigned i = 0; i < held; ++i)
+        checks.push_back(harness.call_async("check", Json::object()));
+    // Wait until the server holds every one of them.
+    while (slow.requests() < static_cast<int>(held) && Clock::now() - start < 1500ms)
+        std::this_thread::sleep_for(10ms);
+
+    // Another updater call is answered meanwhile, long before the held ones end.
+    const auto asked = Clock::now();
+    auto other = harness.call_async("download", {{"rid", 99}, {"onEvent", "__CHANNEL__:1"}});
+    ASSERT_EQ(other.wait_for(1s), std::future_status::ready) << "another updater call waits behind the held checks";
+    EXPECT_EQ(other.get().value, "The resource id 99 is invalid.");
+    EXPECT_LT(Clock::now() - asked, 1s);
+
+    for (auto& check : checks) {
+        ASSERT_EQ(check.wait_for(10s), std::future_status::ready) << "a trickled check was not cut";
+        Answer answer = check.get();
+        EXPECT_FALSE(answer.ok);
+        EXPECT_NE(answer.value.get<std::string>().find("(" + slow.url("/latest.json") + ")"), std::string::npos)
+            << answer.value;
+    }
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, 2s);
+    EXPECT_LT(took, 8s);
+
+    // A package that trickles is cut the same way.
+    LoopbackServer feed(Kind::Tls, [&](const std::string&, auto& out) {
+        out.answer(200, json_header, manifest_for(slow.url("/package.zip"), "c2ln"));
+    });
+    Harness downloads(1 << 20, {feed.url("/latest.json")});
+    downloads.deps.download_deadline = 2s;
+    downloads.use_loopback();
+    ASSERT_TRUE(downloads.start().ok());
+    Answer found = downloads.call("check", Json::object());
+    ASSERT_TRUE(found.ok) << found.value;
+    const auto download_start = Clock::now();
+    auto download = downloads.call_async("download", {{"rid", found.value["rid"]}, {"onEvent", "__CHANNEL__:1"}});
+    ASSERT_EQ(download.wait_for(10s), std::future_status::ready) << "a trickled download was not cut";
+    EXPECT_FALSE(download.get().ok);
+    EXPECT_GE(Clock::now() - download_start, 2s);
+}
+
+// Resident memory of this process, in bytes, once the allocator has given
+// back what it holds free (the loopback server's threads leave arenas behind).
+std::size_t resident_bytes() {
+    malloc_trim(0);
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+TEST(UpdaterOverLoopback, FiftyChecksAndDownloadsKeepMemoryFlat) {
+    const std::size_t package_size = 4 << 20;
+    std::string package(package_size, '\0');
+    for (std::size_t i = 0; i < package.size(); ++i)
+        package[i] = static_cast<char>(i * 2654435761u >> 13);
+    package.replace(0, 2, "MZ");
+    const std::string signature = SigningKey::fixture().sign(package);
+    std::string manifest;
+    LoopbackServer server(Kind::Tls, [&](const std::string& path, auto& out) {
+        if (path == "/latest.json")
+            out.answer(200, json_header, manifest);
+        else
+            out.answer(200, "", package);
+    });
+    manifest = manifest_for(server.url("/package.exe"), signature);
+    Harness harness(64 << 20, {server.url("/latest.json")});
+    harness.use_loopback();
+    ASSERT_TRUE(harness.start().ok());
+
+    Json first_update;
+    auto loop = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            Answer check = harness.call("check", Json::object());
+            ASSERT_TRUE(check.ok) << check.value;
+            Answer bytes = harness.call("download", {{"rid", check.value["rid"]}, {"onEvent", "__CHANNEL__:1"}});
+            ASSERT_TRUE(bytes.ok) << bytes.value;
+            if (first_update.is_null())
+                first_update = check.value["rid"];
+        }
+    };
+    loop(3); // the client's libraries, TLS and the allocator's pools settle
+    const std::size_t before = resident_bytes();
+    loop(50);
+    const std::size_t after = resident_bytes();
+    std::printf("resident memory before 50 checks and downloads of a %zu MiB package: %zu MiB, after: %zu MiB\n",
+                package_size >> 20, before >> 20, after >> 20);
+    EXPECT_LT(after, before + 3 * package_size) << "grew by " << ((after - before) >> 20) << " MiB";
+
+    // Only the latest update is still held.
+    Answer stale = harness.call("download", {{"rid", first_update}, {"onEvent", "__CHANNEL__:1"}});
+    EXPECT_EQ(stale.value, "The resource id " + first_update.dump() + " is invalid.");
+}
+
+} // namespace loopback
 
 } // namespace
 } // namespace nrv::services

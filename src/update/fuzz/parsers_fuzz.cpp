@@ -29,6 +29,13 @@ struct Fixture {
         std::string pattern = (base / "nrv-update-fuzz-XXXXXX").string();
         root = mkdtemp(pattern.data());
     }
+    // libFuzzer ends with exit() after its runs, which destroys the fixture.
+    ~Fixture() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
 };
 
 } // namespace

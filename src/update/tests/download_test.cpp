@@ -85,7 +85,9 @@ TEST(Download, RequestCarriesTheCheckSettings) {
     ASSERT_EQ(outcome.requests.size(), 1u);
     EXPECT_EQ(outcome.requests[0].headers, (Headers{{"X-Check", "1"}, {"Accept", "application/octet-stream"}}));
     EXPECT_EQ(outcome.requests[0].proxy, "http://127.0.0.1:3128");
-    EXPECT_FALSE(outcome.requests[0].timeout);
+    // Without a timeout of the call's own the download still ends: a minute
+    // plus the largest package at 64 KiB/s (1 MiB here).
+    EXPECT_EQ(outcome.requests[0].timeout, std::chrono::seconds(60 + 16));
 
     DownloadOptions options;
     options.headers = Headers{{"Accept", "*/*"}};
@@ -93,6 +95,43 @@ TEST(Download, RequestCarriesTheCheckSettings) {
     outcome = download(Scripted{200, {}, {"x"}}, options);
     EXPECT_EQ(outcome.requests[0].headers, (Headers{{"Accept", "*/*"}}));
     EXPECT_EQ(outcome.requests[0].timeout, std::chrono::milliseconds(2000));
+
+    // A call's timeout beyond the deadline does not lift it.
+    options.timeout = std::chrono::hours(24);
+    options.deadline = std::chrono::seconds(5);
+    outcome = download(Scripted{200, {}, {"x"}}, options);
+    EXPECT_EQ(outcome.requests[0].timeout, std::chrono::seconds(5));
+}
+
+TEST(Download, OnlyHttpsPackagesAreFetched) {
+    struct Case {
+        const char* url;
+        const char* failure;
+    } cases[] = {
+        {"http://a.test/package.zip",
+         "error sending request for url (http://a.test/package.zip): the update package must be fetched over "
+         "`https`, not `http`"},
+        {"ftp://a.test/package.zip",
+         "error sending request for url (ftp://a.test/package.zip): the update package must be fetched over "
+         "`https`, not `ftp`"},
+        {"HTTP://a.test/package.zip",
+         "error sending request for url (HTTP://a.test/package.zip): the update package must be fetched over "
+         "`https`, not `http`"},
+    };
+    for (const auto& c : cases) {
+        FakeClient client;
+        client.routes[c.url] = Scripted{200, {}, {"package"}};
+        PendingUpdate update = pending();
+        update.download_url = c.url;
+        std::vector<Json> events;
+        DownloadOptions options;
+        options.max_bytes = 1 << 20;
+        auto result = download_package(client, update, options, [&](Json event) { events.push_back(event); });
+        ASSERT_FALSE(result.ok()) << c.url;
+        EXPECT_EQ(result.error(), c.failure);
+        EXPECT_TRUE(client.requests.empty()) << c.url << " was requested";
+        EXPECT_TRUE(events.empty()) << c.url;
+    }
 }
 
 TEST(Download, Failures) {

@@ -166,5 +166,50 @@ TEST(Transport, ADownloadRedirectedToPlainHttpFails) {
     EXPECT_EQ(plain.requests(), 0);
 }
 
+TEST(Transport, APackageAddressOverPlainHttpIsRefused) {
+    LoopbackServer plain(Kind::Plain, [](const std::string&, auto& out) { out.answer(200, "", "package"); });
+    const std::string package_url = plain.url("/p.zip");
+    LoopbackServer secure(Kind::Tls, [&](const std::string&, auto& out) {
+        out.answer(200, json_header,
+                   R"({"version":"1.0.0","platforms":{"windows-x86_64":{"url":")" + package_url +
+                       R"(","signature":"c2ln"}}})");
+    });
+    auto found = check(secure.url("/latest.json"));
+    ASSERT_TRUE(found.result.ok()) << found.result.error();
+    ASSERT_TRUE(found.result.value().has_value());
+
+    auto client = make_curl_client(quick_limits());
+    DownloadOptions options;
+    options.max_bytes = 1 << 20;
+    std::vector<Json> events;
+    auto result =
+        download_package(*client, *found.result.value(), options, [&](Json event) { events.push_back(event); });
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "error sending request for url (" + package_url +
+                                  "): the update package must be fetched over `https`, not `http`");
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(plain.requests(), 0);
+}
+
+TEST(Transport, ATricklingManifestIsCutAtTheCheckDeadline) {
+    LoopbackServer server(Kind::Tls, [](const std::string&, auto& out) {
+        if (!out.write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n{"))
+            return;
+        while (out.pause(300ms) && out.write(" ")) {
+        }
+    });
+    auto client = make_curl_client(quick_limits());
+    CheckEnvironment environment{
+        {server.url("/latest.json")}, *parse_semver("0.1.13"), BuildTarget{}, "Norvalis Hub", {"/p"}};
+    environment.deadline = 1500ms;
+    const auto start = std::chrono::steady_clock::now();
+    auto result = check_for_update(*client, environment, {});
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error().find("(" + server.url("/latest.json") + ")"), std::string::npos) << result.error();
+    EXPECT_GE(took, 1500ms);
+    EXPECT_LT(took, 5s);
+}
+
 } // namespace
 } // namespace nrv::update

@@ -1,7 +1,7 @@
 // Shared helpers for tests of the real executable: a virtual display, temp
 // homes, X11 window queries and a small WebDriver client for WebKitWebDriver.
 import { spawn, execFileSync } from 'node:child_process'
-import { mkdtempSync, existsSync } from 'node:fs'
+import { mkdtempSync, existsSync, mkdirSync, writeFileSync, chmodSync, readFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join, dirname } from 'node:path'
 import { fileURLToPath } from 'node:url'
@@ -208,4 +208,20 @@ export class Session {
       // The window may already be gone with the process.
     }
   }
+}
+
+// The default browser of a test's desktop, in the XDG folders of `env`: it
+// records each address it is given, one a line. `recorded()` reads them.
+export function recordingBrowser(env) {
+  const record = join(env.XDG_DATA_HOME, 'browser.txt')
+  const script = join(env.XDG_DATA_HOME, 'browser.sh')
+  mkdirSync(join(env.XDG_DATA_HOME, 'applications'), { recursive: true })
+  mkdirSync(env.XDG_CONFIG_HOME, { recursive: true })
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$@" >> '${record}'\n`)
+  chmodSync(script, 0o755)
+  writeFileSync(join(env.XDG_DATA_HOME, 'applications', 'nrv-test-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Test browser\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`)
+  writeFileSync(join(env.XDG_CONFIG_HOME, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=nrv-test-browser.desktop\nx-scheme-handler/https=nrv-test-browser.desktop\n')
+  return { recorded: () => (existsSync(record) ? readFileSync(record, 'utf8').split('\n').filter(Boolean) : []) }
 }

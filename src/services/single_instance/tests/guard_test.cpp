@@ -233,7 +233,7 @@ protected:
 
     TempDir dir;
     FakeHost app{guard_context()};
-    nrv::bridge::Service receiver;
+    nrv::host::Service receiver;
     std::vector<Handover> received;
 
 private:

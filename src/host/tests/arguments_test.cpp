@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "bridge/arguments.hpp"
+#include "host/arguments.hpp"
 
 namespace {
 
-using nrv::bridge::Invocation;
 using nrv::config::Json;
+using nrv::host::Invocation;
 
 Invocation call_of(std::string command, Json arguments) {
     Invocation call;
@@ -19,8 +19,8 @@ Invocation call_of(std::string command, Json arguments) {
 TEST(Arguments, AbsentAndNullAreTheSame) {
     for (const Json& arguments : {Json(nullptr), Json::object(), Json{{"proxy", nullptr}}, Json::array()}) {
         auto call = call_of("check", arguments);
-        EXPECT_EQ(nrv::bridge::find_argument(call, "proxy"), nullptr) << arguments.dump();
-        auto text = nrv::bridge::read_text(call, "proxy");
+        EXPECT_EQ(nrv::host::find_argument(call, "proxy"), nullptr) << arguments.dump();
+        auto text = nrv::host::read_text(call, "proxy");
         ASSERT_TRUE(text) << arguments.dump();
         EXPECT_FALSE(text.value().has_value());
     }
@@ -35,7 +35,7 @@ class ResourceId : public ::testing::TestWithParam<RidCase> {};
 
 TEST_P(ResourceId, ReadsWholeNumbersOf32Bits) {
     auto call = call_of("download", Json{{"rid", GetParam().value}});
-    auto rid = nrv::bridge::read_resource_id(call, "rid");
+    auto rid = nrv::host::read_resource_id(call, "rid");
     if (!GetParam().error) {
         ASSERT_TRUE(rid) << rid.error();
         EXPECT_EQ(rid.value(), GetParam().value.get<std::uint32_t>());
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Arguments, ChannelsAsThePageScriptWritesThem) {
     auto read = [](Json value) {
-        return nrv::bridge::read_channel(call_of("download", {{"onEvent", value}}), "onEvent");
+        return nrv::host::read_channel(call_of("download", {{"onEvent", value}}), "onEvent");
     };
     ASSERT_TRUE(read("__CHANNEL__:42"));
     EXPECT_EQ(read("__CHANNEL__:42").value(), 42u);
@@ -69,7 +69,7 @@ TEST(Arguments, ChannelsAsThePageScriptWritesThem) {
         ASSERT_FALSE(channel) << bad.dump();
         EXPECT_EQ(channel.error(), "invalid args `onEvent` for command `download`: invalid channel value");
     }
-    EXPECT_EQ(nrv::bridge::read_channel(call_of("download", Json::object()), "onEvent").error(),
+    EXPECT_EQ(nrv::host::read_channel(call_of("download", Json::object()), "onEvent").error(),
               "invalid args `onEvent` for command `download`: command download missing required key onEvent");
 }
 

@@ -1,8 +1,8 @@
-#include "bridge/arguments.hpp"
+#include "host/arguments.hpp"
 
 #include "bridge/message.hpp"
 
-namespace nrv::bridge {
+namespace nrv::host {
 
 Error invalid_argument(std::string_view command, std::string_view name, std::string_view reason) {
     return make_error("invalid args `" + std::string(name) + "` for command `" + std::string(command) +
@@ -48,10 +48,10 @@ Result<std::uint32_t> read_channel(const Invocation& call, std::string_view name
     const config::Json* value = find_argument(call, name);
     if (!value)
         return missing(call, name);
-    auto id = channel_id(*value);
+    auto id = bridge::channel_id(*value);
     if (!id)
         return invalid_argument(call.command, name, "invalid channel value");
     return *id;
 }
 
-} // namespace nrv::bridge
+} // namespace nrv::host

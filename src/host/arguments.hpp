@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/service.hpp"
+#include "host/service.hpp"
 #include "core/result.hpp"
 
-namespace nrv::bridge {
+namespace nrv::host {
 
 Error invalid_argument(std::string_view command, std::string_view name, std::string_view reason);
 
@@ -23,4 +23,4 @@ Result<std::uint32_t> read_resource_id(const Invocation& call, std::string_view 
 // A required channel: its prefix and id, as the page script writes it.
 Result<std::uint32_t> read_channel(const Invocation& call, std::string_view name);
 
-} // namespace nrv::bridge
+} // namespace nrv::host

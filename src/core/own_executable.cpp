@@ -1,0 +1,15 @@
+#include "core/own_executable.hpp"
+
+#include <system_error>
+
+namespace nrv {
+
+std::optional<std::filesystem::path> own_executable() {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || path.empty())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace nrv
