@@ -3,7 +3,7 @@
 // its own result; it never throws and shows nothing. A 401 ends the session
 // and opens the sign-in page, once however many calls meet it together.
 import { shallowRef, type Ref } from 'vue'
-import { apiRequest, apiPath, accessToken, SIGN_IN_PAGE, type ApiPath, type ApiResult } from '#core/api'
+import { apiRequest, apiPath, accessToken, type ApiPath, type ApiResult } from '#core/api'
 import { endSession } from '#core/utils/session'
 
 export type AdminMethod = 'GET' | 'POST' | 'PATCH'
@@ -47,9 +47,8 @@ function signOutOnce(tokenSent: string | null): Promise<void> {
   if (signingOut) return signingOut
   if (accessToken() !== tokenSent) return Promise.resolve()
   signingOut = (async () => {
-    endSession()
     try {
-      await navigateTo(SIGN_IN_PAGE, { replace: true })
+      await endSession({ signIn: true })
     } catch {
       // The navigation is the router's; a refused move leaves the page as it is.
     } finally {

@@ -2,7 +2,7 @@
 // Usage and the result shape are described in ./index.ts.
 import { configs } from '../utils/configs'
 import { useAuthStore } from '../stores/auth'
-import { endSession } from '../utils/session/end'
+import { endSession, SIGN_IN_PAGE } from '../utils/session/end'
 
 // 'api' is the API root itself, for the lists that sit directly under /api/.
 export type Service = 'account' | 'sso' | 'game' | 'chat' | 'notifications' | 'support' | 'ecosystem' | 'admin' | 'api'
@@ -56,7 +56,7 @@ export interface ApiFailure {
 
 export type ApiResult<T> = ApiSuccess<T> | ApiFailure
 
-export const SIGN_IN_PAGE = '/account/auth'
+export { SIGN_IN_PAGE }
 
 export { JSON_HEADERS } from './headers'
 

@@ -1,3 +1,5 @@
 // The session: checking the held token, and ending it.
 export { verifySession, type SessionCheck } from './verify'
-export { endSession, registerAccountStore, registerAccountStoreLoader, onSessionEnd } from './end'
+export {
+  endSession, signInAddress, SIGN_IN_PAGE, registerAccountStore, registerAccountStoreLoader, onSessionEnd, type EndSessionOptions,
+} from './end'
