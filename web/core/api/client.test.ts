@@ -34,9 +34,18 @@ describe('addresses', () => {
     expect(apiUrl('game', 'x/')).toBe('https://other.test/api/game/x/')
   })
 
+  it.each([
+    ['dark souls', '?query=dark%20souls'],
+    ['1+1', '?query=1%2B1'],
+    ['a&b=c#d', '?query=a%26b%3Dc%23d'],
+    ['ведьмак 3', '?query=%D0%B2%D0%B5%D0%B4%D1%8C%D0%BC%D0%B0%D0%BA%203'],
+  ])('encodes a query value %j as a URI component', (query, text) => {
+    expect(apiUrl('api', 'groups-game-search', { query })).toBe(`https://api.test/api/groups-game-search${text}`)
+  })
+
   it('encodes the query, leaves out empty members and repeats arrays', () => {
     expect(apiUrl('game', 'search/', { query: 'a b&c=д', page: 2, none: undefined, nil: null, ids: [1, 2], on: true }))
-      .toBe('https://api.test/api/game/search/?query=a+b%26c%3D%D0%B4&page=2&ids=1&ids=2&on=true')
+      .toBe('https://api.test/api/game/search/?query=a%20b%26c%3D%D0%B4&page=2&ids=1&ids=2&on=true')
     expect(apiUrl('game', 'search/', {})).toBe('https://api.test/api/game/search/')
   })
 

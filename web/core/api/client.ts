@@ -104,15 +104,16 @@ export function pathSegment(id: unknown): string | null {
   return encodeURIComponent(raw)
 }
 
+// Each name and value percent-encoded as a URI component: a blank is %20,
+// never the form encoding's "+", which some endpoints read as a plus sign.
 export function encodeQuery(query: Query | undefined): string {
   if (!query) return ''
-  const params = new URLSearchParams()
+  const pairs: string[] = []
   for (const [name, value] of Object.entries(query)) {
     const values = Array.isArray(value) ? value : [value]
-    for (const v of values) if (v !== undefined && v !== null) params.append(name, String(v))
+    for (const v of values) if (v !== undefined && v !== null) pairs.push(`${encodeURIComponent(name)}=${encodeURIComponent(String(v))}`)
   }
-  const text = params.toString()
-  return text === '' ? '' : `?${text}`
+  return pairs.length === 0 ? '' : `?${pairs.join('&')}`
 }
 
 export function apiUrl(service: Service, path: string | ApiPath, query?: Query): string {
