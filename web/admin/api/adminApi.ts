@@ -58,10 +58,13 @@ function signOutOnce(tokenSent: string | null): Promise<void> {
   return signingOut
 }
 
+// The message is the one for a person (the request client's rule): the
+// backend's own words, else "" and the page's own text.
 function toError(reply: Exclude<ApiResult<unknown>, { ok: true }>): AdminError {
-  if (reply.reason === 'invalid-path') return { statusCode: 0, message: reply.message }
-  if (reply.status === 0) return { statusCode: 500, message: reply.message }
-  const error: AdminError = { statusCode: reply.status, message: reply.message }
+  const message = reply.userMessage ?? ''
+  if (reply.reason === 'invalid-path') return { statusCode: 0, message }
+  if (reply.status === 0) return { statusCode: 500, message }
+  const error: AdminError = { statusCode: reply.status, message }
   if (reply.data !== undefined) error.data = reply.data
   return error
 }

@@ -155,6 +155,31 @@ describe('the result', () => {
   })
 })
 
+// What a person may be shown of a failure: the backend's own words or
+// nothing, never the request line (method, address, status).
+describe('the failure\'s message for a person', () => {
+  it.each<[string, () => void, string | undefined]>([
+    ['a bare status', () => backend.replyOnce(500), undefined],
+    ['an account API detail', () => backend.replyOnce(400, { detail: 'Игра не найдена' }), 'Игра не найдена'],
+    ['a chat or moderator error', () => backend.replyOnce(409, { error: 'занято' }), 'занято'],
+    ['a message', () => backend.replyOnce(422, { message: ' неверный ник ' }), 'неверный ник'],
+    ['a detail that is no text', () => backend.replyOnce(400, { detail: { field: ['x'] } }), undefined],
+    ['a blank detail', () => backend.replyOnce(500, { detail: '  ' }), undefined],
+    ['a page of HTML', () => backend.replyTextOnce(502, '<html>Bad gateway</html>'), undefined],
+    ['a success that is not JSON', () => backend.replyTextOnce(200, 'ok'), undefined],
+    ['no answer', () => backend.drop(), undefined],
+  ])('%s: %j', async (_name, arrange, expected) => {
+    arrange()
+    const reply = await apiRequest('account', 'my-game-history/', { query: { page: 2 } })
+    if (reply.ok) throw new Error('a failure was expected')
+    expect(reply.userMessage).toBe(expected)
+    expect(reply.message).toContain('GET https://api.test/api/account/my-game-history/')
+    let error: unknown
+    try { orThrow(reply) } catch (e) { error = e }
+    expect(error).toMatchObject({ message: expected ?? '', line: reply.message })
+  })
+})
+
 describe('an expired session', () => {
   it.each([
     ['keep', 401, false],

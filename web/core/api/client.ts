@@ -50,6 +50,10 @@ export interface ApiFailure {
   data: unknown
   // For the console: method, path and status; never the token.
   message: string
+  // For a person: the backend's own words about the failure, never the
+  // request line; undefined when the reply said nothing a person can read
+  // (a bare status, no answer), so the caller shows its own text.
+  userMessage?: string
   // What the browser threw when no answer came.
   cause?: unknown
 }
@@ -148,6 +152,20 @@ function isAbort(error: unknown, signal?: AbortSignal): boolean {
   return signal?.aborted === true || (error instanceof Error && error.name === 'AbortError')
 }
 
+// The members in which the backend writes a failure for people, in the order
+// they are looked at: `detail` (the account and game APIs), `error` (the chat
+// and moderator APIs), `message`.
+const SAID_IN = ['detail', 'error', 'message'] as const
+
+export function userMessageOf(data: unknown): string | undefined {
+  if (data === null || typeof data !== 'object' || Array.isArray(data)) return undefined
+  for (const member of SAID_IN) {
+    const said = (data as Record<string, unknown>)[member]
+    if (typeof said === 'string' && said.trim() !== '') return said.trim()
+  }
+  return undefined
+}
+
 function reactToSession(rule: SessionRule, status: number): void {
   if (rule === 'end-on-401' && status === 401) endSession()
   if (rule === 'sign-in-on-403' && status === 403) {
@@ -205,24 +223,32 @@ export async function apiRequest<T = unknown>(service: Service, path: string | A
   const { data, parsed } = await readBody(response)
   if (response.ok && parsed) return { ok: true, status: response.status, data: data as T }
   reactToSession(options.session ?? 'keep', response.status)
-  return {
+  const failure: ApiFailure = {
     ok: false,
     status: response.status,
     reason: response.ok ? 'invalid-body' : 'http',
     data,
     message: `${label}: ${response.ok ? 'ответ не JSON' : `статус ${response.status}`}`,
   }
+  const said = response.ok ? undefined : userMessageOf(data)
+  if (said !== undefined) failure.userMessage = said
+  return failure
 }
 
 // For the helpers whose contract is to throw: the failure as an error that
-// carries the reply's status and body (ofetch's member names included).
+// carries the reply's status and body (ofetch's member names included). Its
+// message is the one for a person (empty when the backend said nothing, so
+// `error.message || own text` gives the caller's text); `line` is the
+// request line for the console.
 export class ApiError extends Error {
   readonly status: number
   readonly statusCode: number
   readonly reason: FailureReason
   readonly data: unknown
+  readonly line: string
   constructor(failure: ApiFailure) {
-    super(failure.message)
+    super(failure.userMessage ?? '')
+    this.line = failure.message
     this.name = failure.reason === 'aborted' ? 'AbortError' : 'ApiError'
     this.status = failure.status
     this.statusCode = failure.status
