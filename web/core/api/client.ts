@@ -13,9 +13,12 @@ export type Query = Record<string, QueryValue | readonly QueryValue[]>
 // What an expired session does to the page, decided per endpoint:
 // 'keep'             a 401 or 403 is an ordinary failure of the request;
 // 'end-on-401'       a 401 ends the session (every account store emptied);
+// 'sign-in-on-401'   a 401 ends the session and shows the sign-in page, which
+//                    leads back here: for a save the player would otherwise
+//                    believe stored;
 // 'sign-in-on-403'   a 403 moves the whole page to the sign-in page, whose
 //                    guard then decides whether the token still holds.
-export type SessionRule = 'keep' | 'end-on-401' | 'sign-in-on-403'
+export type SessionRule = 'keep' | 'end-on-401' | 'sign-in-on-401' | 'sign-in-on-403'
 
 export interface RequestOptions {
   method?: Method
@@ -166,8 +169,20 @@ export function userMessageOf(data: unknown): string | undefined {
   return undefined
 }
 
+// The session ends either way; the move is the router's, and a refused one
+// leaves the page as it is, signed out.
+function endSessionHere(): void {
+  const here = `${window.location.pathname}${window.location.search}`
+  try {
+    void Promise.resolve(endSession({ signIn: { returnUrl: here } })).catch((error: unknown) => console.warn('[session] sign-in move refused:', error))
+  } catch (error) {
+    console.warn('[session] sign-in move refused:', error)
+  }
+}
+
 function reactToSession(rule: SessionRule, status: number): void {
   if (rule === 'end-on-401' && status === 401) endSession()
+  if (rule === 'sign-in-on-401' && status === 401) endSessionHere()
   if (rule === 'sign-in-on-403' && status === 403) {
     console.warn('Не авторизован, редирект на /account/auth')
     window.location.assign(SIGN_IN_PAGE)

@@ -31,8 +31,9 @@
 //   this call, when one is held), signal, credentials, session.
 // - session, the reaction to an expired session: 'keep' (default: a 401 is an
 //   ordinary failure), 'end-on-401' (the account API: endSession() empties
-//   every account store), 'sign-in-on-403' (the chat API: the whole page moves
-//   to /account/auth).
+//   every account store), 'sign-in-on-401' (the same, then the sign-in page
+//   that leads back: for saves), 'sign-in-on-403' (the chat API: the whole
+//   page moves to /account/auth).
 // - result: { ok: true, status, data } or { ok: false, status, reason, data,
 //   message, userMessage } with reason 'http' | 'network' | 'aborted' |
 //   'invalid-body' | 'invalid-path'; status is 0 when no answer came. It never
