@@ -1,4 +1,4 @@
-// Lint of the web client: the layer rule and the request rule (see
+// Lint of the web client: the layer, request and sign-out rules (see
 // scripts/lint/layers.mjs), the house rules of the templates, and the
 // TypeScript and Vue parsers. `npm run lint`.
 import tseslint from 'typescript-eslint'
@@ -23,11 +23,12 @@ export default tseslint.config(
     rules: {
       'layers/imports': 'error',
       'layers/requests': 'error',
+      'layers/sign-out': 'error',
       'vue/no-v-html': 'error',
     },
   },
-  // Tests may look at the headers a request carried.
-  { files: ['web/**/*.test.ts'], rules: { 'layers/requests': 'off' } },
+  // Tests may look at the headers a request carried, and sign out to set a scene.
+  { files: ['web/**/*.test.ts'], rules: { 'layers/requests': 'off', 'layers/sign-out': 'off' } },
   {
     files: ['web/core/**/*.{ts,mts,vue}'],
     ignores: ['web/core/**/*.test.ts'],

@@ -6,7 +6,9 @@
 // - an area reaches another area only through that area's public entry
 //   (#<area>, i.e. web/<area>/index.ts);
 // - only web/core/api talks HTTP to the backend: no $fetch, fetch or useFetch
-//   elsewhere (the socket clients read the token through accessToken()).
+//   elsewhere (the socket clients read the token through accessToken());
+// - only endSession (web/core/utils/session/) clears the auth store, so no
+//   sign-out forgets an account store.
 import { readdirSync, readFileSync, existsSync } from 'node:fs'
 import { dirname, join, relative, resolve, sep } from 'node:path'
 import { fileURLToPath } from 'node:url'
@@ -127,7 +129,44 @@ const requestRule = {
   },
 }
 
+// Clearing the auth store: logout(), $reset(), $patch() or setToken(null | '')
+// on the store, called on useAuthStore() itself or on a name bound to it.
+const CLEARING = new Set(['logout', '$reset', '$patch'])
+const isAuthStoreCall = node => node?.type === 'CallExpression' && node.callee.type === 'Identifier' && node.callee.name === 'useAuthStore'
+const emptyToken = node => !node || (node.type === 'Literal' && (node.value === null || node.value === ''))
+  || (node.type === 'Identifier' && node.name === 'undefined')
+
+const signOutRule = {
+  meta: {
+    type: 'problem',
+    messages: {
+      signOut: 'Only endSession() (#core/utils/session) ends a session: {{what}} here would leave the account stores filled.',
+    },
+    schema: [],
+  },
+  create(context) {
+    const rel = relative(WEB, context.filename).split(sep).join('/')
+    if (rel.startsWith('..') || rel.startsWith('core/utils/session/') || rel === 'core/stores/auth.ts') return {}
+    const boundToStore = new Set()
+    return {
+      VariableDeclarator(node) {
+        if (node.id.type === 'Identifier' && isAuthStoreCall(node.init)) boundToStore.add(node.id.name)
+      },
+      CallExpression(node) {
+        const callee = node.callee
+        if (callee.type !== 'MemberExpression' || callee.computed || callee.property.type !== 'Identifier') return
+        const store = callee.object
+        if (!isAuthStoreCall(store) && !(store.type === 'Identifier' && boundToStore.has(store.name))) return
+        const name = callee.property.name
+        if (CLEARING.has(name) || (name === 'setToken' && emptyToken(node.arguments[0]))) {
+          context.report({ node, messageId: 'signOut', data: { what: `the auth store's ${name}()` } })
+        }
+      },
+    }
+  },
+}
+
 export default {
   meta: { name: 'norvalis-layers' },
-  rules: { imports: importRule, requests: requestRule },
+  rules: { imports: importRule, requests: requestRule, 'sign-out': signOutRule },
 }

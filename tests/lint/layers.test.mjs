@@ -1,5 +1,5 @@
 // The lint's own test: each fixture is linted as if it stood at a place in
-// web/, and the layer and request rules must refuse what they are for.
+// web/, and the layer, request and sign-out rules must refuse what they are for.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
@@ -23,6 +23,8 @@ const cases = [
   ['raw-request.ts', 'web/games/utils/fixture.ts', ['layers/requests', 'layers/requests', 'layers/requests', 'layers/requests']],
   ['raw-request.ts', 'web/core/api/fixture.ts', []],
   ['allowed.ts', 'web/games/utils/fixture.ts', []],
+  ['sign-out-elsewhere.ts', 'web/core/middleware/fixture.ts', ['layers/sign-out', 'layers/sign-out', 'layers/sign-out']],
+  ['sign-out-elsewhere.ts', 'web/core/utils/session/fixture.ts', []],
 ]
 
 for (const [name, place, expected] of cases) {

@@ -87,6 +87,24 @@ test('a link typed as "//guides.example/x" is sent with https:// and its trimmed
   await page.close()
 })
 
+test('links another player stored with file: or smb: are shown as text, never followed', async () => {
+  const page = await openDiscussion()
+  for (const [url, title] of [['file:///C:/Windows/win.ini', 'Сохранение'], ['smb://fileserver/share/save.dat', 'Общая папка']]) {
+    await page.getByTestId('comment-text').fill(`Ссылка ${title}`)
+    await page.getByTestId('type-useful_link').click()
+    await page.getByTestId('link-url').fill(url)
+    await page.getByTestId('link-title').fill(title)
+    await page.getByTestId('comment-send').click()
+    await page.locator('[data-testid="comment-link"]', { hasText: title }).waitFor()
+  }
+  for (const title of ['Сохранение', 'Общая папка']) {
+    const shown = page.locator('[data-testid="comment-link"]', { hasText: title })
+    assert.equal(await shown.locator('a').count(), 0, title)
+  }
+  assert.equal(await page.locator('a[href^="file:" i], a[href^="smb:" i]').count(), 0)
+  await page.close()
+})
+
 test('stored links: a hidden javascript: address has no href, a safe one keeps it; markup in text stays text', async () => {
   const page = await openDiscussion({ signedIn: false })
   const dangerous = comment(page, 503).getByTestId('comment-link')

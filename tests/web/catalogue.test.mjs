@@ -105,4 +105,9 @@ test('the search: below two characters nothing, trimmed queries, the latest answ
   await results.getByText('Пока ничего не нашли. Попробуйте изменить запрос или уточнить название.').waitFor()
   await input.fill('z')
   assert.equal(await results.count(), 0)
+
+  // A blank inside the text goes percent-encoded as a URI component, not as "+".
+  await input.fill(' dark souls ')
+  await results.getByText('Пока ничего не нашли. Попробуйте изменить запрос или уточнить название.').waitFor()
+  assert.equal(searches().at(-1), '?query=dark%20souls')
 })

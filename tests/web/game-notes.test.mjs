@@ -74,6 +74,20 @@ test('no notes: the invitation, the notice and the form, no panel; adding a plus
   assert.deepEqual(types, [['plus', 'Саундтрек\nвеликолепен'], ['normal', ''], ['normal', '']])
 })
 
+test('Enter in the title adds nothing and goes on to the text; only the button adds the note', async () => {
+  await openNotes()
+  await page.getByTestId('note-title').fill('Финал')
+  await page.getByTestId('note-title').press('Enter')
+  // The keys after Enter land in the text, so the form was neither sent nor cleared.
+  await page.keyboard.type('Концовка удивила')
+  assert.equal(await page.getByTestId('note-title').inputValue(), 'Финал')
+  assert.equal(await page.getByTestId('note-text').inputValue(), 'Концовка удивила')
+  await page.getByRole('button', { name: 'Добавить заметку' }).click()
+  await page.getByTestId('note').waitFor()
+  const creates = world.fixture.state.requests.filter(r => r.path === '/api/account/create-note/').map(r => r.body)
+  assert.deepEqual(creates, [{ title: 'Финал', notes: 'Концовка удивила', note_type: 'normal', game: 7 }])
+})
+
 test('the cards: looks by kind, titles, the footer, and the trash can deleting at once', async () => {
   await openNotes([
     { title: 'Баги', notes: 'Мост проваливается', note_type: 'minus', timestamp: '2024-03-05T06:07:00Z', hours: 12, status: 2 },

@@ -142,9 +142,43 @@ test('a failed read saves only the switch; the favourite reaches the local list 
   await world.fixture.control('fail', { method: 'POST', path: DETAILS, status: 500, times: 1 })
   await page.getByRole('switch', { name: /Сделать избранной/ }).click()
   await until(() => saves().length === 1, 'the failed save')
-  await page.waitForLoadState('networkidle')
+  await page.getByTestId('progress-save-failed').waitFor()
   assert.equal(await page.evaluate(() => localStorage.getItem('gamePreferences')), before)
-  assert.ok(await page.getByRole('switch', { name: /Сделать избранной/ }).isChecked())
+  // The switch shows what is stored, not the choice that was lost.
+  assert.equal(await page.getByRole('switch', { name: /Сделать избранной/ }).isChecked(), false)
+})
+
+test('a failed save says so and puts the control back; a reload shows the same; a 401 shows the sign-in page', async () => {
+  // A connection that drops every try: the browser itself sends a request
+  // again when a kept-alive connection drops it.
+  for (const failure of [{ status: 0, times: 10 }, { status: 500, times: 1 }]) {
+    await openProgress({ details: { game_finish: 'finish_will' } })
+    await world.fixture.control('fail', { method: 'POST', path: DETAILS, ...failure })
+    await page.getByRole('switch', { name: /Скрыть игру/ }).click()
+    const message = page.getByTestId('progress-save-failed')
+    await message.waitFor()
+    assert.equal((await message.innerText()).trim(), 'Не удалось сохранить. Попробуй ещё раз.', `${failure.status}`)
+    assert.equal(await page.getByRole('switch', { name: /Скрыть игру/ }).isChecked(), false, `${failure.status}`)
+    assert.notEqual(stored()?.game_hidden, true)
+    if (failure.status === 0) continue
+    // The next change clears the message and is stored.
+    await page.getByRole('switch', { name: /Скрыть игру/ }).click()
+    await until(() => stored()?.game_hidden === true, 'the stored retry')
+    assert.equal(await message.count(), 0)
+    await open(page, world.web.url, '/games/7/my-progress')
+    await content().getByTestId('my-progress-content').waitFor()
+    await page.waitForLoadState('networkidle')
+    assert.equal(await page.getByRole('switch', { name: /Скрыть игру/ }).isChecked(), true)
+  }
+
+  await openProgress()
+  await world.fixture.control('fail', { method: 'POST', path: DETAILS, status: 401, times: 1 })
+  await page.getByRole('switch', { name: /Сделать избранной/ }).click()
+  await page.waitForFunction(() => location.pathname + location.search === '/account/auth?returnUrl=%2Fgames%2F7%2Fmy-progress')
+  await page.getByText('Войти через Норвалис').waitFor()
+  assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('auth')).accessToken), null)
+  // The next test signs in again.
+  await page.evaluate(t => localStorage.setItem('auth', JSON.stringify({ isAuthenticated: true, accessToken: t })), world.fixture.state.tokens.regular)
 })
 
 test('the counts are those of the platform with the latest unlock; a fully achieved game shows none', async () => {

@@ -76,6 +76,29 @@ test('the card: picture or letter, level badge, hours, platform tiles and trophi
   }
 })
 
+test('the public switch: a save that never answers holds back no later flip; the latest answer decides', async () => {
+  const page = await openCard({ nickname: 'player', is_public: false })
+  const toggle = page.locator('[data-testid=public-switch]')
+  const patches = () => requests('PATCH', '/api/account/user/').map(r => r.body)
+  await until(async () => (await page.locator('[data-testid=card-nickname]').innerText()) === 'player', 'the record')
+  // One stored flip first: the browser then knows the backend admits the request.
+  await toggle.click()
+  await until(() => world.fixture.state.users.regular.is_public === true, 'the first save')
+  await world.fixture.control('delay', { method: 'PATCH', path: '/api/account/user/', requestBody: { is_public: false }, hold: true, times: 1 })
+  for (let i = 0; i < 3; i += 1) await toggle.click()
+  await until(() => patches().length === 4, 'three more saves while the first of them is held')
+  assert.deepEqual(patches(), [{ is_public: true }, { is_public: false }, { is_public: true }, { is_public: false }])
+  await until(() => world.fixture.state.users.regular.is_public === false, 'the latest save')
+  assert.equal(await toggle.locator('input').isChecked(), false)
+
+  // The latest fails while the held one is still out: back to the value last accepted, with the message.
+  await world.fixture.control('fail', { method: 'PATCH', path: '/api/account/user/', status: 500, times: 1 })
+  await toggle.click()
+  await page.getByText('Не удалось сохранить. Попробуй ещё раз.').waitFor()
+  assert.equal(await toggle.locator('input').isChecked(), false)
+  await world.fixture.control('release', { path: '/api/account/user/' })
+})
+
 test('the public switch: one save per flip in order, a failed last save goes back with a message; the link and its copy', async () => {
   const page = await openCard({ nickname: 'a b/c', is_public: false })
   const context = page.context()

@@ -151,6 +151,37 @@ test('"Выход" empties the copy, also in a visit that never opened the libra
   assert.deepEqual(await cardIds(page), ['51', '50'])
 })
 
+// The previous account's copy outlives a token the guard refuses only if the
+// guard forgets a store: B would then get A's games without fetching them.
+test('a token refused at a later start empties the copy: the next account sees and fetches only its own', async () => {
+  for (const refusal of [{ status: 401 }, { status: 500 }]) {
+    await world.fixture.control('reset')
+    await account({})
+    await library([game(1, { title: 'Игра игрока A' })])
+    await world.fixture.control('user', { account: 'staff', user: { steam_id: '76561198000000002' } })
+    await world.fixture.control('user-games', { account: 'staff', games: [game(50)] })
+    const page = await openLibrary()
+    assert.deepEqual(await cardIds(page), ['1'])
+
+    // A later start: the check of A's token fails once.
+    await world.fixture.control('fail', { method: 'GET', path: '/api/account/user/', times: 1, ...refusal })
+    await open(page, world.web.url, '/user/library')
+    await waitForPath(page, '/account/auth')
+    await page.getByText('Войти через Норвалис').click()
+    await page.waitForURL(`${world.fixture.url}/__sso/authorize**`)
+    const reads = world.fixture.state.requests.length
+    await page.click('#sign-in-staff')
+    await waitForPath(page, '/user/dashboard')
+    await openLibrary({ page })
+
+    const text = JSON.stringify(await page.evaluate(() => ({ ...localStorage })))
+    assert.ok(!text.includes('Игра игрока A') && !text.includes(tokens().regular), `${refusal.status}: A stays in ${text}`)
+    assert.deepEqual(await cardIds(page), ['50'], `${refusal.status}: B's cards`)
+    const sent = world.fixture.state.requests.slice(reads).filter(r => r.path === '/api/account/user-games/')
+    assert.deepEqual(sent.map(r => r.headers.authorization), [`Bearer ${tokens().staff}`], `${refusal.status}: B's user-games/`)
+  }
+})
+
 test('57 shown games render 56 cards; the 57th comes as the marker nears the view; a filter change returns to the first 56', async () => {
   await account({})
   await library(Array.from({ length: 200 }, (_, i) => game(i + 1, { current_status: i < 57 ? 'На паузе' : 'Играю' })))

@@ -31,6 +31,29 @@ async function profile(page) {
   return page
 }
 
+test('every panel lays its content in one white section card headed by an icon and a title, narrow and wide', async () => {
+  const cases = [
+    ['Игровые платформы', 'platforms', '[data-testid="platforms-tab"]', 'Игровые платформы'],
+    ['Платежи и подписки', 'payments', '[data-testid="profile-payments"]', 'Твои текущие подписки и платежи'],
+    ['Реферальная программа', 'referral', '[data-testid="profile-referral"]', 'Делай Норвалис популярным и заработай!'],
+  ]
+  const page = await profile()
+  for (const width of [1280, 390]) {
+    await page.setViewportSize({ width, height: 800 })
+    for (const [tab, key, card, title] of cases) {
+      await tabButton(page, tab).click()
+      const section = panel(page, key).locator(card)
+      await section.waitFor()
+      const look = await section.evaluate(el => ({ tag: el.tagName, background: getComputedStyle(el).backgroundColor, radius: parseFloat(getComputedStyle(el).borderTopLeftRadius) }))
+      assert.deepEqual([look.tag, look.background], ['SECTION', 'rgb(255, 255, 255)'], `${key} at ${width}`)
+      assert.ok(look.radius >= 12, `${key} at ${width}: radius ${look.radius}`)
+      const heading = section.locator('> h2')
+      assert.equal((await heading.innerText()).trim(), title, key)
+      assert.equal(await heading.locator('i[class*="fa-"]').count(), 1, key)
+    }
+  }
+})
+
 test('payments tab: the active subscription and the contribution, else the two information blocks', async () => {
   const cases = [
     [{ subscription_info: { id: 2, subscription_type: 'Золотая', end_date: '2025-03-07' }, total_spent_amount: 19700 },

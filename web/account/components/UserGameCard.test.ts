@@ -50,3 +50,12 @@ describe('UserGameCard', () => {
     expect(card.find('a[aria-label^="Открыть"]').attributes('aria-label')).toBe('Открыть карточку игры ')
   })
 })
+
+describe('UserGameCard crown ribbon', () => {
+  it.each<[unknown, boolean]>([[true, true], [1, true], ['true', true], [false, false], [0, false], ['false', false], [null, false]])(
+    'perfect_status %j shows the crown: %s', (flag, crown) => {
+      const card = render({ perfect_status: flag, game_configs: { game_platinum: 'platinum_success' } })
+      expect(card.find('.ribbon-perfect').exists()).toBe(crown)
+      expect(card.find('.ribbon-platinum').exists()).toBe(!crown)
+    })
+})

@@ -1,6 +1,7 @@
-import { describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { nextTick } from 'vue'
-import { createGameHistoryPages, HISTORY_LOAD_FAILED, type PageFetch } from './useGameHistoryPages'
+import { stubBackend } from '#core/testing'
+import { createGameHistoryPages, HISTORY_LOAD_FAILED, useGameHistoryPages, type PageFetch } from './useGameHistoryPages'
 
 type Reply = Awaited<ReturnType<PageFetch>>
 
@@ -80,5 +81,21 @@ describe('the own history timeline', () => {
     expect([h.error.value, titles(h), h.page.value, h.loadingMore.value]).toEqual([message, ['a'], 1, false])
     void h.loadHistoryPage(1)
     expect(h.error.value).toBe(null)
+  })
+})
+
+describe('the own history against the account API', () => {
+  afterEach(() => vi.unstubAllGlobals())
+
+  it.each<[string, number, unknown, string]>([
+    ['a bare 500 gives the page\'s own text', 500, undefined, HISTORY_LOAD_FAILED],
+    ['the backend\'s words are shown as they are', 503, { detail: 'История временно недоступна' }, 'История временно недоступна'],
+  ])('%s', async (_name, status, body, shown) => {
+    const backend = stubBackend()
+    backend.replyOnce(status, body)
+    const history = useGameHistoryPages()
+    await vi.waitFor(() => expect(history.loading.value).toBe(false))
+    expect(history.error.value).toBe(shown)
+    expect(history.error.value).not.toMatch(/GET|my-game-history|https?:/)
   })
 })

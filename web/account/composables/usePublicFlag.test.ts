@@ -12,7 +12,7 @@ function backend() {
 const settle = () => new Promise(r => setTimeout(r, 0))
 
 describe('the public-page switch', () => {
-  it('three flips: three saves, each sent after the one before, with the value after its flip', async () => {
+  it('three flips: three saves sent at once, each with the value after its flip', async () => {
     const b = backend()
     const flag = createPublicFlag(b.save)
     flag.loaded(false)
@@ -20,19 +20,30 @@ describe('the public-page switch', () => {
     void flag.change(false)
     void flag.change(true)
     await settle()
-    expect(b.saves.map(s => s.value)).toEqual([true])
-    await b.saves[0].answer(true)
-    expect(b.saves.map(s => s.value)).toEqual([true, false])
-    await b.saves[1].answer(true)
-    await b.saves[2].answer(true)
     expect(b.saves.map(s => s.value)).toEqual([true, false, true])
+    await b.saves[2].answer(true)
     expect([flag.isPublic.value, flag.failed.value]).toEqual([true, false])
   })
 
-  it.each<[string, boolean[], boolean, boolean]>([
-    ['the latest save fails: back to the value last accepted', [true, false], true, true],
-    ['every save fails: back to the loaded value', [false, false], false, true],
-    ['an earlier failure the latest mends', [false, true], false, false],
+  it('a save that never answers holds back no later flip, nor its answer', async () => {
+    const b = backend()
+    const flag = createPublicFlag(b.save)
+    flag.loaded(false)
+    void flag.change(true)
+    void flag.change(false)
+    await settle()
+    expect(b.saves.map(s => s.value)).toEqual([true, false])
+    await b.saves[1].answer(false)
+    expect([flag.isPublic.value, flag.failed.value]).toEqual([false, true])
+  })
+
+  // Two flips, true then false, from a loaded false; answers in the order given.
+  it.each<[string, Array<[number, boolean]>, boolean, boolean]>([
+    ['the latest save fails: back to the value last accepted', [[0, true], [1, false]], true, true],
+    ['every save fails: back to the loaded value', [[0, false], [1, false]], false, true],
+    ['an earlier failure the latest mends', [[0, false], [1, true]], false, false],
+    ['the latest answers first: a late earlier success changes nothing shown', [[1, true], [0, true]], false, false],
+    ['the latest answers first and fails: a late earlier failure adds nothing', [[1, false], [0, false]], false, true],
   ])('%s', async (_name, answers, shown, failed) => {
     const b = backend()
     const flag = createPublicFlag(b.save)
@@ -40,8 +51,7 @@ describe('the public-page switch', () => {
     void flag.change(true)
     void flag.change(false)
     await settle()
-    await b.saves[0].answer(answers[0])
-    await b.saves[1].answer(answers[1])
+    for (const [index, ok] of answers) await b.saves[index].answer(ok)
     expect([flag.isPublic.value, flag.failed.value]).toEqual([shown, failed])
   })
 

@@ -1,4 +1,4 @@
-import { describe, it, expect } from 'vitest'
+import { afterEach, describe, it, expect } from 'vitest'
 import { formatCardFullDate, formatCardHours, formatCardLastPlayed, lastPlayedTooltip } from './cardFormat'
 
 describe('formatCardHours', () => {
@@ -28,5 +28,22 @@ describe('last launch', () => {
 
   it('the full date has a four-digit year', () => {
     expect(formatCardFullDate(new Date(2023, 2, 5))).toBe('05.03.2023')
+  })
+})
+
+// Node reads TZ anew whenever it is set.
+const env = (globalThis as unknown as { process: { env: Record<string, string | undefined> } }).process.env
+
+describe('a last launch given as a bare date, west of Greenwich', () => {
+  const originalTz = env.TZ
+  afterEach(() => { env.TZ = originalTz })
+
+  it.each([
+    ['2026-03-05', '05.03', 'Последний запуск: 05.03.2026'],
+    ['2025-01-01', '01.01.25', 'Последний запуск: 01.01.2025'],
+  ])('%s is that day', (latest, short, tooltip) => {
+    env.TZ = 'America/New_York'
+    expect(formatCardLastPlayed(latest, new Date(2026, 11, 16, 12, 0))).toBe(short)
+    expect(lastPlayedTooltip(latest)).toBe(tooltip)
   })
 })

@@ -1,4 +1,5 @@
 // Texts of the game card's bottom area. Dates are read in local time.
+import { readDate } from '#core/utils/format'
 
 /** `latest_played` of a game never launched. */
 export const NEVER_LAUNCHED = '1970-01-01'
@@ -16,8 +17,7 @@ export function formatCardHours(hours: unknown): string {
 // The launch date, or none for a game never launched (or a date that does not parse).
 function launchDate(latestPlayed: unknown): Date | undefined {
   if (typeof latestPlayed !== 'string' || latestPlayed === '' || latestPlayed === NEVER_LAUNCHED) return undefined
-  const date = new Date(latestPlayed)
-  return Number.isNaN(date.getTime()) ? undefined : date
+  return readDate(latestPlayed) ?? undefined
 }
 
 const twoDigits = (n: number) => String(n).padStart(2, '0')

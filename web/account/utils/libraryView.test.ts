@@ -115,6 +115,13 @@ describe('matchesProgress', () => {
     expect(matchesProgress(record({ game_configs: { perfect_status: true } }), ['perfect_game'])).toBe(false)
   })
 
+  it.each<[unknown, boolean]>([
+    [true, true], [1, true], ['true', true], ['True', true], ['1', true],
+    [false, false], [0, false], ['', false], ['false', false], ['0', false], [null, false], [undefined, false],
+  ])('"Совершенные игры" takes any true value: perfect_status %j passes %s', (flag, perfect) => {
+    expect(matchesProgress(record({ perfect_status: flag }), ['perfect_game'])).toBe(perfect)
+  })
+
   it('a record passes when any selected value of either group matches', () => {
     const r = record({ game_configs: { game_finish: 'finish_success', game_platinum: 'platinum_will' } })
     expect(matchesProgress(r, ['finish_will', 'platinum_will'])).toBe(true)

@@ -83,6 +83,16 @@ export const INITIAL_PROGRESS: readonly ProgressValue[] = [
   'finish_will', 'platinum_will', 'platinum_success', 'perfect_game', 'platinum_other', 'finish_success', 'finish_other', 'want_to_play',
 ]
 
+/**
+ * A "Совершенная игра": any true value of the record's own `perfect_status`,
+ * as backends write flags (true, 1, "true"); the texts "false" and "0" are not.
+ */
+export function isPerfectGame(record: Pick<UserGameRecord, 'perfect_status'>): boolean {
+  const flag = record.perfect_status
+  if (typeof flag === 'string') return !['', 'false', '0'].includes(flag.trim().toLowerCase())
+  return Boolean(flag)
+}
+
 const EMPTY_CONFIGS: UserGameConfigs = {}
 const configsOf = (record: UserGameRecord): UserGameConfigs => record.game_configs ?? EMPTY_CONFIGS
 const missing = (code: unknown) => code === undefined || code === null || code === ''
@@ -94,7 +104,7 @@ const progressTests: Record<ProgressValue, (record: UserGameRecord, configs: Use
   finish_other: (_, c) => missing(c.game_finish) || c.game_finish === 'finish_not_set' || c.game_finish === 'finish_not',
   platinum_will: (_, c) => c.game_platinum === 'platinum_will',
   platinum_success: (_, c) => c.game_platinum === 'platinum_success',
-  perfect_game: record => record.perfect_status === true,
+  perfect_game: record => isPerfectGame(record),
   platinum_other: (_, c) => missing(c.game_platinum) || c.game_platinum === 'platinum_not_set' || c.game_platinum === 'platinum_not',
 }
 

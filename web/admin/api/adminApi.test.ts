@@ -83,6 +83,20 @@ describe('useAdminApi results and the one retry', () => {
     if (status === 500) expect(error.value).not.toHaveProperty('data')
   })
 
+  it.each<[string, number | 'drop', unknown, string]>([
+    ['a bare 500', 500, undefined, ''],
+    ['no answer', 'drop', undefined, ''],
+    ['the reply\'s own error', 400, { error: 'лимит исчерпан' }, 'лимит исчерпан'],
+  ])('the error\'s message is for a person, %s: %j', async (_name, reply, body, message) => {
+    signIn()
+    for (let i = 0; i < 2; i += 1) {
+      if (reply === 'drop') backend.drop()
+      else backend.replyOnce(reply, body)
+    }
+    const { error } = await useAdminApi('notifications/test/', 'POST', { title: 't' })
+    expect(error.value?.message).toBe(message)
+  })
+
   it('gives each of two overlapping writes to one path the reply to its own body', async () => {
     signIn()
     backend.respond(async (request) => {

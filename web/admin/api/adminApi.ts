@@ -3,7 +3,7 @@
 // its own result; it never throws and shows nothing. A 401 ends the session
 // and opens the sign-in page, once however many calls meet it together.
 import { shallowRef, type Ref } from 'vue'
-import { apiRequest, apiPath, accessToken, SIGN_IN_PAGE, type ApiPath, type ApiResult } from '#core/api'
+import { apiRequest, apiPath, accessToken, type ApiPath, type ApiResult } from '#core/api'
 import { endSession } from '#core/utils/session'
 
 export type AdminMethod = 'GET' | 'POST' | 'PATCH'
@@ -47,9 +47,8 @@ function signOutOnce(tokenSent: string | null): Promise<void> {
   if (signingOut) return signingOut
   if (accessToken() !== tokenSent) return Promise.resolve()
   signingOut = (async () => {
-    endSession()
     try {
-      await navigateTo(SIGN_IN_PAGE, { replace: true })
+      await endSession({ signIn: true })
     } catch {
       // The navigation is the router's; a refused move leaves the page as it is.
     } finally {
@@ -59,10 +58,13 @@ function signOutOnce(tokenSent: string | null): Promise<void> {
   return signingOut
 }
 
+// The message is the one for a person (the request client's rule): the
+// backend's own words, else "" and the page's own text.
 function toError(reply: Exclude<ApiResult<unknown>, { ok: true }>): AdminError {
-  if (reply.reason === 'invalid-path') return { statusCode: 0, message: reply.message }
-  if (reply.status === 0) return { statusCode: 500, message: reply.message }
-  const error: AdminError = { statusCode: reply.status, message: reply.message }
+  const message = reply.userMessage ?? ''
+  if (reply.reason === 'invalid-path') return { statusCode: 0, message }
+  if (reply.status === 0) return { statusCode: 500, message }
+  const error: AdminError = { statusCode: reply.status, message }
   if (reply.data !== undefined) error.data = reply.data
   return error
 }

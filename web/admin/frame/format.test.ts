@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it } from 'vitest'
 import { formatDate, formatDateTime, formatDateTimeSeconds, formatDateTimeShort, formatMoney, formatNumber } from './format'
 
 // Local time, so the expectations hold in any time zone the tests run in.
@@ -22,6 +22,19 @@ describe('formatDateTime and its variants', () => {
 
   it('an unreadable value prints the platform text', () => {
     expect(formatDateTime('вчера')).toBe('Invalid Date')
+  })
+})
+
+// Node reads TZ anew whenever it is set.
+const env = (globalThis as unknown as { process: { env: Record<string, string | undefined> } }).process.env
+
+describe('a birthday or a plan\'s end given as a bare date, west of Greenwich', () => {
+  const originalTz = env.TZ
+  afterEach(() => { env.TZ = originalTz })
+
+  it.each([['1990-03-05', '05.03.1990'], ['2027-01-01', '01.01.2027']])('%s is that day', (value, shown) => {
+    env.TZ = 'America/New_York'
+    expect(formatDate(value)).toBe(shown)
   })
 })
 

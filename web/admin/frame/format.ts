@@ -1,5 +1,6 @@
 // Display forms of the moderator panel: dates in the web view's time zone and
 // numbers in the ru-RU locale, as the moderator API sends them.
+import { readDate } from '#core/utils/format'
 
 const EMPTY = '—'
 
@@ -9,8 +10,9 @@ const isEmpty = (value: unknown) => value === undefined || value === null || val
 
 function printDate(value: DateInput, print: (date: Date) => string): string {
   if (isEmpty(value)) return EMPTY
-  // An unreadable value prints the platform's own "Invalid Date".
-  return print(value instanceof Date ? value : new Date(value as string | number))
+  // A bare date (a birthday, a plan's end) is that day; an unreadable value
+  // prints the platform's own "Invalid Date".
+  return print(value instanceof Date ? value : readDate(value) ?? new Date(Number.NaN))
 }
 
 /** 14.12.2026, 16:05:09 */

@@ -34,9 +34,18 @@ describe('addresses', () => {
     expect(apiUrl('game', 'x/')).toBe('https://other.test/api/game/x/')
   })
 
+  it.each([
+    ['dark souls', '?query=dark%20souls'],
+    ['1+1', '?query=1%2B1'],
+    ['a&b=c#d', '?query=a%26b%3Dc%23d'],
+    ['ведьмак 3', '?query=%D0%B2%D0%B5%D0%B4%D1%8C%D0%BC%D0%B0%D0%BA%203'],
+  ])('encodes a query value %j as a URI component', (query, text) => {
+    expect(apiUrl('api', 'groups-game-search', { query })).toBe(`https://api.test/api/groups-game-search${text}`)
+  })
+
   it('encodes the query, leaves out empty members and repeats arrays', () => {
     expect(apiUrl('game', 'search/', { query: 'a b&c=д', page: 2, none: undefined, nil: null, ids: [1, 2], on: true }))
-      .toBe('https://api.test/api/game/search/?query=a+b%26c%3D%D0%B4&page=2&ids=1&ids=2&on=true')
+      .toBe('https://api.test/api/game/search/?query=a%20b%26c%3D%D0%B4&page=2&ids=1&ids=2&on=true')
     expect(apiUrl('game', 'search/', {})).toBe('https://api.test/api/game/search/')
   })
 
@@ -143,6 +152,31 @@ describe('the result', () => {
     try { orThrow(failure) } catch (e) { error = e }
     expect(error).toBeInstanceOf(ApiError)
     expect(error).toMatchObject({ status: 404, statusCode: 404, data: { detail: 'нет' }, reason: 'http' })
+  })
+})
+
+// What a person may be shown of a failure: the backend's own words or
+// nothing, never the request line (method, address, status).
+describe('the failure\'s message for a person', () => {
+  it.each<[string, () => void, string | undefined]>([
+    ['a bare status', () => backend.replyOnce(500), undefined],
+    ['an account API detail', () => backend.replyOnce(400, { detail: 'Игра не найдена' }), 'Игра не найдена'],
+    ['a chat or moderator error', () => backend.replyOnce(409, { error: 'занято' }), 'занято'],
+    ['a message', () => backend.replyOnce(422, { message: ' неверный ник ' }), 'неверный ник'],
+    ['a detail that is no text', () => backend.replyOnce(400, { detail: { field: ['x'] } }), undefined],
+    ['a blank detail', () => backend.replyOnce(500, { detail: '  ' }), undefined],
+    ['a page of HTML', () => backend.replyTextOnce(502, '<html>Bad gateway</html>'), undefined],
+    ['a success that is not JSON', () => backend.replyTextOnce(200, 'ok'), undefined],
+    ['no answer', () => backend.drop(), undefined],
+  ])('%s: %j', async (_name, arrange, expected) => {
+    arrange()
+    const reply = await apiRequest('account', 'my-game-history/', { query: { page: 2 } })
+    if (reply.ok) throw new Error('a failure was expected')
+    expect(reply.userMessage).toBe(expected)
+    expect(reply.message).toContain('GET https://api.test/api/account/my-game-history/')
+    let error: unknown
+    try { orThrow(reply) } catch (e) { error = e }
+    expect(error).toMatchObject({ message: expected ?? '', line: reply.message })
   })
 })
 

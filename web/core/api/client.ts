@@ -2,7 +2,7 @@
 // Usage and the result shape are described in ./index.ts.
 import { configs } from '../utils/configs'
 import { useAuthStore } from '../stores/auth'
-import { endSession } from '../utils/session/end'
+import { endSession, SIGN_IN_PAGE } from '../utils/session/end'
 
 // 'api' is the API root itself, for the lists that sit directly under /api/.
 export type Service = 'account' | 'sso' | 'game' | 'chat' | 'notifications' | 'support' | 'ecosystem' | 'admin' | 'api'
@@ -13,9 +13,12 @@ export type Query = Record<string, QueryValue | readonly QueryValue[]>
 // What an expired session does to the page, decided per endpoint:
 // 'keep'             a 401 or 403 is an ordinary failure of the request;
 // 'end-on-401'       a 401 ends the session (every account store emptied);
+// 'sign-in-on-401'   a 401 ends the session and shows the sign-in page, which
+//                    leads back here: for a save the player would otherwise
+//                    believe stored;
 // 'sign-in-on-403'   a 403 moves the whole page to the sign-in page, whose
 //                    guard then decides whether the token still holds.
-export type SessionRule = 'keep' | 'end-on-401' | 'sign-in-on-403'
+export type SessionRule = 'keep' | 'end-on-401' | 'sign-in-on-401' | 'sign-in-on-403'
 
 export interface RequestOptions {
   method?: Method
@@ -50,13 +53,17 @@ export interface ApiFailure {
   data: unknown
   // For the console: method, path and status; never the token.
   message: string
+  // For a person: the backend's own words about the failure, never the
+  // request line; undefined when the reply said nothing a person can read
+  // (a bare status, no answer), so the caller shows its own text.
+  userMessage?: string
   // What the browser threw when no answer came.
   cause?: unknown
 }
 
 export type ApiResult<T> = ApiSuccess<T> | ApiFailure
 
-export const SIGN_IN_PAGE = '/account/auth'
+export { SIGN_IN_PAGE }
 
 export { JSON_HEADERS } from './headers'
 
@@ -104,15 +111,16 @@ export function pathSegment(id: unknown): string | null {
   return encodeURIComponent(raw)
 }
 
+// Each name and value percent-encoded as a URI component: a blank is %20,
+// never the form encoding's "+", which some endpoints read as a plus sign.
 export function encodeQuery(query: Query | undefined): string {
   if (!query) return ''
-  const params = new URLSearchParams()
+  const pairs: string[] = []
   for (const [name, value] of Object.entries(query)) {
     const values = Array.isArray(value) ? value : [value]
-    for (const v of values) if (v !== undefined && v !== null) params.append(name, String(v))
+    for (const v of values) if (v !== undefined && v !== null) pairs.push(`${encodeURIComponent(name)}=${encodeURIComponent(String(v))}`)
   }
-  const text = params.toString()
-  return text === '' ? '' : `?${text}`
+  return pairs.length === 0 ? '' : `?${pairs.join('&')}`
 }
 
 export function apiUrl(service: Service, path: string | ApiPath, query?: Query): string {
@@ -147,8 +155,34 @@ function isAbort(error: unknown, signal?: AbortSignal): boolean {
   return signal?.aborted === true || (error instanceof Error && error.name === 'AbortError')
 }
 
+// The members in which the backend writes a failure for people, in the order
+// they are looked at: `detail` (the account and game APIs), `error` (the chat
+// and moderator APIs), `message`.
+const SAID_IN = ['detail', 'error', 'message'] as const
+
+export function userMessageOf(data: unknown): string | undefined {
+  if (data === null || typeof data !== 'object' || Array.isArray(data)) return undefined
+  for (const member of SAID_IN) {
+    const said = (data as Record<string, unknown>)[member]
+    if (typeof said === 'string' && said.trim() !== '') return said.trim()
+  }
+  return undefined
+}
+
+// The session ends either way; the move is the router's, and a refused one
+// leaves the page as it is, signed out.
+function endSessionHere(): void {
+  const here = `${window.location.pathname}${window.location.search}`
+  try {
+    void Promise.resolve(endSession({ signIn: { returnUrl: here } })).catch((error: unknown) => console.warn('[session] sign-in move refused:', error))
+  } catch (error) {
+    console.warn('[session] sign-in move refused:', error)
+  }
+}
+
 function reactToSession(rule: SessionRule, status: number): void {
   if (rule === 'end-on-401' && status === 401) endSession()
+  if (rule === 'sign-in-on-401' && status === 401) endSessionHere()
   if (rule === 'sign-in-on-403' && status === 403) {
     console.warn('Не авторизован, редирект на /account/auth')
     window.location.assign(SIGN_IN_PAGE)
@@ -204,24 +238,32 @@ export async function apiRequest<T = unknown>(service: Service, path: string | A
   const { data, parsed } = await readBody(response)
   if (response.ok && parsed) return { ok: true, status: response.status, data: data as T }
   reactToSession(options.session ?? 'keep', response.status)
-  return {
+  const failure: ApiFailure = {
     ok: false,
     status: response.status,
     reason: response.ok ? 'invalid-body' : 'http',
     data,
     message: `${label}: ${response.ok ? 'ответ не JSON' : `статус ${response.status}`}`,
   }
+  const said = response.ok ? undefined : userMessageOf(data)
+  if (said !== undefined) failure.userMessage = said
+  return failure
 }
 
 // For the helpers whose contract is to throw: the failure as an error that
-// carries the reply's status and body (ofetch's member names included).
+// carries the reply's status and body (ofetch's member names included). Its
+// message is the one for a person (empty when the backend said nothing, so
+// `error.message || own text` gives the caller's text); `line` is the
+// request line for the console.
 export class ApiError extends Error {
   readonly status: number
   readonly statusCode: number
   readonly reason: FailureReason
   readonly data: unknown
+  readonly line: string
   constructor(failure: ApiFailure) {
-    super(failure.message)
+    super(failure.userMessage ?? '')
+    this.line = failure.message
     this.name = failure.reason === 'aborted' ? 'AbortError' : 'ApiError'
     this.status = failure.status
     this.statusCode = failure.status

@@ -31,21 +31,27 @@
 //   this call, when one is held), signal, credentials, session.
 // - session, the reaction to an expired session: 'keep' (default: a 401 is an
 //   ordinary failure), 'end-on-401' (the account API: endSession() empties
-//   every account store), 'sign-in-on-403' (the chat API: the whole page moves
-//   to /account/auth).
+//   every account store), 'sign-in-on-401' (the same, then the sign-in page
+//   that leads back: for saves), 'sign-in-on-403' (the chat API: the whole
+//   page moves to /account/auth).
 // - result: { ok: true, status, data } or { ok: false, status, reason, data,
-//   message } with reason 'http' | 'network' | 'aborted' | 'invalid-body' |
-//   'invalid-path'; status is 0 when no answer came. It never throws for an
-//   answer or a lost connection and never retries. orThrow(result) gives the
-//   data or throws an ApiError { status, statusCode, data } for helpers whose
-//   contract is to throw.
+//   message, userMessage } with reason 'http' | 'network' | 'aborted' |
+//   'invalid-body' | 'invalid-path'; status is 0 when no answer came. It never
+//   throws for an answer or a lost connection and never retries. orThrow(result)
+//   gives the data or throws an ApiError { status, statusCode, data, line } for
+//   helpers whose contract is to throw.
+// - Failure texts: `message` (and ApiError's `line`) is the request line, for
+//   the console only. What a person may see is `userMessage` (ApiError's
+//   `message`): the backend's own words (`detail`, `error` or `message` of the
+//   reply), never a method or address; none for a bare status or no answer, and
+//   the page then shows its own text.
 // - accessToken(): the one accessor of the token, for the socket clients.
 // - Sign-out: endSession() and registerAccountStore() live in
 //   '#core/utils/session'; a store holding account data registers itself there.
 // - Tests: stubBackend() from '#core/testing' stubs fetch and the runtime
 //   settings and records every request.
 export {
-  apiRequest, apiPath, apiUrl, pathSegment, encodeQuery, serviceBase, accessToken, orThrow, ApiError, SIGN_IN_PAGE, JSON_HEADERS,
+  apiRequest, apiPath, apiUrl, pathSegment, encodeQuery, serviceBase, accessToken, orThrow, ApiError, SIGN_IN_PAGE, JSON_HEADERS, userMessageOf,
   type ApiResult, type ApiSuccess, type ApiFailure, type ApiPath, type FailureReason, type Method, type Query,
   type QueryValue, type RequestOptions, type Service, type SessionRule,
 } from './client'

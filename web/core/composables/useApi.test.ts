@@ -48,6 +48,17 @@ describe('useApi', () => {
     expect(result.error.value).toMatchObject({ status: undefined })
   })
 
+  it.each<[string, () => void, string]>([
+    ['a bare status', () => backend.replyOnce(500), ''],
+    ['no answer', () => backend.drop(), ''],
+    ['the backend\'s own words', () => backend.replyOnce(503, { detail: 'Сервис недоступен' }), 'Сервис недоступен'],
+  ])('the failure\'s message for a person, %s: %j; the request line only for the console', async (_name, arrange, message) => {
+    arrange()
+    const { error } = await useApi('my-game-history/?page=2')
+    expect(error.value?.message).toBe(message)
+    expect(error.value?.line).toContain('GET https://api.test/api/account/my-game-history/?page=2')
+  })
+
   it.each([
     ['GET', 401, true], ['PATCH', 401, true], ['GET', 403, false], ['GET', 500, false], ['GET', undefined, false],
   ] as const)('%s answered %s ends the session: %s', async (method, status, ends) => {

@@ -6,7 +6,11 @@ import { accountRequest } from '../api/account'
 import type { Method } from '../api/client'
 
 export interface ApiFailure {
+  // For a person: the backend's own words, or "" when it said nothing a
+  // person can read, so `error.message || own text` gives the page's text.
   message: string
+  // For the console: method, address and status.
+  line: string
   status?: number
   data?: unknown
 }
@@ -33,7 +37,7 @@ export async function useApi<T = unknown>(path: string, method: Method = 'GET', 
     } else {
       const status = reply.status === 0 ? undefined : reply.status
       // The failure keeps the reply's body and status, never the request's headers.
-      error.value = { message: `Запрос ${method} ${path} не удался${status ? ` (${status})` : ''}`, status, data: reply.data }
+      error.value = { message: reply.userMessage ?? '', line: reply.message, status, data: reply.data }
     }
     pending.value = false
   }

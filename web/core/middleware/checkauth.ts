@@ -1,24 +1,27 @@
 // Guards every page under /user and the sign-in page. Decisions follow the
 // matched route, not the typed text: the router matches paths without regard
 // to case, so "/User/Admin/users" is the moderator route as well.
-import { verifySession } from '../utils/session'
+import { endSession, signInAddress, verifySession } from '../utils/session'
 import { safeReturnPath } from '../utils/returnUrl'
 import { useAuthStore } from '../stores/auth'
-import { useUserStore } from '../stores/user'
 
 export default defineNuxtRouteMiddleware(async (to) => {
   const auth = useAuthStore()
   const signInPath = to.name === 'account-auth' || to.name === 'auth-callback'
-  const toSignIn = () => navigateTo(`/account/auth?returnUrl=${encodeURIComponent(to.fullPath)}`, { replace: true })
+  const toSignIn = () => navigateTo(signInAddress(to.fullPath), { replace: true })
 
   if (!auth.accessToken) {
     return signInPath ? undefined : toSignIn()
   }
   const session = await verifySession()
   if (!session.isAuthenticated) {
-    auth.$reset()
-    useUserStore().$reset()
-    return signInPath ? undefined : toSignIn()
+    // A refused token ends the session like any sign-out: every account
+    // store, the library's saved copy of this account included.
+    if (signInPath) {
+      endSession()
+      return undefined
+    }
+    return endSession({ signIn: { returnUrl: to.fullPath } })
   }
   auth.setAuthenticated(true)
 

@@ -11,19 +11,26 @@ export function avatarInitial(name: unknown, fallback = '?'): string {
   return first ? first.toUpperCase() : fallback
 }
 
-/** Counts of 1000 and more in thousands with one decimal: 15234 gives "15.2K". */
+/**
+ * Counts of 1000 and more in thousands with one decimal: 15234 gives "15.2K".
+ * The decimal is the one fixed-point formatting writes for n / 1000, so 2550
+ * gives "2.5K" (2.55 is stored just below itself), as the product states it.
+ */
 export function formatCompactNumber(value: number | string | null | undefined): string {
   const count = Number(value)
   if (!Number.isFinite(count) || count < 1000) return String(value ?? '')
-  // Rounded on whole tenths, so 1950 gives 2.0K rather than a binary 1.9K.
-  return `${(Math.round(count / 100) / 10).toFixed(1)}K`
+  return `${(count / 1000).toFixed(1)}K`
 }
 
 const DATE_ONLY = /^(\d{4})-(\d{2})-(\d{2})$/
 
-// A bare calendar date means that day here; the platform would read it as UTC
-// midnight, which west of Greenwich is the day before.
-function readLocalDate(value: unknown): Date | null {
+/**
+ * A date as the backend means it. A bare calendar date ("2026-03-05") is that
+ * day here, at local midnight: the platform would read it as UTC midnight,
+ * which west of Greenwich is the day before. Anything else as the platform
+ * reads it; null when empty or unreadable.
+ */
+export function readDate(value: unknown): Date | null {
   if (value === undefined || value === null || value === '') return null
   if (typeof value === 'string') {
     const match = DATE_ONLY.exec(value)
@@ -37,7 +44,7 @@ const twoDigits = (n: number) => String(n).padStart(2, '0')
 
 /** Day, month and year of two digits each, in local time: 05.03.24. Empty when unreadable. */
 export function formatShortDate(value: unknown): string {
-  const date = readLocalDate(value)
+  const date = readDate(value)
   if (!date) return ''
   return [date.getDate(), date.getMonth() + 1, date.getFullYear() % 100].map(twoDigits).join('.')
 }

@@ -16,9 +16,9 @@ export type WithError<T> = T & { error?: unknown }
 export const readGameDetails = (gameId: Id): Promise<ApiResult<WithError<GameDetails>>> =>
   post('game-details/', { game_id: gameId })
 
-/** Members left out keep their stored values. */
+/** Members left out keep their stored values. A 401 shows the sign-in page: the change was not stored. */
 export const saveGameDetails = (body: GameDetailsSave): Promise<ApiResult<WithError<GameDetails>>> =>
-  post('game-details/', { ...body })
+  apiRequest('account', 'game-details/', { method: 'POST', body: { ...body }, headers: JSON_HEADERS, session: 'sign-in-on-401' })
 
 export const readGameHistory = (gameId: Id): Promise<ApiResult<GameHistoryEntry[] | unknown>> =>
   post('game-history/', { game_id: gameId })

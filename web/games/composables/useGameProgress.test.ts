@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { nextTick, ref } from 'vue'
 import { signIn, stubBackend, type StubBackend, type StubReply } from '#core/testing'
+import { useAuthStore } from '#core/stores/auth'
 import { useGameProgress } from './useGameProgress'
 import { useGamePreferencesStore } from '../stores/gamePreferences'
 import type { GameRecord, UserGameRecord } from '../types/game'
@@ -161,5 +162,65 @@ describe('useGameProgress', () => {
     const store = useGamePreferencesStore()
     expect(store.favorites).toEqual(favorites)
     expect(store.hidden).toEqual(hidden)
+  })
+
+  it.each<[string, StubReply | 'drop']>([
+    ['answers 500', { status: 500 }],
+    ['answers an error member', { status: 200, body: { error: 'нет' } }],
+    ['meets a dropped connection', 'drop'],
+  ])('a latest save that %s puts the controls back to the stored values and says so; typed text stays', async (_, failure) => {
+    answer({ save: { status: 200, body: READ } })
+    const { progress } = world()
+    await settle()
+    await progress.change('game_favorite', true)
+    if (failure === 'drop') backend.drop()
+    else backend.replyOnce(failure.status, failure.body)
+    await progress.change('game_finish', 'finish_not')
+    expect([progress.details.game_finish, progress.failed.value]).toEqual(['finish_will', true])
+    if (failure === 'drop') backend.drop()
+    else backend.replyOnce(failure.status, failure.body)
+    await progress.change('rating_description', 'сюжет и музыка')
+    expect([progress.details.game_favorite, progress.details.game_finish]).toEqual([true, 'finish_will'])
+    expect(progress.details.rating_description).toBe('сюжет и музыка')
+    expect(progress.failed.value).toBe(true)
+    // The next change clears the message; its save carries the values shown.
+    await progress.change('game_hidden', true)
+    expect(progress.failed.value).toBe(false)
+    expect(saves().at(-1)).toMatchObject({ game_favorite: true, game_finish: 'finish_will', game_hidden: true, rating_description: 'сюжет и музыка' })
+  })
+
+  it('an earlier failure that a later save mends changes nothing shown', async () => {
+    answer()
+    const { progress } = world()
+    await settle()
+    backend.replyOnce(500)
+    const first = progress.change('game_favorite', true)
+    const second = progress.change('game_hidden', true)
+    await Promise.all([first, second])
+    expect([progress.details.game_favorite, progress.details.game_hidden, progress.failed.value]).toEqual([true, true, false])
+  })
+
+  it('a failed save before any read goes back to the default and is left out of later saves', async () => {
+    answer({ read: { status: 500 }, save: { status: 500 } })
+    const { progress } = world()
+    await settle()
+    await progress.change('game_favorite', true)
+    expect([progress.details.game_favorite, progress.failed.value]).toEqual([false, true])
+    answer({ read: { status: 500 } })
+    await progress.change('want_to_play', true)
+    expect(saves().at(-1)).toEqual({ game_id: 7, want_to_play: true })
+  })
+
+  it('a save answered 401 ends the session and shows the sign-in page that leads back', async () => {
+    const navigate = vi.fn(async () => {})
+    vi.stubGlobal('navigateTo', navigate)
+    window.history.replaceState(null, '', '/games/7/my-progress')
+    answer({ save: { status: 401 } })
+    const { progress } = world()
+    await settle()
+    await progress.change('game_favorite', true)
+    expect(useAuthStore().accessToken).toBeNull()
+    expect(navigate).toHaveBeenCalledWith('/account/auth?returnUrl=%2Fgames%2F7%2Fmy-progress', { replace: true })
+    expect(progress.details.game_favorite).toBe(false)
   })
 })

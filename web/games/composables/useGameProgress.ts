@@ -6,27 +6,45 @@
 // backend ends with the last change. Until a read of the record has
 // succeeded a save carries only what the player changed: the page never
 // writes its defaults over values it has not read.
+//
+// When the latest save fails, the controls go back to what the backend last
+// confirmed (the read, then each stored save) and `failed` says so; typed
+// texts stay as typed, so nothing written is lost, and the next input saves
+// them again. A 401 ends the session and shows the sign-in page (the save's
+// own rule in ../api/account).
 import { reactive, ref, watch, type Ref } from 'vue'
 import { useGamePreferencesStore } from '../stores/gamePreferences'
 import { readGameDetails, readGameHistory, readUserAchievements, saveGameDetails } from '../api/account'
 import type { GameRecord, UserGameRecord } from '../types/game'
 import {
-  GAME_DETAILS_DEFAULTS, GAME_DETAILS_MEMBERS,
+  GAME_DETAILS_DEFAULTS, GAME_DETAILS_MEMBERS, SAVED_MEMBERS,
   type GameDetails, type GameDetailsMember, type GameDetailsSave, type GameHistoryEntry,
 } from '../types/gameDetails'
 import { countAchievementMarks, hasPlayerRecord, NO_MARKS, detailsSaveBody, type AchievementMarks } from '../utils/gameProgress'
 import { carriesError } from '../utils/replyError'
+
+export const PROGRESS_SAVE_FAILED = 'Не удалось сохранить. Попробуй ещё раз.'
+
+// The text fields: a failed save keeps what was typed.
+const TYPED: ReadonlySet<GameDetailsMember> = new Set<GameDetailsMember>([
+  'game_not_finish_reason', 'rating_description', 'rating_pohavala_description', 'game_return_description', 'game_not_platinum_reason',
+])
 
 export function useGameProgress(gameData: Ref<GameRecord>, gameUserData: Ref<UserGameRecord>, loading: Ref<boolean>) {
   const details = reactive<GameDetails>({ ...GAME_DETAILS_DEFAULTS })
   const history = ref<GameHistoryEntry[]>([])
   const marks = ref<AchievementMarks>({ ...NO_MARKS })
   const preferences = useGamePreferencesStore()
+  const failed = ref(false)
 
   const changed = new Set<GameDetailsMember>()
   let readDone = false
   let queue: Promise<void> = Promise.resolve()
   let readFor: UserGameRecord | null = null
+  // What the backend holds as far as the page knows, member by member.
+  const confirmed = new Map<GameDetailsMember, unknown>()
+  const confirmedBySave = new Set<GameDetailsMember>()
+  let latest = 0
 
   async function loadGameDetails(gameId: number | string) {
     const reply = await readGameDetails(gameId)
@@ -39,6 +57,7 @@ export function useGameProgress(gameData: Ref<GameRecord>, gameUserData: Ref<Use
     // A change made while the read was out is newer than its answer.
     for (const member of GAME_DETAILS_MEMBERS) {
       if (!changed.has(member)) (details as Record<string, unknown>)[member] = record[member]
+      if (!confirmedBySave.has(member)) confirmed.set(member, record[member])
     }
     readDone = true
   }
@@ -71,23 +90,52 @@ export function useGameProgress(gameData: Ref<GameRecord>, gameUserData: Ref<Use
     if (typeof body.game_hidden === 'boolean' && body.game_hidden !== preferences.isHidden(id)) preferences.toggleHidden(id)
   }
 
-  async function send(body: GameDetailsSave) {
+  // Back to the confirmed values; a member never confirmed goes back to its
+  // default and out of the saves, as if never touched.
+  function revert() {
+    for (const member of [...changed]) {
+      if (TYPED.has(member)) continue
+      if (confirmed.has(member)) {
+        (details as Record<string, unknown>)[member] = confirmed.get(member)
+      } else {
+        (details as Record<string, unknown>)[member] = GAME_DETAILS_DEFAULTS[member]
+        changed.delete(member)
+      }
+    }
+  }
+
+  async function send(body: GameDetailsSave, ticket: number) {
     const reply = await saveGameDetails(body)
-    if (!reply.ok) { console.error('Ошибка сохранения настроек игры:', reply.message); return }
-    if (carriesError(reply.data)) { console.error('Ошибка сохранения настроек игры:', reply.data.error); return }
-    align(body)
+    const stored = reply.ok && !carriesError(reply.data)
+    if (stored) {
+      for (const member of SAVED_MEMBERS) {
+        if (member in body) {
+          confirmed.set(member, (body as Record<string, unknown>)[member])
+          confirmedBySave.add(member)
+        }
+      }
+      align(body)
+    } else {
+      console.error('Ошибка сохранения настроек игры:', reply.ok ? (reply.data as { error?: unknown }).error : reply.message)
+    }
+    // A later change has its own save, which decides.
+    if (ticket !== latest || stored) return
+    revert()
+    failed.value = true
   }
 
   /** Sets one member and saves; resolves once this save has answered. */
   function change<M extends GameDetailsMember>(member: M, value: GameDetails[M]): Promise<void> {
     details[member] = value
     changed.add(member)
+    failed.value = false
     const gameId = gameData.value.id
     if (gameId === undefined) return queue
     const body = detailsSaveBody(gameId, details, changed, readDone)
-    queue = queue.then(() => send(body))
+    const ticket = ++latest
+    queue = queue.then(() => send(body, ticket))
     return queue
   }
 
-  return { details, history, marks, change }
+  return { details, history, marks, failed, change }
 }

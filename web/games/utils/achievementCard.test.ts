@@ -90,8 +90,18 @@ describe('card status', () => {
     expect(formatUnlockDate(value)).toBe(text)
   })
 
-  it('links to the achievement page', () => {
-    expect(achievementPageAddress(7, 15)).toBe('/games/7/achivements/view/15')
+  it.each<[unknown, unknown, string | null]>([
+    [7, 15, '/games/7/achivements/view/15'],
+    ['7', '15', '/games/7/achivements/view/15'],
+    [7, '../../../user/profile', '/games/7/achivements/view/..%2F..%2F..%2Fuser%2Fprofile'],
+    ['7?tab=1#x', 'a b', '/games/7%3Ftab%3D1%23x/achivements/view/a%20b'],
+    [7, '..', null],
+    ['.', 15, null],
+    [7, '', null],
+    [7, null, null],
+    [{ id: 7 }, 15, null],
+  ])('links game %j, achievement %j to %j, each id one segment', (gameId, achievementId, address) => {
+    expect(achievementPageAddress(gameId, achievementId)).toBe(address)
   })
 })
 

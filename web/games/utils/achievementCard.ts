@@ -1,5 +1,6 @@
 // What one card of the achievements list shows. Secret achievements that the
 // player has not unlocked are masked until the game's show-hidden flag is on.
+import { pathSegment } from '#core/api'
 import type { AchievementRecord } from '../types/achievements'
 
 export const MASKED_TITLE = 'Это скрытое достижение'
@@ -65,8 +66,15 @@ export function achievementCardStatus(a: AchievementRecord, ownRecord: boolean):
   return null
 }
 
-export function achievementPageAddress(gameId: string | number, achievementId: number | string): string {
-  return `/games/${gameId}/achivements/view/${achievementId}`
+/**
+ * The in-app address of an achievement's page, each backend id one encoded
+ * segment: an id such as "../../user/profile" cannot lead elsewhere. Null
+ * when an id cannot be one ("", ".", "..", not a text or number).
+ */
+export function achievementPageAddress(gameId: unknown, achievementId: unknown): string | null {
+  const game = pathSegment(gameId)
+  const achievement = pathSegment(achievementId)
+  return game === null || achievement === null ? null : `/games/${game}/achivements/view/${achievement}`
 }
 
 export interface AchievementCardView {

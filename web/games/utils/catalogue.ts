@@ -21,7 +21,7 @@ const count = (value: unknown): number => {
   return Number.isFinite(n) ? n : 0
 }
 
-/** "1000 игроков", "1.0K игроков" above 1000 (tenths rounded), "" for none. */
+/** "1000 игроков", "1.0K игроков" above 1000 (as formatCompactNumber writes it), "" for none. */
 export function formatPlayerCount(value: unknown): string {
   const n = count(value)
   if (n === 0) return ''

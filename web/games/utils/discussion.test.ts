@@ -45,7 +45,19 @@ describe('stored link addresses', () => {
     ['data:text/html,x', null],
     ['vbscript:x', null],
     ['https://guides.example/x', 'https://guides.example/x'],
+    ['HTTP://guides.example/x?a=1#b', 'http://guides.example/x?a=1#b'],
+    [' https://guides.example/x ', 'https://guides.example/x'],
+    ['file:///C:/Windows/win.ini', null],
+    ['FILE://server/share/x', null],
+    ['smb://fileserver/share', null],
+    ['\\\\fileserver\\share', null],
+    ['ftp://files.example/a', null],
+    ['steam://run/412020', null],
+    ['//guides.example/x', null],
+    ['/games/7', null],
+    ['guides.example/x', null],
     ['', null],
+    [42, null],
   ])('%j gets href %j', (url, href) => {
     expect(safeHref(url)).toBe(href)
   })

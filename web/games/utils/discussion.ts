@@ -75,10 +75,19 @@ export function isScriptAddress(value: unknown): boolean {
   }
 }
 
-/** The href of a stored link, or null when it must not be followed. */
+/**
+ * The href of a stored link: only an absolute http(s) address, as the browser
+ * reads it. Anything else another player stored (file:, smb:, a script, an
+ * app's own scheme, a relative path) gets none and is shown as text.
+ */
 export function safeHref(value: unknown): string | null {
-  if (typeof value !== 'string' || value === '' || isScriptAddress(value)) return null
-  return value
+  if (typeof value !== 'string' || value.trim() === '') return null
+  try {
+    const url = new URL(value)
+    return url.protocol === 'https:' || url.protocol === 'http:' ? url.href : null
+  } catch {
+    return null
+  }
 }
 
 /**

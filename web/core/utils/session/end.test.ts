@@ -5,6 +5,7 @@ import { createApp } from 'vue'
 import { createPinia, defineStore, setActivePinia } from 'pinia'
 import { createPersistedState } from 'pinia-plugin-persistedstate'
 import { localStore } from '../persistence'
+import { useAuthStore } from '../../stores/auth'
 import { endSession, registerAccountStore, registerAccountStoreLoader } from '.'
 
 beforeEach(() => {
@@ -58,5 +59,22 @@ describe('endSession with stores loaded on first use', () => {
     expect(() => endSession()).not.toThrow()
     await vi.waitFor(() => expect(reset).toHaveBeenCalledTimes(1))
     await vi.waitFor(() => expect(logged).toHaveBeenCalledWith('[session] store load failed:', expect.any(Error)))
+  })
+})
+
+describe('endSession and the sign-in page', () => {
+  it.each<[string, Parameters<typeof endSession>[0], string | null]>([
+    ['no move asked for', undefined, null],
+    ['the sign-in page', { signIn: true }, '/account/auth'],
+    ['the sign-in page that leads back', { signIn: { returnUrl: '/user/library?tab=2' } }, '/account/auth?returnUrl=%2Fuser%2Flibrary%3Ftab%3D2'],
+  ])('%s', (_name, options, address) => {
+    const navigate = vi.fn(async () => {})
+    vi.stubGlobal('navigateTo', navigate)
+    useAuthStore().setToken('old-token')
+    endSession(options)
+    expect(useAuthStore().accessToken).toBeNull()
+    if (address) expect(navigate).toHaveBeenCalledWith(address, { replace: true })
+    else expect(navigate).not.toHaveBeenCalled()
+    vi.unstubAllGlobals()
   })
 })

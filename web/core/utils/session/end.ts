@@ -1,7 +1,8 @@
-// The one sign-out. Every way a session ends — the left bar's "Выход", a 401
-// of an account request, a later sign-out button — calls `endSession`, so no
-// path forgets a store: each store holding account data registers itself
-// (./registry), and this empties them all.
+// The one sign-out. Every way a session ends — the left bar's "Выход", the
+// guard refusing a token, a 401 of an account request, the moderator panel —
+// calls `endSession`, so no path forgets a store: each store holding account
+// data registers itself (./registry), and this empties them all. Nothing else
+// clears the auth store (the lint's sign-out rule holds it so).
 import { useAuthStore } from '../../stores/auth'
 import { useUserStore } from '../../stores/user'
 import { accountStoreLoaders, registeredStores, sessionEndHooks, sessionEndingHooks } from './registry'
@@ -21,7 +22,20 @@ function resetStores(done: Set<unknown>): void {
   }
 }
 
-export function endSession(): void {
+export const SIGN_IN_PAGE = '/account/auth'
+
+export interface EndSessionOptions {
+  // Show the sign-in page afterwards; with a returnUrl, sign-in leads back there.
+  signIn?: true | { returnUrl: string }
+}
+
+export function signInAddress(returnUrl?: string): string {
+  return returnUrl ? `${SIGN_IN_PAGE}?returnUrl=${encodeURIComponent(returnUrl)}` : SIGN_IN_PAGE
+}
+
+// Gives the move to the sign-in page when one is asked for: a route guard
+// returns it, anyone else may wait for it.
+export function endSession(options: EndSessionOptions = {}): ReturnType<typeof navigateTo> | undefined {
   // While the token is still held: what the ending session must still send.
   for (const hook of sessionEndingHooks()) {
     try {
@@ -47,4 +61,7 @@ export function endSession(): void {
       console.error('[session] end hook failed:', error)
     }
   }
+  if (!options.signIn) return undefined
+  const returnUrl = options.signIn === true ? undefined : options.signIn.returnUrl
+  return navigateTo(signInAddress(returnUrl), { replace: true })
 }

@@ -1,3 +1,6 @@
 // The session: checking the held token, and ending it.
 export { verifySession, type SessionCheck } from './verify'
-export { endSession, registerAccountStore, registerAccountStoreLoader, onSessionEnd, onSessionEnding } from './end'
+export {
+  endSession, signInAddress, SIGN_IN_PAGE, registerAccountStore, registerAccountStoreLoader, onSessionEnd, onSessionEnding,
+  type EndSessionOptions,
+} from './end'
