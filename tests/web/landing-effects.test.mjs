@@ -186,6 +186,29 @@ test('widths: the halves side by side above 768 px, stacked at 768; the grids\' 
   }
 })
 
+// Per pile, the cards whose lines do not all show: text below the card's
+// bottom edge or wider than the card, and a counter that wraps.
+const cutCards = page => page.evaluate(() => [...document.querySelectorAll('.card-stack')].map((pile) => {
+  const cut = [...pile.querySelectorAll('.stack-card')].filter((card) => {
+    const inner = card.querySelector('.stack-card-inner')
+    const lines = [...card.querySelectorAll('.stack-title, .stack-desc, .stack-list li')]
+    return inner.offsetTop + inner.offsetHeight > card.clientHeight || inner.offsetWidth > card.clientWidth ||
+      lines.some(e => e.scrollWidth > e.clientWidth)
+  }).map(card => card.querySelector('.stack-title').textContent)
+  const counter = pile.querySelector('.counter')
+  if (counter.offsetHeight > 1.5 * counter.querySelector('b').offsetHeight) cut.push('counter')
+  return cut
+}))
+
+test('card stacks: every line of every card shows at every width from 320 to 1920 px', async () => {
+  const page = await landing({ context: { viewport: { width: 1280, height: 900 }, reducedMotion: 'reduce' } })
+  await page.evaluate(() => document.fonts.ready)
+  for (const width of [320, 360, 390, 430, 600, 768, 769, 800, 900, 1000, 1280, 1920]) {
+    await page.setViewportSize({ width, height: 900 })
+    assert.deepEqual(await cutCards(page), [[], []], `${width} px`)
+  }
+})
+
 test('a 5 s trace of the loaded page has no main-thread task over 50 ms', async (t) => {
   const page = await landing()
   await page.waitForTimeout(1000)
