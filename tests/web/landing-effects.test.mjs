@@ -157,6 +157,46 @@ test('without reduced motion the blocks below the fold wait until they scroll in
   await page.waitForFunction(() => document.querySelector('.support-card').classList.contains('revealed'))
 })
 
+// Reads until `read` gives `expected` (5 s at most) and gives the last
+// reading, so that a failed comparison shows what the page last gave.
+async function settles(read, expected) {
+  let actual
+  const end = Date.now() + 5000
+  do {
+    actual = await read()
+    if (JSON.stringify(actual) === JSON.stringify(expected)) break
+    await new Promise(r => setTimeout(r, 50))
+  } while (Date.now() < end)
+  return actual
+}
+
+// What a visitor sees of each project card: its opacity times its ancestors'.
+const seenOpacities = () => [...document.querySelectorAll('[data-testid="project-card"]')].map((card) => {
+  let opacity = 1
+  for (let e = card; e; e = e.parentElement) opacity *= Number(getComputedStyle(e).opacity)
+  return Math.round(opacity * 100) / 100
+})
+
+test('project cards: hidden before the reveal, then each at its own opacity, a dimmed one full under the mouse', async () => {
+  const page = await landing()
+  const cards = page.getByTestId('project-card')
+  assert.equal(await cards.count(), 10)
+  const own = await cards.evaluateAll(list => list.map((card) => {
+    if (card.querySelector('.status-badge').textContent.trim() === 'В разработке') return 0.6
+    return card.querySelector('.project-title').textContent === 'Другие проекты' ? 0.85 : 1
+  }))
+  assert.deepEqual(own.filter(o => o === 0.6).length, 4)
+  assert.deepEqual(await page.evaluate(seenOpacities), own.map(() => 0), 'before the reveal')
+
+  for (let i = 0; i < 10; i += 1) await cards.nth(i).scrollIntoViewIfNeeded()
+  assert.deepEqual(await settles(() => page.evaluate(seenOpacities), own), own, 'after the reveal')
+
+  const dimmed = own.indexOf(0.6)
+  await cards.nth(dimmed).hover()
+  const hovered = own.map((o, i) => (i === dimmed ? 1 : o))
+  assert.deepEqual(await settles(() => page.evaluate(seenOpacities), hovered), hovered, 'under the mouse')
+})
+
 const columns = (page, testId) => page.getByTestId(testId).evaluate(e => getComputedStyle(e).gridTemplateColumns.split(' ').length)
 
 test('widths: the halves side by side above 768 px, stacked at 768; the grids\' columns at each width', async () => {
