@@ -197,6 +197,31 @@ test('project cards: hidden before the reveal, then each at its own opacity, a d
   assert.deepEqual(await settles(() => page.evaluate(seenOpacities), hovered), hovered, 'under the mouse')
 })
 
+// Each transitioned property of an element with its duration, easing and delay.
+const transitions = element => element.evaluate((e) => {
+  const style = getComputedStyle(e)
+  const list = value => value.split(/,\s*(?![^(]*\))/)
+  const [durations, easings, delays] = [style.transitionDuration, style.transitionTimingFunction, style.transitionDelay].map(list)
+  return Object.fromEntries(list(style.transitionProperty).map((p, i) => [p, `${durations[i]} ${easings[i]} ${delays[i]}`]))
+})
+
+test('manifesto and support cards: the reveal fades and slides them after their stagger, the hover lifts at once', async () => {
+  const page = await landing()
+  const reveal = delay => `0.7s cubic-bezier(0.22, 1, 0.36, 1) ${delay}`
+  for (const [selector, position, delay] of [['.idea-card', 2, '0.12s'], ['.support-card', 3, '0.18s']]) {
+    const card = page.locator(selector).nth(position)
+    await card.scrollIntoViewIfNeeded()
+    await page.waitForFunction(([s, n]) => document.querySelectorAll(s)[n].classList.contains('revealed'), [selector, position])
+    const timing = await transitions(card)
+    assert.deepEqual([timing.opacity, timing.transform, timing.translate], [reveal(delay), reveal(delay), '0.3s ease 0s'], selector)
+
+    await card.hover()
+    const lift = () => card.evaluate(e => [getComputedStyle(e).translate, getComputedStyle(e).transform, getComputedStyle(e).opacity])
+    assert.deepEqual(await settles(lift, ['0px -4px', 'none', '1']), ['0px -4px', 'none', '1'], `${selector} under the mouse`)
+    await page.mouse.move(2, 2)
+  }
+})
+
 const columns = (page, testId) => page.getByTestId(testId).evaluate(e => getComputedStyle(e).gridTemplateColumns.split(' ').length)
 
 test('widths: the halves side by side above 768 px, stacked at 768; the grids\' columns at each width', async () => {
