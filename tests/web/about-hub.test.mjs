@@ -129,6 +129,59 @@ test('about: the reveal staggers its blocks; under reduced motion every one show
   assert.deepEqual([...new Set(shown)], ['true 1 none true'])
 })
 
+// The offset of the layout's scrolling region, once it stops changing for a
+// few frames or reaches `expected` (5 s at most).
+const regionOffset = (page, expected) => page.evaluate(async (want) => {
+  const region = document.querySelector('.main-content')
+  const frame = () => new Promise(r => requestAnimationFrame(r))
+  const end = Date.now() + 5000
+  let last = -1
+  let still = 0
+  while (Date.now() < end && region.scrollTop !== want) {
+    still = region.scrollTop === last ? still + 1 : 0
+    if (still > 30) break
+    last = region.scrollTop
+    await frame()
+  }
+  return region.scrollTop
+}, expected)
+const scrollRegion = (page, top) => page.evaluate((t) => {
+  const region = document.querySelector('.main-content')
+  region.scrollTop = t
+  return region.scrollTop
+}, top)
+
+test('pages open at the top of the layout\'s region; back and forward return to where the visitor was', async () => {
+  const page = await newPage({ context: { viewport: { width: 1280, height: 700 } } })
+  await about(page)
+  const foot = await scrollRegion(page, 1e6)
+  assert.ok(foot > 1000, 'the about page scrolled to its foot')
+  await page.getByRole('link', { name: 'На главную' }).last().click()
+  await page.getByTestId('welcome-page').waitFor()
+  assert.equal(await regionOffset(page, 0), 0, '/welcome from the foot of /about')
+  assert.equal(await scrollRegion(page, 1500), 1500)
+
+  await page.goBack()
+  await page.getByTestId('about-page').waitFor()
+  assert.equal(await regionOffset(page, foot), foot, 'back on /about')
+  await page.goForward()
+  await page.getByTestId('welcome-page').waitFor()
+  assert.equal(await regionOffset(page, 1500), 1500, 'forward on /welcome')
+
+  await hub(page, '/players')
+  assert.equal(await scrollRegion(page, 300), 300)
+  await page.locator('.left-bar-wrapper').getByRole('link', { name: 'Активности' }).click()
+  await waitForPath(page, '/activities')
+  await page.locator('.page-header-title', { hasText: 'Активности' }).waitFor()
+  assert.equal(await regionOffset(page, 0), 0, '/activities from the left bar')
+  await page.goBack()
+  await page.locator('.page-header-title', { hasText: 'Игроки' }).waitFor()
+  assert.equal(await regionOffset(page, 300), 300, 'back on /players')
+  await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/players?tab=1'))
+  await page.waitForFunction(() => location.search === '?tab=1')
+  assert.equal(await regionOffset(page, 0), 300, 'a change of query alone keeps the place')
+})
+
 const HUBS = [
   ['/players', 'Игроки'], ['/activities', 'Активности'], ['/communities', 'Сообщества'], ['/team-search', 'Ищем тиммейта'],
   ['/communication', 'Общение'], ['/genres-themes', 'Жанры и темы'], ['/news', 'Новости'], ['/guides', 'Помощь и прохождение'],

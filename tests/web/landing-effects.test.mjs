@@ -157,6 +157,71 @@ test('without reduced motion the blocks below the fold wait until they scroll in
   await page.waitForFunction(() => document.querySelector('.support-card').classList.contains('revealed'))
 })
 
+// Reads until `read` gives `expected` (5 s at most) and gives the last
+// reading, so that a failed comparison shows what the page last gave.
+async function settles(read, expected) {
+  let actual
+  const end = Date.now() + 5000
+  do {
+    actual = await read()
+    if (JSON.stringify(actual) === JSON.stringify(expected)) break
+    await new Promise(r => setTimeout(r, 50))
+  } while (Date.now() < end)
+  return actual
+}
+
+// What a visitor sees of each project card: its opacity times its ancestors'.
+const seenOpacities = () => [...document.querySelectorAll('[data-testid="project-card"]')].map((card) => {
+  let opacity = 1
+  for (let e = card; e; e = e.parentElement) opacity *= Number(getComputedStyle(e).opacity)
+  return Math.round(opacity * 100) / 100
+})
+
+test('project cards: hidden before the reveal, then each at its own opacity, a dimmed one full under the mouse', async () => {
+  const page = await landing()
+  const cards = page.getByTestId('project-card')
+  assert.equal(await cards.count(), 10)
+  const own = await cards.evaluateAll(list => list.map((card) => {
+    if (card.querySelector('.status-badge').textContent.trim() === 'В разработке') return 0.6
+    return card.querySelector('.project-title').textContent === 'Другие проекты' ? 0.85 : 1
+  }))
+  assert.deepEqual(own.filter(o => o === 0.6).length, 4)
+  assert.deepEqual(await page.evaluate(seenOpacities), own.map(() => 0), 'before the reveal')
+
+  for (let i = 0; i < 10; i += 1) await cards.nth(i).scrollIntoViewIfNeeded()
+  assert.deepEqual(await settles(() => page.evaluate(seenOpacities), own), own, 'after the reveal')
+
+  const dimmed = own.indexOf(0.6)
+  await cards.nth(dimmed).hover()
+  const hovered = own.map((o, i) => (i === dimmed ? 1 : o))
+  assert.deepEqual(await settles(() => page.evaluate(seenOpacities), hovered), hovered, 'under the mouse')
+})
+
+// Each transitioned property of an element with its duration, easing and delay.
+const transitions = element => element.evaluate((e) => {
+  const style = getComputedStyle(e)
+  const list = value => value.split(/,\s*(?![^(]*\))/)
+  const [durations, easings, delays] = [style.transitionDuration, style.transitionTimingFunction, style.transitionDelay].map(list)
+  return Object.fromEntries(list(style.transitionProperty).map((p, i) => [p, `${durations[i]} ${easings[i]} ${delays[i]}`]))
+})
+
+test('manifesto and support cards: the reveal fades and slides them after their stagger, the hover lifts at once', async () => {
+  const page = await landing()
+  const reveal = delay => `0.7s cubic-bezier(0.22, 1, 0.36, 1) ${delay}`
+  for (const [selector, position, delay] of [['.idea-card', 2, '0.12s'], ['.support-card', 3, '0.18s']]) {
+    const card = page.locator(selector).nth(position)
+    await card.scrollIntoViewIfNeeded()
+    await page.waitForFunction(([s, n]) => document.querySelectorAll(s)[n].classList.contains('revealed'), [selector, position])
+    const timing = await transitions(card)
+    assert.deepEqual([timing.opacity, timing.transform, timing.translate], [reveal(delay), reveal(delay), '0.3s ease 0s'], selector)
+
+    await card.hover()
+    const lift = () => card.evaluate(e => [getComputedStyle(e).translate, getComputedStyle(e).transform, getComputedStyle(e).opacity])
+    assert.deepEqual(await settles(lift, ['0px -4px', 'none', '1']), ['0px -4px', 'none', '1'], `${selector} under the mouse`)
+    await page.mouse.move(2, 2)
+  }
+})
+
 const columns = (page, testId) => page.getByTestId(testId).evaluate(e => getComputedStyle(e).gridTemplateColumns.split(' ').length)
 
 test('widths: the halves side by side above 768 px, stacked at 768; the grids\' columns at each width', async () => {
@@ -183,6 +248,29 @@ test('widths: the halves side by side above 768 px, stacked at 768; the grids\' 
     await page.getByTestId('split').evaluate(e => e.scrollIntoView())
     await page.screenshot({ path: join(artifacts, `landing-split-${width}.png`) })
     await page.close()
+  }
+})
+
+// Per pile, the cards whose lines do not all show: text below the card's
+// bottom edge or wider than the card, and a counter that wraps.
+const cutCards = page => page.evaluate(() => [...document.querySelectorAll('.card-stack')].map((pile) => {
+  const cut = [...pile.querySelectorAll('.stack-card')].filter((card) => {
+    const inner = card.querySelector('.stack-card-inner')
+    const lines = [...card.querySelectorAll('.stack-title, .stack-desc, .stack-list li')]
+    return inner.offsetTop + inner.offsetHeight > card.clientHeight || inner.offsetWidth > card.clientWidth ||
+      lines.some(e => e.scrollWidth > e.clientWidth)
+  }).map(card => card.querySelector('.stack-title').textContent)
+  const counter = pile.querySelector('.counter')
+  if (counter.offsetHeight > 1.5 * counter.querySelector('b').offsetHeight) cut.push('counter')
+  return cut
+}))
+
+test('card stacks: every line of every card shows at every width from 320 to 1920 px', async () => {
+  const page = await landing({ context: { viewport: { width: 1280, height: 900 }, reducedMotion: 'reduce' } })
+  await page.evaluate(() => document.fonts.ready)
+  for (const width of [320, 360, 390, 430, 600, 768, 769, 800, 900, 1000, 1280, 1920]) {
+    await page.setViewportSize({ width, height: 900 })
+    assert.deepEqual(await cutCards(page), [[], []], `${width} px`)
   }
 })
 

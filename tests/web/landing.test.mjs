@@ -277,6 +277,33 @@ test('the web-app tile: shown for an offer fired on the page, pressing it prompt
   }
 })
 
+test('the web-app tile: a second press while the dialog is open prompts no more and logs no error', async () => {
+  const page = await landing()
+  const errors = []
+  page.on('pageerror', e => errors.push(e.message))
+  // Like the browser's own offer, this one may be prompted once; its choice waits for the test.
+  await page.evaluate(() => {
+    const event = new Event('beforeinstallprompt', { cancelable: true })
+    window.__prompted = 0
+    event.prompt = async () => {
+      window.__prompted += 1
+      if (window.__prompted > 1) throw new DOMException('The prompt() method may only be called once.', 'InvalidStateError')
+    }
+    event.userChoice = new Promise((resolve) => { window.__choose = outcome => resolve({ outcome }) })
+    window.dispatchEvent(event)
+  })
+  const tile = page.getByTestId('install-web-app')
+  await tile.click()
+  await page.waitForFunction(() => window.__prompted === 1)
+  await tile.click()
+  await tile.click()
+  assert.equal(await page.evaluate(() => window.__prompted), 1, 'one prompt while the dialog is open')
+  await page.evaluate(() => window.__choose('dismissed'))
+  await tile.waitFor({ state: 'detached' })
+  assert.equal(await page.evaluate(() => window.__prompted), 1)
+  assert.deepEqual(errors, [])
+})
+
 test('the web-app tile: not for an offer fired before the page opened, never in standalone mode', async () => {
   const page = await newPage()
   await open(page, world.web.url, '/about')

@@ -37,6 +37,29 @@ describe('install offer', () => {
     wrapper.unmount()
   })
 
+  it('one dialog per offer: a second press while it is open waits for the same choice; a failed dialog keeps the offer', async () => {
+    standalone(false)
+    const { api, wrapper } = host()
+    const event = offer('dismissed')
+    let choose!: (outcome: InstallOutcome) => void
+    event.userChoice = new Promise((resolve) => { choose = outcome => resolve({ outcome }) })
+    window.dispatchEvent(event)
+    const first = api.prompt()
+    const second = api.prompt()
+    choose('accepted')
+    expect(await Promise.all([first, second])).toEqual(['accepted', 'accepted'])
+    expect(event.prompt).toHaveBeenCalledOnce()
+
+    const failing = offer('dismissed')
+    failing.prompt = vi.fn().mockRejectedValueOnce(new Error('no dialog')).mockResolvedValue(undefined)
+    window.dispatchEvent(failing)
+    await expect(api.prompt()).rejects.toThrow('no dialog')
+    expect(api.canInstall.value).toBe(true)
+    expect(await api.prompt()).toBe('dismissed')
+    expect(failing.prompt).toHaveBeenCalledTimes(2)
+    wrapper.unmount()
+  })
+
   it('hears only offers fired while mounted', async () => {
     standalone(false)
     window.dispatchEvent(offer('accepted'))

@@ -42,17 +42,26 @@ export function usePwaInstallPrompt() {
     window.removeEventListener('appinstalled', onInstalled)
   })
 
-  // The visitor's choice, or null when no offer is held. A failing dialog is
-  // not caught: the offer and the tile then stay.
-  async function prompt(): Promise<InstallOutcome | null> {
-    const event = held.value
-    if (!event) return null
+  async function choose(event: InstallPromptEvent): Promise<InstallOutcome> {
     await event.prompt()
     const { outcome } = await event.userChoice
     if (outcome === 'accepted') isInstalled.value = true
     held.value = null
     canInstall.value = false
     return outcome
+  }
+
+  // An offer shows its dialog once: a second press while the dialog is open
+  // waits for the same choice instead of prompting again.
+  let choosing: Promise<InstallOutcome> | null = null
+
+  // The visitor's choice, or null when no offer is held. A failing dialog is
+  // not caught: the offer and the tile then stay.
+  async function prompt(): Promise<InstallOutcome | null> {
+    const event = held.value
+    if (!event) return null
+    choosing ??= choose(event).finally(() => { choosing = null })
+    return choosing
   }
 
   return {
