@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { stubBackend } from '#core/testing'
-import { failureText, signInAddress, startSignIn } from './sso'
+import { failureText, providerAddress, startSignIn } from './sso'
 
 afterEach(() => vi.unstubAllGlobals())
 
@@ -16,7 +16,7 @@ describe('the sign-in address', () => {
     [loopbackBackend, 'https://id.example/authorize', 'https://id.example/authorize'],
   ])('with the backend at %s, %j is followed', (apiBase, value, expected) => {
     stubBackend({ apiBase })
-    expect(signInAddress(value)).toBe(expected)
+    expect(providerAddress(value)).toBe(expected)
   })
 
   it.each([
@@ -36,7 +36,7 @@ describe('the sign-in address', () => {
     [loopbackBackend, 'javascript:alert(1)'],
   ])('with the backend at %s, %j is refused', (apiBase, value) => {
     stubBackend({ apiBase })
-    expect(signInAddress(value)).toBeNull()
+    expect(providerAddress(value)).toBeNull()
   })
 
   it('a refused address fails the start with the page\'s fixed text', async () => {

@@ -44,7 +44,7 @@ function loopbackBackend(): boolean {
 // there: only an absolute https address is followed (plain http only to a
 // loopback host while the backend itself is a loopback one, as in the tests),
 // never a script or another scheme.
-export function signInAddress(value: string): string | null {
+export function providerAddress(value: string): string | null {
   let url: URL
   try {
     url = new URL(value)
@@ -61,7 +61,7 @@ export async function startSignIn(ref: string | undefined): Promise<string> {
   if (typeof reply?.authorize_url !== 'string' || reply.authorize_url === '') {
     throw new SsoFailure('SSO не вернул authorize_url')
   }
-  const address = signInAddress(reply.authorize_url)
+  const address = providerAddress(reply.authorize_url)
   // Refused without a message of its own: the page shows its fixed text.
   if (!address) throw new Error('sign-in address refused')
   return address
