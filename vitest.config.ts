@@ -11,5 +11,9 @@ export default defineConfig({
   test: {
     environment: 'happy-dom',
     include: ['web/**/*.test.ts'],
+    // The test script runs the unit tests beside the shell build: a file that
+    // loads its modules afresh for each case can take more than the default
+    // 5 s per case there without anything being wrong.
+    testTimeout: 30000,
   },
 })

@@ -87,14 +87,17 @@ describe('large list', () => {
 
   it('counts, sorts, filters and groups 2,000 achievements quickly', () => {
     const achievements = generateAchievements(2000) as AchievementRecord[]
-    const started = performance.now()
+    // The process's own processor time, not the clock: the suite runs beside
+    // other work, which stretches wall time but not the time spent here.
+    const started = process.cpuUsage()
     const counts = filterCounts(achievements)
     const sorted = sortAchievements(achievements)
     for (const search of ['', 'б', 'бу', 'буря', 'storm 1']) {
       groupAchievements(filterAchievements(sorted, 'unachieved', search))
     }
-    const elapsed = performance.now() - started
-    console.info(`2,000 achievements: counted, sorted and filtered five times in ${elapsed.toFixed(1)} ms`)
+    const used = process.cpuUsage(started)
+    const elapsed = (used.user + used.system) / 1000
+    console.info(`2,000 achievements: counted, sorted and filtered five times in ${elapsed.toFixed(1)} ms of processor time`)
     expect(counts.all).toBe(2000)
     expect(groupAchievements(sorted).length).toBe(11)
     // Far above what it takes; a quadratic slip would cross it.
