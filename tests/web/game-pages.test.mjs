@@ -4,7 +4,6 @@
 import { test, before, after, beforeEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
-import { longestMainThreadTask, taskBound } from './lib/trace.mjs'
 import { startWorld, open, seedSession, waitForPath, until } from './lib/browser.mjs'
 import { deploymentFile } from './lib/paths.mjs'
 
@@ -430,28 +429,5 @@ test('achievements: the view address with one more segment goes to the achieveme
   const page = await world.page()
   await page.goto(`${world.web.url}/games/7/achivements/view/15/extra`)
   await waitForPath(page, '/games/7/achivements/view/15')
-  await page.close()
-})
-
-test('2,000 achievements render and filter without a long task over 200 ms', async () => {
-  const page = await signedInPage()
-  await open(page, world.web.url, '/games/2000')
-  await world.browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
-  // Client-side navigation: the trace holds the page's own work, not the start-up of the client.
-  await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/games/2000/achivements/playstation'))
-  await page.locator('[data-testid=achievements-counter]').waitFor()
-  await page.waitForFunction(() => document.querySelectorAll('[data-testid=achievement-card]').length === 2000, null, { timeout: 20000, polling: 250 })
-  await page.locator('[data-testid=status-column] [data-filter=achieved]').click()
-  await page.locator('[data-testid=status-column] [data-filter=achieved]').click()
-  await page.locator('[data-testid=content-column] [data-filter=dlc]').click()
-  await page.locator('[data-testid=achievements-search]').fill('волк')
-  await page.locator('[data-testid=achievements-search]').fill('')
-  await page.locator('[data-testid=content-column] [data-filter=dlc]').click()
-  await page.getByText('Скрытые', { exact: true }).click()
-  await page.waitForFunction(() => document.querySelectorAll('[data-testid=achievement-card]').length === 2000, null, { timeout: 20000, polling: 250 })
-  const { tasks, longest, inside } = longestMainThreadTask(await world.browser.stopTracing())
-  console.log(`==> 2,000 achievements: ${tasks.length} main-thread tasks, the longest ${longest.toFixed(1)} ms${inside.length ? ` (${inside.join(', ')})` : ''}`)
-  assert.ok(tasks.length > 0)
-  assert.ok(longest < taskBound(200), `longest task ${longest} ms`)
   await page.close()
 })

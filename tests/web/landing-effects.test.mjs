@@ -1,12 +1,12 @@
 // The landing page's moving parts in Chromium: the card stacks (buttons,
 // rotation on a fake clock, drags), the particle canvas and the reveal under
-// reduced motion, the layout at its widths (screenshots in
-// build/test-artifacts/) and the main thread's longest task over a 5 s trace.
+// reduced motion, and the layout at its widths (screenshots in
+// build/test-artifacts/); the main thread's longest task over a 5 s trace is
+// in timed/landing-trace.test.mjs.
 import { test, before, after, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { mkdirSync } from 'node:fs'
 import { join } from 'node:path'
-import { cpus, loadavg } from 'node:os'
 import { startWorld, open } from './lib/browser.mjs'
 import { repoRoot } from './lib/paths.mjs'
 
@@ -272,20 +272,4 @@ test('card stacks: every line of every card shows at every width from 320 to 192
     await page.setViewportSize({ width, height: 900 })
     assert.deepEqual(await cutCards(page), [[], []], `${width} px`)
   }
-})
-
-test('a 5 s trace of the loaded page has no main-thread task over 50 ms', async (t) => {
-  const page = await landing()
-  await page.waitForTimeout(1000)
-  await world.browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
-  await page.waitForTimeout(5000)
-  const events = JSON.parse((await world.browser.stopTracing()).toString('utf8')).traceEvents
-  const main = events.find(e => e.name === 'thread_name' && e.args?.name === 'CrRendererMain' &&
-    events.some(t => t.pid === e.pid && t.tid === e.tid && t.name === 'RunTask'))
-  const tasks = events.filter(e => e.pid === main.pid && e.tid === main.tid && e.name === 'RunTask' && e.dur)
-  const longest = Math.max(...tasks.map(t => t.dur)) / 1000
-  const load = loadavg()[0]
-  t.diagnostic(`landing page: ${tasks.length} main-thread tasks in 5 s, longest ${longest.toFixed(1)} ms (load average ${load.toFixed(1)} on ${cpus().length} cores)`)
-  // A machine busier than its cores stretches every task: the figure is printed, not judged.
-  if (load <= cpus().length) assert.ok(longest <= 50, `longest task ${longest.toFixed(1)} ms`)
 })
