@@ -47,22 +47,23 @@ async function again(page) {
 }
 
 test('three reads at once, the loading texts, then the tiles and the quality bars', async () => {
-  for (const path of READS) await world.fixture.control('delay', { path: `/api/admin/${path}`, ms: 3000 })
+  // Held until all three have arrived: they went out before any was answered.
+  for (const path of READS) await world.fixture.control('delay', { path: `/api/admin/${path}`, hold: true })
   const page = await openDashboard()
   try {
     await page.getByText('Загружаем метрики…').waitFor({ timeout: 10000 })
     const start = Date.now()
     while (adminRequests().length < 3 && Date.now() - start < 10000) await new Promise(resolve => setTimeout(resolve, 20))
     const seen = adminRequests()
-    assert.deepEqual(seen.map(r => r.path), READS.map(p => `/api/admin/${p}`))
+    // Sent together, they reach the fixture in no set order.
+    assert.deepEqual(seen.map(r => r.path).sort(), READS.map(p => `/api/admin/${p}`).sort())
     for (const r of seen) assert.match(r.query, /^\?_=\d+$/)
-    // All three went out before the first of them was answered.
-    assert.ok(seen[2].at - seen[0].at < 2500, `${seen[2].at - seen[0].at} ms between the first and the last`)
     assert.equal(await page.locator('[data-testid=dashboard-proxy] .dashboard-loading').innerText(), '…')
     assert.equal(await page.locator('[data-testid=dashboard-tokens] .dashboard-loading').innerText(), '…')
     assert.equal(await page.locator('[data-testid=dashboard-qc-source]').count(), 0)
     assert.equal(await page.locator('.nrvls-link', { hasText: 'Подробно по парсингу' }).count(), 1)
 
+    for (const path of READS) await world.fixture.control('release', { path: `/api/admin/${path}` })
     await settled(page)
     assert.equal(await page.title(), 'Дашборд • Панель Модера | Норвалис')
     assert.equal(await page.locator('.page-header-description').innerText(), 'Обзор платформы — метрики, здоровье крона, токены интеграций')
