@@ -124,7 +124,8 @@ test('read marks: over the chat API while the handshake waits, then the count is
         ],
       },
     },
-    socket: { delayMs: 1500 },
+    // The handshake waits until the marks were seen, however slow the machine.
+    socket: { hold: true },
   })
   await waitFor(() => markReads().length === 2)
   assert.deepEqual(markReads().map(r => r.path).sort(), ['/api/chat/messages/11/mark-read/', '/api/chat/messages/14/mark-read/'])
@@ -132,6 +133,7 @@ test('read marks: over the chat API while the handshake waits, then the count is
   await waitFor(async () => (await badge(page).innerText().catch(() => '')) === '3')
   assert.equal(await page.evaluate(s => eval(s).threads.find(t => t.id === 1).unread_count, chatStore), 0)
 
+  await world.fixture.control('chat-ws', { release: true })
   await socketOpen()
   await push(newMessage(20))
   await row(page, 20).waitFor()

@@ -270,6 +270,8 @@ test('a refused creation: opened when the second look-up finds it, else the erro
     await world.fixture.control('fail', { method: 'POST', path: create, status: 400, body })
     page = await openFriends('/user/friends', { friends: [friend(42, 'Alpha')] })
     seen = dialogs(page)
+    // The page's own reads of the threads (the left bar's count) are over first.
+    await page.waitForLoadState('networkidle')
     const looks = sent('GET', '/api/chat/threads/').length
     await messageButton(page).click()
     await waitFor(() => seen.length === 1)
@@ -298,6 +300,8 @@ test('a 403 on the creation is the addressee\'s refusal: its error or the own te
     const loads = []
     page.on('framenavigated', f => { if (f === page.mainFrame()) loads.push(new URL(f.url()).pathname) })
     const seen = dialogs(page)
+    // The page's own reads of the threads (the left bar's count) are over first.
+    await page.waitForLoadState('networkidle')
     const looks = sent('GET', '/api/chat/threads/').length
     await messageButton(page).click()
     await waitFor(() => seen.length === 1)

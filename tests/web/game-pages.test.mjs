@@ -231,7 +231,11 @@ test('achievements: no slug, nothing stored, latest unlock on Xbox: replaced by 
   await waitForPath(page, '/games/7/achivements/xbox')
   await page.locator('[data-testid=achievements-counter]').waitFor()
   assert.equal(await text(page, '[data-testid=achievements-subtitle]'), 'Все достижения: Xbox')
-  assert.equal(gameReads().filter(p => p === '/api/game/public/7/achievements/').length, 2)
+  // The list of the corrected address is read again; that read can come after the counter shows.
+  const listReads = () => gameReads().filter(p => p === '/api/game/public/7/achievements/').length
+  await until(() => listReads() >= 2, 'the second read of the list')
+  await page.waitForLoadState('networkidle')
+  assert.equal(listReads(), 2)
   assert.equal(await page.evaluate(() => history.length), before + 1)
   assert.equal(await page.evaluate(() => sessionStorage.getItem('last-platform-7')), '2')
   assert.equal(await page.title(), `${GAME} — Достижения Xbox | Норвалис`)

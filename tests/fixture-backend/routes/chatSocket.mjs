@@ -7,7 +7,7 @@
 // to the author's connections.
 //
 // Controls: POST /__control/chat-ws {account, rejectNext, delayMs} for the
-// next handshakes; POST /__control/chat-push {frame} or {frames, spacingMs}
+// next handshakes, {hold: true} to keep them waiting until {release: true}; POST /__control/chat-push {frame} or {frames, spacingMs}
 // to every chat connection (or those of `account`); POST /__control/chat-drop
 // cuts every chat connection; GET /__control/chat-ws-log lists the attempts
 // (with their times and outcome) and the frames received.
@@ -15,9 +15,10 @@ import { table } from './table.mjs'
 import { chatThread, nextChatId, threadMessages } from './chat.mjs'
 
 export function resetChatSocket(state) {
+  for (const { socket } of state.chatWs?.held ?? []) socket.destroy()
   const live = state.chatWs?.connections ?? new Set()
   const timers = state.chatWs?.timers ?? new Set()
-  state.chatWs = { account: 'regular', rejectNext: 0, delayMs: 0, attempts: [], frames: [], connections: live, timers }
+  state.chatWs = { account: 'regular', rejectNext: 0, delayMs: 0, hold: false, held: [], attempts: [], frames: [], connections: live, timers }
 }
 
 const same = (a, b) => a !== undefined && a !== null && b !== undefined && b !== null && String(a) === String(b)
@@ -143,6 +144,10 @@ export function upgradeChatSocket(state, wss, req, socket, head) {
       attempt.closedAt = Date.now()
     })
   })
+  if (settings.hold) {
+    settings.held.push({ socket, admit: () => { if (!socket.destroyed) admit() } })
+    return
+  }
   if (settings.delayMs <= 0) return admit()
   const timer = setTimeout(() => {
     settings.timers.delete(timer)
@@ -155,6 +160,7 @@ export function upgradeChatSocket(state, wss, req, socket, head) {
 export function closeChatSockets(state) {
   for (const timer of state.chatWs.timers) clearTimeout(timer)
   state.chatWs.timers.clear()
+  for (const { socket } of state.chatWs.held.splice(0)) socket.destroy()
   for (const { ws } of state.chatWs.connections) ws.terminate()
 }
 
@@ -183,6 +189,11 @@ export function routes(state) {
       if (typeof body?.account === 'string') settings.account = body.account
       if (body?.rejectNext !== undefined) settings.rejectNext = Number(body.rejectNext)
       if (body?.delayMs !== undefined) settings.delayMs = Number(body.delayMs)
+      if (body?.hold) settings.hold = true
+      if (body?.release) {
+        settings.hold = false
+        for (const { admit } of settings.held.splice(0)) admit()
+      }
       return [200, { ok: true }]
     },
     'POST /__control/chat-push': async ({ body }) => [200, { sent: await push(body) }],
