@@ -41,6 +41,13 @@ if [[ " $* " == *" -DNORVALIS_TEST_BUILDS=ON "* ]]; then
   read -r -a fixture_options <<< "$(./scripts/build-window-fixture.sh)"
   options+=("${fixture_options[@]}")
 fi
+# Compiled objects are kept by ccache where it is installed (the set-up
+# installs it), across builds and clones: paths are taken relative to the
+# tree, so another clone of the same sources hits the same objects.
+if command -v ccache > /dev/null; then
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+  options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" > /dev/null
 # shellcheck disable=SC2086 # a list of target names
 ninja -C build ${NORVALIS_BUILD_TARGETS:-}

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick webkit2gtk-driver chromium dbus-x11
   libnotify-dev dbus dbus-daemon clang libclang-rt-dev clang-format
-  openbox trayer wmctrl
+  openbox trayer wmctrl ccache
 )
 command -v node > /dev/null || packages+=(nodejs npm)
 
