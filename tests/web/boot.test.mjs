@@ -2,7 +2,7 @@
 // build check, in Chromium against the built client.
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { startWorld, open, seedSession, waitForPath, until } from './lib/browser.mjs'
 
 let world
 before(async () => { world = await startWorld() })
@@ -210,18 +210,30 @@ test('after a newer build appears, the next link followed loads a new document',
     await page.getByText('На главную').click()
     await waitForPath(page, '/account/auth')
     await page.waitForLoadState('networkidle')
-    assert.equal(await page.evaluate(() => window.__sameDocument === true), !reloads, `build ${buildId}`)
+    // A new document can still be replacing the old one when the address
+    // shows: read the mark once the page's document has settled.
+    const same = await until(async () => {
+      try {
+        await page.waitForLoadState('load')
+        return { value: await page.evaluate(() => window.__sameDocument === true) }
+      } catch (error) {
+        if (/Execution context was destroyed/.test(error.message)) return null
+        throw error
+      }
+    }, 'the settled document')
+    assert.equal(same.value, !reloads, `build ${buildId}`)
     await page.close()
   }
 })
 
 test('the push worker at /sw.js registers once per load and becomes active', async () => {
   const page = await world.page()
-  const before = world.consoleLines.length
+  // This page's own lines: another test's page may still be logging.
+  const lines = []
+  page.on('console', msg => lines.push({ text: msg.text() }))
   await open(page, world.web.url, '/about')
   const scope = await page.evaluate(async () => (await navigator.serviceWorker.ready).scope)
   assert.equal(scope, `${world.web.url}/`)
-  const lines = world.consoleLines.slice(before)
   assert.equal(lines.filter(l => l.text.startsWith('Service Worker registered with scope:')).length, 1)
   assert.equal(lines.filter(l => l.text.startsWith('Error during service worker registration:')).length, 0)
   await page.close()

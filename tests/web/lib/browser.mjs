@@ -105,8 +105,9 @@ export function waitForPath(page, path) {
 }
 
 // Polls a check of the test's own side (the fixture's records, a page query)
-// until it holds, and gives its value; fails after `timeout` ms.
-export async function until(check, what, timeout = 5000) {
+// until it holds, and gives its value; fails after `timeout` ms, by default
+// long enough for a machine that runs several page test files at once.
+export async function until(check, what, timeout = 15000) {
   const end = Date.now() + timeout
   while (Date.now() < end) {
     const value = await check()
@@ -117,4 +118,4 @@ export async function until(check, what, timeout = 5000) {
 }
 
 // The same without a name for what is awaited.
-export const waitFor = (check, timeout = 5000) => until(check, 'a condition', timeout)
+export const waitFor = (check, timeout = 15000) => until(check, 'a condition', timeout)
