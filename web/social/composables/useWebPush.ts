@@ -34,6 +34,16 @@ async function activeRegistration(): Promise<ServiceWorkerRegistration | null> {
   }
 }
 
+// This browser's push subscription, or null where there is none to read.
+async function currentSubscription(): Promise<PushSubscription | null> {
+  const registration = await activeRegistration()
+  try {
+    return registration ? await registration.pushManager.getSubscription() : null
+  } catch {
+    return null
+  }
+}
+
 export function useWebPush() {
   const key = pushKey()
 
@@ -85,13 +95,7 @@ export function useWebPush() {
 
   async function unsubscribe(): Promise<WebPushResult> {
     if (!hasWindow()) return { ok: true }
-    const registration = await activeRegistration()
-    let subscription: PushSubscription | null = null
-    try {
-      subscription = registration ? await registration.pushManager.getSubscription() : null
-    } catch {
-      subscription = null
-    }
+    const subscription = await currentSubscription()
     if (!subscription) return { ok: true }
     const token = JSON.stringify(subscription)
     seenSubscription = null
@@ -116,13 +120,7 @@ export function useWebPush() {
 
 /** Reads this browser's subscription and keeps it for `endPushAtSignOut`; its JSON text, or null. */
 export async function rememberSubscription(): Promise<string | null> {
-  const registration = await activeRegistration()
-  let subscription: PushSubscription | null = null
-  try {
-    subscription = registration ? await registration.pushManager.getSubscription() : null
-  } catch {
-    subscription = null
-  }
+  const subscription = await currentSubscription()
   seenSubscription = subscription ? JSON.stringify(subscription) : null
   return seenSubscription
 }
