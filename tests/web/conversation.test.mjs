@@ -6,7 +6,7 @@
 import { test, before, after, beforeEach, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { startWorld, open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
-import { ME, FRIEND, friend, direct, fromFriend, newMessage, at, bubbles, shownIds, conversationWorld } from './lib/conversation.mjs'
+import { ME, FRIEND, friend, direct, fromFriend, newMessage, at, minutesAgo, bubbles, shownIds, conversationWorld } from './lib/conversation.mjs'
 
 let world
 before(async () => { world = await startWorld() })
@@ -163,8 +163,8 @@ test('a thread read that answers after the read marks does not bring its count b
 })
 
 test('live frames: appended and scrolled to even when scrolled up, into the chat store; other threads, repeats, receipts', async () => {
-  const history = Array.from({ length: 30 }, (_, i) => fromFriend(100 + i, at(0, 0, i), { is_read_by_me: true }))
-  history.push({ id: 5, sender: ME, content: 'моё', timestamp: at(0, 1) })
+  const history = Array.from({ length: 30 }, (_, i) => fromFriend(100 + i, minutesAgo(40 - i), { is_read_by_me: true }))
+  history.push({ id: 5, sender: ME, content: 'моё', timestamp: minutesAgo(5) })
   const page = await openThread('/user/messages/1', {
     chat: { threads: [direct(1), direct(2, { unread_count: 4 })], messages: { 1: history } },
   })
@@ -207,7 +207,7 @@ test('live frames: appended and scrolled to even when scrolled up, into the chat
 })
 
 test('a drop and a reopen: what was posted in the gap is read again and listed once; the reader\'s place kept when scrolled up, the end followed at the bottom', async () => {
-  const history = Array.from({ length: 40 }, (_, i) => fromFriend(100 + i, at(0, 0, i), { is_read_by_me: true }))
+  const history = Array.from({ length: 40 }, (_, i) => fromFriend(100 + i, minutesAgo(45 - i), { is_read_by_me: true }))
   const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: history } } })
   await socketOpen()
   const pane = page.locator('[data-testid=messages-pane]')

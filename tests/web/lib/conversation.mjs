@@ -17,6 +17,9 @@ export const at = (daysBack, hours, minutes = 0) => {
   d.setHours(hours, minutes, 0, 0)
   return d.toISOString()
 }
+// A moment before now: history that live messages, stamped now, come after
+// at any hour (just after midnight "today" has no room for the past).
+export const minutesAgo = minutes => new Date(Date.now() - minutes * 60_000).toISOString()
 export const bubbles = page => page.locator('[data-testid=message-row]')
 export const shownIds = page => bubbles(page).evaluateAll(els => els.map(e => e.dataset.messageId))
 
