@@ -349,7 +349,6 @@ UpdaterDeps default_updater_deps() {
     };
     deps.open = update::shell_open;
     deps.max_package_bytes = NORVALIS_DEPLOYMENT_UPDATE_MAX_PACKAGE_BYTES;
-    deps.download_deadline = update::download_deadline(deps.max_package_bytes);
     return deps;
 }
 

@@ -1,6 +1,7 @@
 // Rules of the public gamer page: whose page it is, how long the player has
 // been with us, and how the record's games and levels read.
 import type { SupportPrefill } from '#core/utils/support'
+import { pluralRu } from '#core/utils/format'
 import type { PublicGamerGame, PublicGamerProfile } from '../types/gamer'
 
 export type GamerId = number | string
@@ -53,16 +54,6 @@ export function isOwnProfile({ gamerId, viewerId, profile, routeNickname, viewer
   if (nonEmpty(recordNickname) && nonEmpty(viewerNickname)) return recordNickname.toLowerCase() === viewerNickname.toLowerCase()
   if (nonEmpty(routeNickname) && nonEmpty(viewerNickname)) return routeNickname.toLowerCase() === viewerNickname.toLowerCase()
   return false
-}
-
-/** The Russian word for a count: one, a few, many. */
-export function pluralRu(n: number, forms: readonly [string, string, string]): string {
-  const tens = n % 100
-  if (tens >= 5 && tens <= 19) return forms[2]
-  const ones = n % 10
-  if (ones === 1) return forms[0]
-  if (ones >= 2 && ones <= 4) return forms[1]
-  return forms[2]
 }
 
 const YEAR = ['год', 'года', 'лет'] as const

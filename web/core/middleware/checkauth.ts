@@ -17,11 +17,7 @@ export default defineNuxtRouteMiddleware(async (to) => {
   if (!session.isAuthenticated) {
     // A refused token ends the session like any sign-out: every account
     // store, the library's saved copy of this account included.
-    if (signInPath) {
-      endSession()
-      return undefined
-    }
-    return endSession({ signIn: { returnUrl: to.fullPath } })
+    return endSession(signInPath ? {} : { signIn: { returnUrl: to.fullPath } })
   }
   auth.setAuthenticated(true)
 

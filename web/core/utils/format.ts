@@ -22,6 +22,16 @@ export function formatCompactNumber(value: number | string | null | undefined): 
   return `${(count / 1000).toFixed(1)}K`
 }
 
+/** The Russian word for a count: one, a few, many. */
+export function pluralRu(n: number, forms: readonly [string, string, string]): string {
+  const tens = n % 100
+  if (tens >= 5 && tens <= 19) return forms[2]
+  const ones = n % 10
+  if (ones === 1) return forms[0]
+  if (ones >= 2 && ones <= 4) return forms[1]
+  return forms[2]
+}
+
 const DATE_ONLY = /^(\d{4})-(\d{2})-(\d{2})$/
 
 /**

@@ -9,6 +9,7 @@
 import { useDesktopShell } from '../composables/useDesktopShell'
 import { useNotificationsStore } from '../stores/notifications'
 import { onSessionEnd } from './session/registry'
+import { pluralRu } from './format'
 
 export const BURST_TOASTS = 3
 export const BURST_WINDOW_MS = 5000
@@ -16,13 +17,7 @@ export const DEFAULT_TOAST_TITLE = 'Норвалис'
 
 // "Ещё 1 уведомление", "Ещё 3 уведомления", "Ещё 12 уведомлений".
 export function moreNotificationsText(count: number): string {
-  const tens = count % 100
-  const ones = count % 10
-  const word = tens >= 11 && tens <= 14 ? 'уведомлений'
-    : ones === 1 ? 'уведомление'
-      : ones >= 2 && ones <= 4 ? 'уведомления'
-        : 'уведомлений'
-  return `Ещё ${count} ${word}`
+  return `Ещё ${count} ${pluralRu(count, ['уведомление', 'уведомления', 'уведомлений'])}`
 }
 
 const toasts = {
@@ -31,11 +26,16 @@ const toasts = {
   timer: null as ReturnType<typeof setTimeout> | null,
 }
 
-function endToastWindow() {
+function resetToasts() {
+  if (toasts.timer !== null) clearTimeout(toasts.timer)
   toasts.timer = null
-  const held = toasts.held
   toasts.shown = 0
   toasts.held = 0
+}
+
+function endToastWindow() {
+  const held = toasts.held
+  resetToasts()
   if (held > 0) void useDesktopShell().showNotification({ title: DEFAULT_TOAST_TITLE, body: moreNotificationsText(held) })
 }
 
@@ -86,12 +86,7 @@ function readAgain(since: number): Promise<void> {
 }
 
 // A window of toasts belongs to the session it began in.
-onSessionEnd(() => {
-  if (toasts.timer !== null) clearTimeout(toasts.timer)
-  toasts.timer = null
-  toasts.shown = 0
-  toasts.held = 0
-})
+onSessionEnd(resetToasts)
 
 export async function handleNotificationFrame(frame: unknown): Promise<void> {
   if (!frame || typeof frame !== 'object' || Array.isArray(frame)) return

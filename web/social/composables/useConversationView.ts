@@ -33,8 +33,9 @@ export function threadIdOf(param: unknown): number | null {
 }
 
 /** Whether the pane is far enough from its end to offer the way down. */
-export const farFromEnd = (pane: { scrollHeight: number, scrollTop: number, clientHeight: number }) =>
-  pane.scrollHeight - pane.scrollTop - pane.clientHeight > SCROLL_DOWN_AFTER_PX
+type Pane = { scrollHeight: number, scrollTop: number, clientHeight: number }
+const distanceFromEnd = (pane: Pane) => pane.scrollHeight - pane.scrollTop - pane.clientHeight
+export const farFromEnd = (pane: Pane) => distanceFromEnd(pane) > SCROLL_DOWN_AFTER_PX
 
 function createConversationView(threadParam: unknown) {
   const chat = useChatStore()
@@ -200,7 +201,7 @@ function createConversationView(threadParam: unknown) {
         return
       }
       const element = pane.value
-      const atEnd = follow || !element || element.scrollHeight - element.scrollTop - element.clientHeight <= AT_END_PX
+      const atEnd = follow || !element || distanceFromEnd(element) <= AT_END_PX
       const merged = withMessages(messages.value, newestMessages(reply.data, PAGE_SIZE))
       if (merged.length !== messages.value.length) keepPlaceOnce = !atEnd
       messages.value = merged

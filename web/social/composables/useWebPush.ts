@@ -76,10 +76,11 @@ export function useWebPush() {
       console.error('pushManager.subscribe failed', error)
       return { ok: false, reason: 'subscribe_failed' }
     }
-    seenSubscription = JSON.stringify(subscription)
+    const token = JSON.stringify(subscription)
+    seenSubscription = token
     const reply = await registerDevice({
       provider: PUSH_PROVIDER,
-      token: JSON.stringify(subscription),
+      token,
       platform: pushPlatformLabel(),
       device_label: pushDeviceLabel(),
     })
@@ -138,13 +139,7 @@ export function endPushAtSignOut(): void {
       if (!reply.ok) console.error('device unregister failed', reply.message)
     })
   }
-  void (async () => {
-    const registration = await activeRegistration()
-    try {
-      const subscription = registration ? await registration.pushManager.getSubscription() : null
-      await subscription?.unsubscribe()
-    } catch (error) {
-      console.error('subscription.unsubscribe failed', error)
-    }
-  })()
+  void currentSubscription().then(subscription => subscription?.unsubscribe()).catch((error: unknown) => {
+    console.error('subscription.unsubscribe failed', error)
+  })
 }

@@ -61,11 +61,7 @@ export function sortMessages(messages: readonly ChatMessage[]): ChatMessage[] {
  * bring it); a message without an id is appended.
  */
 export function withMessage(messages: readonly ChatMessage[], message: ChatMessage): ChatMessage[] {
-  const at = present(message.id) ? messages.findIndex(m => sameUser(m.id, message.id)) : -1
-  if (at < 0) return sortMessages([...messages, message])
-  const next = [...messages]
-  next[at] = { ...messages[at], ...message }
-  return sortMessages(next)
+  return withMessages(messages, [message])
 }
 
 /**
@@ -76,7 +72,7 @@ export function withMessage(messages: readonly ChatMessage[], message: ChatMessa
 export function withMessages(messages: readonly ChatMessage[], read: readonly ChatMessage[]): ChatMessage[] {
   const next = [...messages]
   const at = new Map<string, number>()
-  next.forEach((m, i) => { if (present(m.id)) at.set(String(m.id), i) })
+  next.forEach((m, i) => { if (present(m.id) && !at.has(String(m.id))) at.set(String(m.id), i) })
   for (const message of read) {
     const known = present(message.id) ? at.get(String(message.id)) : undefined
     if (known === undefined) {

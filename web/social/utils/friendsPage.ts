@@ -2,7 +2,7 @@
 // the request rows and the display values of each card.
 import type { BlockedUser, ChatId, Friend, FriendRequest, UserCard } from '../types/chat'
 import { resolveMediaUrl, resolveUserLevel } from './chatFormat'
-import { ruNumericDate } from './dateTexts'
+import { numericDate } from './dateTexts'
 
 export type FriendsTab = 'friends' | 'requests' | 'blocked'
 
@@ -47,14 +47,6 @@ export function friendPicture(friend: Friend): string | null {
 
 export const friendLevel = (friend: Friend): number =>
   resolveUserLevel([friend.norvalis_level, friend.friend_norvalis_level, friend.friend_info?.norvalis_level])
-
-/** Day, month and year in the ru-RU numeric form; "" when unreadable. */
-export function numericDate(value: unknown): string {
-  if (!present(value) || value === '') return ''
-  const date = new Date(value as string | number)
-  if (Number.isNaN(date.getTime())) return ''
-  return ruNumericDate(date)
-}
 
 export function friendSinceLine(friend: Friend): string {
   if (friend.friend_since_label) return friend.friend_since_label

@@ -1,7 +1,7 @@
 // Readers of the chat service's social rows: id matching and the forms the
 // friends store keeps.
 import type { BlockedUser, BlockedUserRow, ChatId, Friend } from '../types/chat'
-import { ruNumericDate } from './dateTexts'
+import { numericDate } from './dateTexts'
 
 export const present = (value: unknown): boolean => value !== undefined && value !== null
 
@@ -27,10 +27,8 @@ function levelOf(...candidates: unknown[]): number {
 }
 
 function friendSinceLabel(value: unknown): string {
-  if (!present(value) || value === '') return ''
-  const date = new Date(value as string | number)
-  if (Number.isNaN(date.getTime())) return ''
-  return `В друзьях с ${ruNumericDate(date)}`
+  const date = numericDate(value)
+  return date ? `В друзьях с ${date}` : ''
 }
 
 export function normalizeFriend(row: Friend): Friend {

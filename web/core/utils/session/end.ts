@@ -22,6 +22,16 @@ function resetStores(done: Set<unknown>): void {
   }
 }
 
+function runHooks(hooks: Iterable<() => void>): void {
+  for (const hook of hooks) {
+    try {
+      hook()
+    } catch (error) {
+      console.error('[session] end hook failed:', error)
+    }
+  }
+}
+
 export const SIGN_IN_PAGE = '/account/auth'
 
 export interface EndSessionOptions {
@@ -37,13 +47,7 @@ export function signInAddress(returnUrl?: string): string {
 // returns it, anyone else may wait for it.
 export function endSession(options: EndSessionOptions = {}): ReturnType<typeof navigateTo> | undefined {
   // While the token is still held: what the ending session must still send.
-  for (const hook of sessionEndingHooks()) {
-    try {
-      hook()
-    } catch (error) {
-      console.error('[session] end hook failed:', error)
-    }
-  }
+  runHooks(sessionEndingHooks())
   useAuthStore().logout()
   useUserStore().$reset()
   const done = new Set<unknown>()
@@ -54,13 +58,7 @@ export function endSession(options: EndSessionOptions = {}): ReturnType<typeof n
   }
   // The notifications socket is one of these: the token watch closes it too,
   // but only on its next run.
-  for (const hook of sessionEndHooks()) {
-    try {
-      hook()
-    } catch (error) {
-      console.error('[session] end hook failed:', error)
-    }
-  }
+  runHooks(sessionEndHooks())
   if (!options.signIn) return undefined
   const returnUrl = options.signIn === true ? undefined : options.signIn.returnUrl
   return navigateTo(signInAddress(returnUrl), { replace: true })
