@@ -2,7 +2,7 @@
 // and record chosen, the filter, the search and the show-hidden switch, and
 // everything derived from them. One instance per page; the page is built anew
 // whenever the address's platform slug changes.
-import { computed, ref, shallowRef, watch, type Ref } from 'vue'
+import { computed, getCurrentInstance, onMounted, ref, shallowRef, watch, type Ref } from 'vue'
 import { orThrow } from '#core/api'
 import type { AchievementRecord, PlatformAchievements } from '../types/achievements'
 import { getAchievementsList } from '../api/game'
@@ -57,9 +57,29 @@ const defaultFetchList = (gameId: number | string): Promise<unknown> => getAchie
 
 const defaultReplace = (inApp: InApp) => (address: string) => inApp(() => navigateTo(address, { replace: true }))
 
+// A new address while the page is still being put up (its parts still
+// loading) can keep this instance instead of building the page anew, so a
+// choice's address waits until the page is mounted.
+function onceMounted(replace: (address: string) => unknown): (address: string) => unknown {
+  if (!getCurrentInstance()) return replace
+  let mounted = false
+  let waiting: string | null = null
+  onMounted(() => {
+    mounted = true
+    if (waiting !== null) replace(waiting)
+    waiting = null
+  })
+  return (address) => {
+    if (mounted) return replace(address)
+    waiting = address
+    return undefined
+  }
+}
+
 export function useAchievementsList(options: AchievementsListOptions) {
   const fetchList = options.fetchList ?? defaultFetchList
   const replace = options.replace ?? defaultReplace(appContext())
+  const replaceChoice = onceMounted(replace)
   const preferences = options.preferences ?? (useGamePreferencesStore() as ShowHiddenPreferences)
   const forgetPreviews = () => options.onForgetPreviews?.()
   const slug = addressSlug(options.segments)
@@ -155,7 +175,7 @@ export function useAchievementsList(options: AchievementsListOptions) {
     if (!choice) return
     forgetPreviews()
     select(choice.platform, defaultPlatformRecord(choice.platform))
-    if (choice.replaceWith) replace(choice.replaceWith)
+    if (choice.replaceWith) replaceChoice(choice.replaceWith)
   }
 
   let loaded = false
@@ -182,7 +202,7 @@ export function useAchievementsList(options: AchievementsListOptions) {
   function pressPlatform(platform: PlatformAchievements) {
     select(platform, platformButtonRecord(platform))
     if (slug !== platformSlug(platform.platform_title)) {
-      replace(achievementsAddress(options.gameId.value as number | string, platform.platform_title))
+      replaceChoice(achievementsAddress(options.gameId.value as number | string, platform.platform_title))
     }
   }
 
