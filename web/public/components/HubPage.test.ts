@@ -1,15 +1,16 @@
-import { describe, expect, it } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 import { mount } from '@vue/test-utils'
+import { unref } from 'vue'
 import HubPage from './HubPage.vue'
 import type { HubPageData } from '../types/hub'
-import { PLAYERS } from '../utils/hub/players'
-import { ACTIVITIES } from '../utils/hub/activities'
-import { COMMUNITIES } from '../utils/hub/communities'
-import { TEAM_SEARCH } from '../utils/hub/teamSearch'
-import { COMMUNICATION } from '../utils/hub/communication'
-import { GENRES_THEMES } from '../utils/hub/genresThemes'
-import { NEWS } from '../utils/hub/news'
-import { GUIDES } from '../utils/hub/guides'
+import PLAYERS from '../utils/hubs/players.json'
+import ACTIVITIES from '../utils/hubs/activities.json'
+import COMMUNITIES from '../utils/hubs/communities.json'
+import TEAM_SEARCH from '../utils/hubs/team-search.json'
+import COMMUNICATION from '../utils/hubs/communication.json'
+import GENRES_THEMES from '../utils/hubs/genres-themes.json'
+import NEWS from '../utils/hubs/news.json'
+import GUIDES from '../utils/hubs/guides.json'
 
 const full = {
   title: 'Игроки',
@@ -19,6 +20,10 @@ const full = {
   timeline: [{ title: 'Этап', description: 'Об этапе.', status: 'план' }],
   quickLinks: [{ title: 'Действие', description: 'О действии.', icon: 'fa-light fa-bolt', badge: 'важно' }],
 }
+
+// The page's head goes through Nuxt's useHead, here a recorder.
+const useHead = vi.fn()
+vi.stubGlobal('useHead', useHead)
 
 const headings = (wrapper: ReturnType<typeof mount>) => wrapper.findAll('h2').map(h => h.text())
 
@@ -45,6 +50,14 @@ describe('HubPage', () => {
     expect(wrapper.find(`[data-testid="${testId}"]`).exists()).toBe(false)
     expect(headings(wrapper)).not.toContain(heading)
     expect(headings(wrapper)).toHaveLength(3)
+  })
+
+  it('sets the page head: the title followed by " — Норвалис", and the description as its meta', () => {
+    useHead.mockClear()
+    mount(HubPage, { props: full })
+    const [{ title, meta }] = useHead.mock.lastCall!
+    expect(unref(title)).toBe('Игроки — Норвалис')
+    expect(meta.map((m: { name: string, content: unknown }) => [m.name, unref(m.content)])).toEqual([['description', 'Описание страницы.']])
   })
 
   it('with only a title it shows the header and nothing else', () => {
