@@ -1,4 +1,4 @@
-// Lint of the web client: the layer, request and sign-out rules (see
+// Lint of the web client: the layer, request (sockets included) and sign-out rules (see
 // scripts/lint/layers.mjs), the house rules of the templates, and the
 // TypeScript and Vue parsers. `npm run lint`.
 import tseslint from 'typescript-eslint'

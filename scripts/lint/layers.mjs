@@ -6,7 +6,7 @@
 // - an area reaches another area only through that area's public entry
 //   (#<area>, i.e. web/<area>/index.ts);
 // - only web/core/api talks HTTP to the backend: no $fetch, fetch or useFetch
-//   elsewhere (the socket clients read the token through accessToken());
+//   elsewhere, and no `new WebSocket` (sockets are made by its createSocket);
 // - only endSession (web/core/utils/session/) clears the auth store, so no
 //   sign-out forgets an account store.
 import { readdirSync, readFileSync, existsSync } from 'node:fs'
@@ -93,24 +93,37 @@ export function areaAutoImports() {
   return names
 }
 
+// The global a callee names: fetch, window.fetch, globalThis.WebSocket …, else null.
+function globalName(callee) {
+  if (callee.type === 'Identifier') return callee.name
+  return callee.type === 'MemberExpression' && !callee.computed && callee.object.type === 'Identifier'
+    && ['window', 'globalThis', 'self'].includes(callee.object.name) && callee.property.type === 'Identifier' ? callee.property.name
+    : null
+}
+
 const requestRule = {
   meta: {
     type: 'problem',
     messages: {
       request: '{{what}} outside web/core/api: write the endpoint in <area>/api/ on the request client (#core/api).',
+      socket: '{{what}} outside web/core/api: open the socket with createSocket (#core/api), which holds the reconnect policy.',
     },
     schema: [],
   },
   create(context) {
     const rel = relative(WEB, context.filename).split(sep).join('/')
-    if (rel.startsWith('..') || rel.startsWith('core/api/') || rel.startsWith('core/testing/') || rel.startsWith('server/')) return {}
+    if (rel.startsWith('..') || rel.startsWith('core/api/')) return {}
+    const sockets = {
+      NewExpression(node) {
+        const name = globalName(node.callee)
+        if (name === 'WebSocket') context.report({ node, messageId: 'socket', data: { what: 'new WebSocket()' } })
+      },
+    }
+    if (rel.startsWith('core/testing/') || rel.startsWith('server/')) return sockets
     return {
+      ...sockets,
       CallExpression(node) {
-        const callee = node.callee
-        const name = callee.type === 'Identifier' ? callee.name
-          : callee.type === 'MemberExpression' && !callee.computed && callee.object.type === 'Identifier'
-            && ['window', 'globalThis', 'self'].includes(callee.object.name) && callee.property.type === 'Identifier' ? callee.property.name
-            : null
+        const name = globalName(node.callee)
         if (name && ['$fetch', 'fetch', 'useFetch', 'useLazyFetch'].includes(name)) context.report({ node, messageId: 'request', data: { what: `${name}()` } })
       },
       MemberExpression(node) {

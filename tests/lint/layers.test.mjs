@@ -1,5 +1,5 @@
 // The lint's own test: each fixture is linted as if it stood at a place in
-// web/, and the layer, request and sign-out rules must refuse what they are for.
+// web/, and the layer, request (and socket) and sign-out rules must refuse what they are for.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
@@ -22,6 +22,10 @@ const cases = [
   ['area-imports-other-area.ts', 'web/games/utils/fixture.ts', ['layers/imports']],
   ['raw-request.ts', 'web/games/utils/fixture.ts', ['layers/requests', 'layers/requests', 'layers/requests', 'layers/requests']],
   ['raw-request.ts', 'web/core/api/fixture.ts', []],
+  ['raw-socket.ts', 'web/social/composables/fixture.ts', ['layers/requests', 'layers/requests', 'layers/requests']],
+  ['raw-socket.ts', 'web/core/composables/fixture.ts', ['layers/requests', 'layers/requests', 'layers/requests']],
+  ['raw-socket.ts', 'web/core/testing/fixture.ts', ['layers/requests', 'layers/requests', 'layers/requests']],
+  ['raw-socket.ts', 'web/core/api/fixture.ts', []],
   ['allowed.ts', 'web/games/utils/fixture.ts', []],
   ['sign-out-elsewhere.ts', 'web/core/middleware/fixture.ts', ['layers/sign-out', 'layers/sign-out', 'layers/sign-out']],
   ['sign-out-elsewhere.ts', 'web/core/utils/session/fixture.ts', []],

@@ -45,7 +45,23 @@
 //   `message`): the backend's own words (`detail`, `error` or `message` of the
 //   reply), never a method or address; none for a bare status or no answer, and
 //   the page then shows its own text.
-// - accessToken(): the one accessor of the token, for the socket clients.
+// - accessToken(): the one accessor of the token, for the notifications socket.
+// - Sockets (./socket.ts): nothing else under web/ makes a WebSocket (the lint
+//   refuses `new WebSocket` outside web/core/api/). A caller gives the address,
+//   its reconnect policy and hooks for what it logs and reads:
+//
+//     const socket = createSocket({
+//       address: () => socketAddress('/ws/chat/'),   // read at each open; null opens nothing
+//       policy: { baseMs: 1000, capMs: 30_000, maxAttempts: 5, finalCloseCodes: [], retryFailedCreate: false },
+//       frame: frame => show(frame),                 // each text message, parsed as JSON
+//     })
+//     socket.connect(); socket.send({ type: 'typing' }); socket.disconnect()
+//
+//   The wait before reconnect n is min(baseMs × 2^n, capMs); the count goes
+//   back to 0 at an open; after a close code in finalCloseCodes nothing is
+//   scheduled; past maxAttempts the giveUp hook runs. The notifications socket
+//   (web/core/composables/useNotificationsSocket.ts) and the chat socket
+//   (web/social/composables/useChatSocket.ts) hold their policies.
 // - Sign-out: endSession() and registerAccountStore() live in
 //   '#core/utils/session'; a store holding account data registers itself there.
 // - Tests: stubBackend() from '#core/testing' stubs fetch and the runtime
@@ -55,3 +71,7 @@ export {
   type ApiResult, type ApiSuccess, type ApiFailure, type ApiPath, type FailureReason, type Method, type Query,
   type QueryValue, type RequestOptions, type Service, type SessionRule,
 } from './client'
+export {
+  createSocket, nextReconnect, socketAddress,
+  type Reconnect, type ReconnectCause, type ReconnectPolicy, type SocketClient, type SocketHooks, type SocketOptions,
+} from './socket'

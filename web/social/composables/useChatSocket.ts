@@ -2,21 +2,27 @@
 // caller (never the notifications socket), closed when the caller unmounts.
 // It carries no credential: the service knows the user by its connection.
 import { getCurrentInstance, onUnmounted, ref } from 'vue'
-import { getApiUrl } from '#core/utils/configs'
+import { createSocket, socketAddress, type ReconnectPolicy } from '#core/api'
 import type { ChatId } from '../types/chat'
 
 export type ChatFrame = { type?: unknown, [field: string]: unknown }
 export type ChatFrameListener = (frame: ChatFrame) => void
 
-const MAX_RECONNECTS = 5
-const DELAY_BASE_MS = 1000
-const DELAY_CAP_MS = 30_000
+// Five reconnects after 2, 4, 8, 16 and 30 s, whatever the close code; a
+// socket that cannot be made is not retried.
+export const CHAT_POLICY: ReconnectPolicy = {
+  baseMs: 1000,
+  capMs: 30_000,
+  maxAttempts: 5,
+  finalCloseCodes: [],
+  retryFailedCreate: false,
+}
 
 export function chatSocketUrl(): string {
   try {
-    const origin = (getApiUrl() || '').replace(/\/$/, '')
-    if (!origin) throw new Error('NUXT_PUBLIC_API_BASE не задан')
-    return `${origin.replace(/^http/, 'ws')}/ws/chat/`
+    const address = socketAddress('/ws/chat/')
+    if (!address) throw new Error('NUXT_PUBLIC_API_BASE не задан')
+    return address
   }
   catch (error) {
     console.error('Не удалось получить адрес WebSocket из configs:', error)
@@ -25,8 +31,17 @@ export function chatSocketUrl(): string {
   }
 }
 
-export function chatReconnectDelay(attempt: number): number {
-  return Math.min(DELAY_BASE_MS * 2 ** attempt, DELAY_CAP_MS)
+// Each listener runs on its own: one that throws is logged and the next still runs.
+function tell<T extends unknown[]>(listeners: Iterable<(...args: T) => void>, args: T, failure: string) {
+  // A copy: a listener that removes itself does not make the next one skip.
+  for (const listener of [...listeners]) {
+    try {
+      listener(...args)
+    }
+    catch (error) {
+      console.error(failure, error)
+    }
+  }
 }
 
 export function useChatSocket() {
@@ -36,111 +51,48 @@ export function useChatSocket() {
   // Told of every open after the first: frames sent while the socket was
   // down are lost, so a listener reads again what it shows.
   const reopenListeners = new Set<() => void>()
-  let openedBefore = false
-  let socket: WebSocket | null = null
-  let reconnectTimer: ReturnType<typeof setTimeout> | null = null
 
-  function scheduleReconnect() {
-    if (reconnectAttempts.value >= MAX_RECONNECTS) {
-      console.error('❌ Не удалось переподключиться к WebSocket')
-      return
-    }
-    reconnectAttempts.value += 1
-    const delay = chatReconnectDelay(reconnectAttempts.value)
-    console.log(`🔄 Переподключение через ${Math.round(delay / 1000)}с (попытка ${reconnectAttempts.value}/${MAX_RECONNECTS})`)
-    reconnectTimer = setTimeout(() => {
-      reconnectTimer = null
-      connect()
-    }, delay)
-  }
-
-  function deliver(event: MessageEvent) {
-    let frame: ChatFrame
-    try {
-      frame = JSON.parse(String(event.data))
-    }
-    catch (error) {
-      console.error('Ошибка парсинга сообщения:', error)
-      return
-    }
-    // A copy: a listener that removes itself does not make the next one skip.
-    for (const listener of [...listeners]) {
-      try {
-        listener(frame)
-      }
-      catch (error) {
-        console.error('Ошибка в обработчике сообщения:', error)
-      }
-    }
-  }
-
-  function connect() {
-    let opened: WebSocket
-    try {
-      opened = new WebSocket(chatSocketUrl())
-    }
-    catch (error) {
-      console.error('Ошибка создания WebSocket:', error)
-      return
-    }
-    socket = opened
-    // Events of a socket that is no longer the current one change nothing.
-    opened.onopen = () => {
-      if (socket !== opened) return
+  const socket = createSocket({
+    address: chatSocketUrl,
+    policy: CHAT_POLICY,
+    open: (reopened) => {
       console.log('✅ WebSocket подключен')
       isConnected.value = true
       reconnectAttempts.value = 0
-      const reopened = openedBefore
-      openedBefore = true
-      if (!reopened) return
-      for (const listener of [...reopenListeners]) {
-        try {
-          listener()
-        }
-        catch (error) {
-          console.error('Ошибка в обработчике переподключения:', error)
-        }
-      }
-    }
-    opened.onmessage = (event) => {
-      if (socket === opened) deliver(event)
-    }
-    opened.onerror = (event) => {
-      if (socket !== opened) return
+      if (reopened) tell(reopenListeners, [], 'Ошибка в обработчике переподключения:')
+    },
+    frame: frame => tell(listeners, [frame as ChatFrame], 'Ошибка в обработчике сообщения:'),
+    badFrame: error => console.error('Ошибка парсинга сообщения:', error),
+    error: (event) => {
       console.error('WebSocket ошибка:', event)
       isConnected.value = false
-    }
-    opened.onclose = (event) => {
-      if (socket !== opened) return
+    },
+    close: (event) => {
       console.log('❌ WebSocket отключен:', event.code, event.reason)
-      socket = null
       isConnected.value = false
-      scheduleReconnect()
-    }
-  }
+    },
+    createFailed: error => console.error('Ошибка создания WebSocket:', error),
+    retry: (waitMs, attempt) => {
+      reconnectAttempts.value = attempt
+      console.log(`🔄 Переподключение через ${Math.round(waitMs / 1000)}с (попытка ${attempt}/${CHAT_POLICY.maxAttempts})`)
+    },
+    giveUp: () => console.error('❌ Не удалось переподключиться к WebSocket'),
+  })
+
+  const connect = () => socket.connect()
 
   function disconnect() {
-    if (reconnectTimer !== null) clearTimeout(reconnectTimer)
-    reconnectTimer = null
-    const current = socket
-    socket = null
+    socket.disconnect()
     isConnected.value = false
-    try {
-      current?.close()
-    }
-    catch {
-      // closing is best effort; the socket is let go either way
-    }
   }
 
   // A closing socket drops frames without an error, so the socket's own
   // state must be open too: a caller told false falls back to the chat API.
   function sendMessage(frame: Record<string, unknown>): boolean {
-    if (!socket || !isConnected.value || socket.readyState !== WebSocket.OPEN) {
+    if (!isConnected.value || !socket.send(frame)) {
       console.error('WebSocket не подключен')
       return false
     }
-    socket.send(JSON.stringify(frame))
     return true
   }
 
