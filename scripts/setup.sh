@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev libsodium-dev libcurl4-openssl-dev libssl-dev libzip-dev
   minisign openssl zip
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool imagemagick webkit2gtk-driver chromium dbus-x11
+  xvfb xauth x11-utils xdotool imagemagick webkit2gtk-driver chromium chromium-headless-shell dbus-x11
   libnotify-dev dbus dbus-daemon clang libclang-rt-dev clang-format
   openbox trayer wmctrl ccache
 )

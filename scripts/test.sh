@@ -29,33 +29,58 @@ lint_and_types() {
 }
 stage_start "lint and type check" lint_and_types
 stage_start "vitest" npx vitest run
+
+# The page tests need only the built client and the shell's page script: the
+# script is built first, then the page tests run beside the rest of the shell
+# build and the shell tests. Each page test file starts its own fixture
+# backend, static server and browser on free ports, so files run side by
+# side; the largest start first, so that no long file is left running alone
+# at the end. The files under timed/ measure main-thread time or frames: they
+# run after the others, one at a time, on a machine no longer loaded by them.
+# A test that waits on something that never comes fails after five minutes
+# instead of holding the whole run.
+shell_options=(-DNORVALIS_TESTS=ON -DNORVALIS_TEST_BUILDS=ON)
+stage "page script build" env NORVALIS_BUILD_STEP=shell NORVALIS_BUILD_TARGETS=page_script ./scripts/build.sh "${shell_options[@]}"
+page_jobs=${NORVALIS_PAGE_TEST_JOBS:-$(($(nproc) / 2))}
+((page_jobs >= 1)) || page_jobs=1
+mapfile -t page_files < <(ls -S tests/web/*.test.mjs)
+stage_start "page tests" node --test --test-concurrency="$page_jobs" --test-timeout=300000 "${page_files[@]}"
 # Every shell target, the window tests' build with the fixture backend's
 # client among them, in one ninja run.
-stage "shell build" env NORVALIS_BUILD_STEP=shell ./scripts/build.sh -DNORVALIS_TESTS=ON -DNORVALIS_TEST_BUILDS=ON
+stage "shell build" env NORVALIS_BUILD_STEP=shell ./scripts/build.sh "${shell_options[@]}"
 stage_finish "lint and type check"
 echo "==> Web client unit tests (vitest)"
 stage_finish "vitest"
 
 # One virtual display for every test that opens a window.
 start_xvfb
-
-# Each page test file starts its own fixture backend, static server and
-# browser on free ports, so files run side by side, beside the shell tests.
-# The files under timed/ measure main-thread time or frames: they run after
-# the others, one at a time, on a machine no longer loaded by them. A test
-# that waits on something that never comes fails after five minutes instead
-# of holding the whole run.
-page_jobs=${NORVALIS_PAGE_TEST_JOBS:-$(($(nproc) / 2))}
-((page_jobs >= 1)) || page_jobs=1
 stage_start "ctest" ctest --test-dir build --output-on-failure -j "$(nproc)"
 echo "==> Page tests (node --test, $page_jobs files at once)"
-stage "page tests" node --test --test-concurrency="$page_jobs" --test-timeout=300000 tests/web/*.test.mjs
+stage_finish "page tests"
 echo "==> Shell tests (ctest)"
 stage_finish "ctest"
 echo "==> Timed page tests (node --test, one file at a time)"
 stage "timed page tests" node --test --test-concurrency=1 --test-timeout=300000 tests/web/timed/*.test.mjs
 
-# The desktop tests share the display and the single-instance lock: one file
-# at a time, with nothing else running.
-echo "==> Desktop tests (node --test)"
-stage "desktop tests" node --test --test-concurrency=1 --test-timeout=300000 tests/desktop/
+# The desktop tests run in three groups side by side, each on a display and
+# in an XDG_RUNTIME_DIR of its own (windows, the single-instance lock), one
+# file at a time inside a group; the two files that start the fixture backend
+# on the window build's port share a group. Nothing else runs beside them.
+desktop_group() {
+  with_own_display node --test --test-concurrency=1 --test-timeout=300000 "$@"
+}
+echo "==> Desktop tests (node --test, three groups side by side)"
+window_group=(tests/desktop/window.test.mjs tests/desktop/web-client.test.mjs tests/desktop/desktop-client.test.mjs
+  tests/desktop/startup.test.mjs)
+other_group=()
+for file in tests/desktop/*.test.mjs; do
+  [[ $file == tests/desktop/tray.test.mjs || " ${window_group[*]} " == *" $file "* ]] || other_group+=("$file")
+done
+stage_start "desktop tests: tray" desktop_group tests/desktop/tray.test.mjs
+stage_start "desktop tests: window" desktop_group "${window_group[@]}"
+stage_start "desktop tests: others" desktop_group "${other_group[@]}"
+desktop_status=0
+for group in tray window others; do
+  stage_finish "desktop tests: $group" || desktop_status=1
+done
+exit "$desktop_status"

@@ -19,3 +19,24 @@ start_xvfb() {
 stop_xvfb() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2> /dev/null || true
 }
+
+# Runs a command on a virtual display of its own (Xvfb picks a free number)
+# with an XDG_RUNTIME_DIR of its own, so that commands run side by side share
+# neither windows nor the single-instance lock; the display ends with it.
+with_own_display() {
+  local dir status=0 pid display
+  dir=$(mktemp -d)
+  chmod 700 "$dir"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$dir/display" > /dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do
+    [ -s "$dir/display" ] && break
+    sleep 0.1
+  done
+  display=":$(cat "$dir/display")"
+  mkdir -m 700 "$dir/run"
+  DISPLAY=$display XDG_RUNTIME_DIR=$dir/run "$@" || status=$?
+  kill "$pid" 2> /dev/null || true
+  rm -rf "$dir"
+  return "$status"
+}

@@ -1,6 +1,8 @@
-// Debian's Chromium, headless, driven by playwright-core, with a fresh profile
-// per launch; and the usual set-up of a page test: fixture backend, static
-// server of the built client, and console capture.
+// Debian's Chromium headless shell (the browser's engine without its windows
+// and their own renderers: about a third less processor time a page), driven
+// by playwright-core, with a fresh profile per launch; and the usual set-up
+// of a page test: fixture backend, static server of the built client, and
+// console capture.
 import { chromium } from 'playwright-core'
 import { join } from 'node:path'
 import { readFileSync, existsSync } from 'node:fs'
@@ -9,6 +11,8 @@ import { startStaticServer } from './static-server.mjs'
 
 const args = ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
   '--disable-sync', '--no-first-run']
+
+const chromiumBinary = '/usr/bin/chromium-headless-shell'
 
 export const shellEmulation = join(import.meta.dirname, 'shell-emulation.js')
 // The page script the shell serves, written by the shell build.
@@ -38,7 +42,7 @@ export async function startWorld({ settings = () => ({}) } = {}) {
     settings: { analyticsCounterId: '10000001', analyticsTagUrl: `${fixture.url}/__analytics/tag.js`, ...settings(fixture.url) },
   })
   // Playwright starts the browser with a fresh temporary profile of its own.
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args })
+  const browser = await chromium.launch({ executablePath: chromiumBinary, headless: true, args })
   const consoleLines = []
   return {
     fixture,
