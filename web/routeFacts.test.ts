@@ -1,8 +1,12 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest'
-import { ROBOTS_INDEX, ROBOTS_NOINDEX, robotsFor, sitemapPaths, withoutLeftBar } from './routeFacts'
-import { parameterlessRoutes } from './pageRoutes.mjs'
+import { PAGE_TABLE, ROBOTS_INDEX, ROBOTS_NOINDEX, pageFacts, robotsFor, sitemapPaths, withoutLeftBar } from './routeFacts'
+import { existsSync, readdirSync, readFileSync } from 'node:fs'
+import { LAYERS, parameterlessRoutes } from './pageRoutes.mjs'
 import { mainMenu } from './core/utils/leftBarMenu'
+import { registerPages } from './core/utils/pageRegistry'
+
+registerPages(PAGE_TABLE)
 
 describe('the route table', () => {
   it.each([
@@ -21,6 +25,27 @@ describe('the route table', () => {
     ['/user/library', true, false], ['/games/7', false, false], ['/404', false, false], ['/auth/callback', false, false],
   ])('%s (staff %s) has no left bar: %s', (path, staff, without) => {
     expect(withoutLeftBar(path, staff)).toBe(without)
+  })
+
+  // The guard reads these off the matched route records.
+  it.each([
+    ['/user', true, false], ['/user/library', true, false], ['/user/messages/:threadId()', true, false],
+    ['/user/admin', true, true], ['/user/admin/users/:id()', true, true],
+    ['/account/auth', false, false], ['/auth/callback', false, false], ['/games/7', false, false], ['/', false, false],
+  ])('%s: private %s, staff %s', (path, isPrivate, staff) => {
+    const facts = pageFacts(path)
+    expect([facts.private === true, facts.staff === true]).toEqual([isPrivate, staff])
+  })
+
+  it('holds every area\'s table, and each area registers its own in the client', async () => {
+    for (const layer of LAYERS) {
+      const { pages } = await import(`./${layer}/pages.ts`)
+      expect(PAGE_TABLE).toEqual(expect.arrayContaining([...pages]))
+      const plugins = new URL(`./${layer}/plugins/`, import.meta.url)
+      const registers = existsSync(plugins) && readdirSync(plugins).some(name => /(^|\.)pages\.ts$/.test(name)
+        && readFileSync(new URL(name, plugins), 'utf8').includes('registerPages(pages)'))
+      expect(registers, layer).toBe(true)
+    }
   })
 
   it('lists the sitemap in its order, every entry a page of its own', () => {

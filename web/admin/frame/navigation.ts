@@ -1,5 +1,6 @@
 // The moderator panel's navigation: its eight groups, which entries the
 // current address highlights, and which groups stand open.
+import { adminNavGroups, adminPageRows } from '../pages'
 
 export interface AdminNavItem {
   path: string
@@ -14,39 +15,14 @@ export interface AdminNavGroup {
   items: AdminNavItem[]
 }
 
-const group = (key: string, title: string, glyph: string, items: Array<[string, string]>): AdminNavGroup => ({
+// The groups and entries of the panel's page table (web/admin/pages.ts).
+export const adminNavigation: readonly AdminNavGroup[] = adminNavGroups.map(([key, title, glyph]) => ({
   key,
   title,
   icon: `fa-light ${glyph}`,
   iconActive: `fa-duotone fa-light ${glyph}`,
-  items: items.map(([path, itemTitle]) => ({ path: `/user/admin/${path}`, title: itemTitle })),
-})
-
-export const adminNavigation: readonly AdminNavGroup[] = [
-  group('overview', 'Обзор', 'fa-gauge-high', [
-    ['dashboard', 'Дашборд'], ['cron', 'Cron-задачи'], ['tokens', 'Токены и интеграции'], ['notifications-test', 'Тест уведомлений'],
-  ]),
-  group('users', 'Пользователи', 'fa-users', [
-    ['users', 'Список юзеров'], ['affiliates', 'Рефералка'], ['norvalis-config', 'Глобальный конфиг'],
-  ]),
-  group('content', 'Контент', 'fa-gamepad', [
-    ['games', 'Игры'], ['achievements', 'Достижения'], ['comments', 'Комментарии к ачивкам'], ['game-platforms', 'Платформы игр'],
-  ]),
-  group('meta', 'Таксономии', 'fa-tags', [
-    ['genres', 'Жанры'], ['themes', 'Темы'], ['perspectives', 'Перспективы'], ['visual-styles', 'Стили'],
-    ['keywords', 'Ключевые слова'], ['franchises', 'Франшизы'], ['series', 'Серии'], ['engines', 'Движки'],
-    ['developers', 'Разработчики'],
-  ]),
-  group('parsing', 'Парсинг', 'fa-spider', [
-    ['parsing', 'Сводка по источникам'], ['parsing/hltb', 'HowLongToBeat'], ['parsing/stratege', 'Stratege'],
-    ['parsing/psnprofiles', 'PSNProfiles'], ['parsing/trueachievements', 'TrueAchievements'],
-  ]),
-  group('finance', 'Финансы', 'fa-ruble-sign', [
-    ['subscriptions', 'Подписки'], ['payments', 'Платежи'], ['subscription-types', 'Типы подписок'],
-  ]),
-  group('community', 'Сообщество', 'fa-comments', [['chat', 'Чаты'], ['friendships', 'Дружба']]),
-  group('ecosystem', 'Экосистема', 'fa-seedling', [['ecosystem', 'Waits-лист']]),
-]
+  items: adminPageRows.filter(row => row.nav?.[0] === key).map(row => ({ path: `/user/admin/${row.path}`, title: row.nav![1] })),
+}))
 
 // One final slash is dropped, except from "/" itself.
 export function normalisePath(path: string): string {

@@ -1,6 +1,8 @@
-// The moderator pages' names: the page title handed to the head manager and
-// the header's title, by route name. Pages with a parameter put their own
-// header title once their record is loaded.
+// The moderator pages' names, by route name, from the panel's page table
+// (web/admin/pages.ts): the page title handed to the head manager and the
+// header's title. Pages with a parameter put their own header title once
+// their record is loaded.
+import { adminPageRows } from '../pages'
 
 export const ADMIN_TITLE_SUFFIX = ' • Панель Модера'
 
@@ -10,40 +12,15 @@ export interface AdminPageNames {
   header: string
 }
 
-const standard = (name: string, header = name): AdminPageNames => ({ pageTitle: `${name}${ADMIN_TITLE_SUFFIX}`, header })
+// "users/[id]" is the route "user-admin-users-id"; "users" is users/index.vue's.
+const routeName = (path: string) => `user-admin-${path.replace(/\//g, '-').replace(/[[\]]/g, '')}`
 
-export const adminPages: Readonly<Record<string, AdminPageNames>> = {
-  'user-admin-dashboard': standard('Дашборд'),
-  'user-admin-cron': standard('Cron-задачи'),
-  'user-admin-tokens': standard('Токены и интеграции'),
-  'user-admin-notifications-test': standard('Тест уведомлений'),
-  'user-admin-users': standard('Пользователи'),
-  'user-admin-users-id': standard('Юзер'),
-  'user-admin-affiliates': standard('Рефералка', 'Реферальная система'),
-  'user-admin-norvalis-config': standard('Глобальный конфиг'),
-  'user-admin-games': { pageTitle: 'Список игр на портале Норвалис', header: 'Игры' },
-  'user-admin-achievements': standard('Достижения'),
-  'user-admin-comments': standard('Комментарии к ачивкам'),
-  'user-admin-game-platforms': standard('Платформы игр'),
-  'user-admin-genres': standard('Жанры'),
-  'user-admin-themes': standard('Темы'),
-  'user-admin-perspectives': standard('Перспективы'),
-  'user-admin-visual-styles': standard('Визуальные стили'),
-  'user-admin-keywords': standard('Ключевые слова'),
-  'user-admin-franchises': standard('Франшизы'),
-  'user-admin-series': standard('Серии игр'),
-  'user-admin-engines': standard('Игровые движки'),
-  'user-admin-developers': standard('Разработчики', 'Разработчики и издатели'),
-  'user-admin-parsing': standard('Парсинг'),
-  'user-admin-parsing-source': { pageTitle: 'Источник • Парсинг', header: 'Источник' },
-  'user-admin-subscriptions': standard('Подписки'),
-  'user-admin-payments': standard('Платежи'),
-  'user-admin-subscription-types': standard('Типы подписок'),
-  'user-admin-chat': standard('Чаты'),
-  'user-admin-chat-id': standard('Тред чата'),
-  'user-admin-friendships': standard('Дружба'),
-  'user-admin-ecosystem': standard('Экосистема', 'Экосистема • Wait-листы'),
-}
+export const adminPages: Readonly<Record<string, AdminPageNames>> = Object.fromEntries(adminPageRows
+  .filter(row => row.name !== undefined || row.pageTitle !== undefined)
+  .map(row => [routeName(row.path), {
+    pageTitle: row.pageTitle ?? `${row.name}${ADMIN_TITLE_SUFFIX}`,
+    header: row.header ?? row.name ?? '',
+  }]))
 
 // The per-source parsing page is titled by its source's label.
 export const parsingSourceTitle = (label: string | null | undefined): string => `${label || 'Источник'} • Парсинг`

@@ -1,28 +1,30 @@
-// Guards every page under /user and the sign-in page. Decisions follow the
-// matched route, not the typed text: the router matches paths without regard
-// to case, so "/User/Admin/users" is the moderator route as well.
+// Guards every page under /user and the sign-in page; which pages need a
+// session or staff are the areas' page facts. Decisions follow the matched
+// route, not the typed text: the router matches paths without regard to case,
+// so "/User/Admin/users" is the moderator route as well.
 import { endSession, signInAddress, verifySession } from '../utils/session'
 import { safeReturnPath } from '../utils/returnUrl'
 import { useAuthStore } from '../stores/auth'
+import { factsOf } from '../utils/pageRegistry'
 
 export default defineNuxtRouteMiddleware(async (to) => {
   const auth = useAuthStore()
-  const signInPath = to.name === 'account-auth' || to.name === 'auth-callback'
+  const matched = (fact: 'private' | 'staff') => to.matched.some(record => factsOf(record.path)[fact] === true)
+  const privatePage = matched('private')
   const toSignIn = () => navigateTo(signInAddress(to.fullPath), { replace: true })
 
   if (!auth.accessToken) {
-    return signInPath ? undefined : toSignIn()
+    return privatePage ? toSignIn() : undefined
   }
   const session = await verifySession()
   if (!session.isAuthenticated) {
     // A refused token ends the session like any sign-out: every account
     // store, the library's saved copy of this account included.
-    return endSession(signInPath ? {} : { signIn: { returnUrl: to.fullPath } })
+    return endSession(privatePage ? { signIn: { returnUrl: to.fullPath } } : {})
   }
   auth.setAuthenticated(true)
 
-  const staffOnly = to.matched.some(record => record.path === '/user/admin' || record.path.startsWith('/user/admin/'))
-  if (staffOnly && session.data?.is_staff !== true) {
+  if (matched('staff') && session.data?.is_staff !== true) {
     return navigateTo('/user/dashboard') // in the navigation's own mode
   }
   if (to.name === 'account-auth') {

@@ -1,5 +1,10 @@
 import { describe, expect, it } from 'vitest'
 import { gameBasePath, gameMenu, isActivePath, mainMenu, openFlagsFor } from './leftBarMenu'
+import { registerPages } from './pageRegistry'
+import { PAGE_TABLE } from '../../routeFacts'
+
+// The client's registry, filled as the areas' plugins fill it.
+registerPages(PAGE_TABLE)
 
 const counts = { friendRequests: 0, unreadMessages: 0, unreadNotifications: 0 }
 const activeTitles = (current: string, menu: ReturnType<typeof mainMenu>) =>

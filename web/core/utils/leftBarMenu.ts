@@ -1,4 +1,6 @@
-// The left bar's two menus and the rules that mark their entries active.
+// The left bar's two menus, built from the areas' page facts, and the rules
+// that mark their entries active.
+import { registeredPages, type MenuBadgeKey, type MenuGroupKey, type PageMenuEntry, type PageRow } from './pageRegistry'
 
 export interface MenuItem {
   path: string
@@ -16,11 +18,7 @@ export interface MenuGroup {
 
 export type Menu = Record<string, MenuGroup>
 
-export interface MenuCounts {
-  friendRequests: number
-  unreadMessages: number
-  unreadNotifications: number
-}
+export type MenuCounts = Record<MenuBadgeKey, number>
 
 function normalise(path: string): string {
   return path !== '/' && path.endsWith('/') ? path.slice(0, -1) : path
@@ -34,87 +32,63 @@ export function isActivePath(current: string, path: string): boolean {
   return here === target || here.startsWith(`${target}/`)
 }
 
+// The bar's headings; their entries are the areas' page facts (menu).
+const GROUPS: Record<MenuGroupKey, { menu: 'main' | 'game', title: string, glyph: string }> = {
+  account: { menu: 'main', title: 'Твой Уголок', glyph: 'fa-house-heart' },
+  games: { menu: 'main', title: 'Публичная зона', glyph: 'fa-group-arrows-rotate' },
+  game: { menu: 'game', title: 'Меню Игры', glyph: 'fa-joystick' },
+  community: { menu: 'game', title: 'Сообщество', glyph: 'fa-joystick' },
+}
+
+type MenuRow = PageRow & { menu: PageMenuEntry }
+
+function menuRows(kind: 'main' | 'game', rows: readonly PageRow[]): MenuRow[] {
+  return rows.filter((row): row is MenuRow => row.menu !== undefined && GROUPS[row.menu.group].menu === kind)
+}
+
+function buildMenu(kind: 'main' | 'game', rows: readonly PageRow[], item: (row: MenuRow) => MenuItem): Menu {
+  const entries = menuRows(kind, rows)
+  const menu: Menu = {}
+  for (const [key, group] of Object.entries(GROUPS) as Array<[MenuGroupKey, typeof GROUPS[MenuGroupKey]]>) {
+    const own = entries.filter(row => row.menu.group === key).sort((a, b) => a.menu.place - b.menu.place)
+    if (group.menu !== kind || own.length === 0) continue
+    const subItems = own.map(item)
+    const opener = own.findIndex(row => row.menu.opens)
+    menu[key] = {
+      title: group.title,
+      mainPath: opener < 0 ? '' : subItems[opener].path,
+      icon: `fa-light ${group.glyph}`,
+      iconActive: `fa-duotone fa-light ${group.glyph}`,
+      subItems,
+    }
+  }
+  return menu
+}
+
+// The game menu's addresses begin with this: "/games/[id]".
+function gameTemplate(rows: readonly PageRow[]): string | null {
+  const path = menuRows('game', rows)[0]?.path
+  const at = path?.indexOf('[id]') ?? -1
+  return at < 0 ? null : path!.slice(0, at + 4)
+}
+
 /** "/games/123" for any path under /games/123…; null when the segment does not begin with digits. */
-export function gameBasePath(current: string): string | null {
-  const match = /^\/games\/(\d+)/.exec(current)
-  return match ? `/games/${match[1]}` : null
+export function gameBasePath(current: string, rows: readonly PageRow[] = registeredPages()): string | null {
+  const template = gameTemplate(rows)
+  if (!template) return null
+  const [head] = template.split('[id]')
+  if (!current.startsWith(head)) return null
+  const digits = /^\d+/.exec(current.slice(head.length))
+  return digits ? `${head}${digits[0]}` : null
 }
 
-export function isGamePath(current: string): boolean {
-  return current.startsWith('/games/')
+export function mainMenu(counts: MenuCounts, rows: readonly PageRow[] = registeredPages()): Menu {
+  return buildMenu('main', rows, ({ path, menu }) => ({ path, title: menu.title, ...menu.badge && { badge: counts[menu.badge] } }))
 }
 
-export function mainMenu(counts: MenuCounts): Menu {
-  return {
-    account: {
-      title: 'Твой Уголок',
-      mainPath: '/user/dashboard',
-      icon: 'fa-light fa-house-heart',
-      iconActive: 'fa-duotone fa-light fa-house-heart',
-      subItems: [
-        { path: '/user/dashboard', title: 'Актуальное', badge: counts.friendRequests },
-        { path: '/user/library', title: 'Библиотека игр' },
-        { path: '/user/friends', title: 'Друзья', badge: counts.friendRequests },
-        { path: '/user/messages', title: 'Сообщения', badge: counts.unreadMessages },
-        { path: '/user/notifications', title: 'Уведомления', badge: counts.unreadNotifications },
-        { path: '/user/gamerCard', title: 'Профиль игрока' },
-        { path: '/user/profile', title: 'Данные аккаунта' },
-      ],
-    },
-    games: {
-      title: 'Публичная зона',
-      mainPath: '',
-      icon: 'fa-light fa-group-arrows-rotate',
-      iconActive: 'fa-duotone fa-light fa-group-arrows-rotate',
-      subItems: [
-        { path: '/games', title: 'Игры' },
-        { path: '/genres-themes', title: 'Жанры и темы' },
-        { path: '/communities', title: 'Сообщества' },
-        { path: '/players', title: 'Игроки' },
-        { path: '/team-search', title: 'Ищем тиммейта' },
-        { path: '/activities', title: 'Активности' },
-        { path: '/communication', title: 'Общение' },
-        { path: '/guides', title: 'Помощь и прохождение' },
-        { path: '/news', title: 'Новости' },
-      ],
-    },
-  }
-}
-
-export function gameMenu(base: string): Menu {
-  const icon = 'fa-light fa-joystick'
-  const iconActive = 'fa-duotone fa-light fa-joystick'
-  return {
-    game: {
-      title: 'Меню Игры',
-      mainPath: base,
-      icon,
-      iconActive,
-      subItems: [
-        { path: base, title: 'Лента' },
-        { path: `${base}/my-progress`, title: 'Мой прогресс' },
-        { path: `${base}/my-notes`, title: 'Мои заметки' },
-        { path: `${base}/about-the-game`, title: 'Об игре' },
-        { path: `${base}/content-and-news`, title: 'Новости и статьи' },
-        { path: `${base}/walkthrough`, title: 'Прохождение' },
-        { path: `${base}/achivements`, title: 'Достижения' },
-      ],
-    },
-    community: {
-      title: 'Сообщество',
-      mainPath: `${base}/community`,
-      icon,
-      iconActive,
-      subItems: [
-        { path: `${base}/community`, title: 'Игроки' },
-        { path: `${base}/community/coop`, title: 'Кооператив' },
-        { path: `${base}/community/topics`, title: 'Общение и Форумы' },
-        { path: `${base}/community/talks`, title: 'Беседки' },
-        { path: `${base}/community/events`, title: 'События' },
-        { path: `${base}/community/tournaments`, title: 'Турниры' },
-      ],
-    },
-  }
+export function gameMenu(base: string, rows: readonly PageRow[] = registeredPages()): Menu {
+  const template = gameTemplate(rows)
+  return buildMenu('game', rows, ({ path, menu }) => ({ path: template ? path.replace(template, base) : path, title: menu.title }))
 }
 
 export function isGroupActive(current: string, group: MenuGroup): boolean {

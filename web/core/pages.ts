@@ -1,0 +1,11 @@
+// Core's own pages: the sign-in page, the sign-on's return address and the
+// frame of every private page under /user (a row inherits the facts of
+// the prefix rows that cover it).
+import type { PageRow } from './utils/pageRegistry'
+
+export const pages: readonly PageRow[] = [
+  { path: '/auth/callback', sitemap: true },
+  { path: '/account/**', noindex: true },
+  { path: '/account/auth', leftBar: false },
+  { path: '/user/**', noindex: true, private: true },
+]
