@@ -2,6 +2,7 @@
 import { orThrow } from '../api/client'
 import { exchangeSsoCode, requestSignIn } from '../api/sso'
 import { getApiUrl } from './configs'
+import { REFERRAL_STORAGE_KEY } from './referralKey'
 
 export class SsoFailure extends Error {}
 
@@ -15,7 +16,7 @@ export function failureText(error: unknown, fixed: string): string {
 
 function storedReferral(): string | undefined {
   try {
-    const value = window.localStorage.getItem('nrvls_referral')?.trim()
+    const value = window.localStorage.getItem(REFERRAL_STORAGE_KEY)?.trim()
     return value || undefined
   } catch {
     return undefined
