@@ -1,12 +1,11 @@
 // The browser-side copy of the player's whole library (user-games/), so the
 // library page opens without fetching it again while the copy is fresh: at
 // most `cacheTTL` old and taken after the account's last platform sync.
-// The copy belongs to the account that filled it: the store empties itself
-// whenever the access token is cleared.
+// The copy belongs to the account that filled it: every end of the session
+// empties it (it is one of the account stores the sign-out empties).
 import { defineStore } from 'pinia'
-import { markRaw, ref, shallowRef, watch } from 'vue'
+import { markRaw, ref, shallowRef } from 'vue'
 import type { UserGameRecord } from '#games'
-import { useAuthStore } from '#core/stores/auth'
 import { localStore } from '#core/utils/persistence'
 import { createLibrarySerializer } from '../utils/libraryStorage'
 import { registerAccountStore } from '#core/utils/session/registry'
@@ -59,10 +58,6 @@ const useGamesStore = defineStore('games', () => {
     metadata.value = { lastFetched: null, serverSyncTime: null, cacheTTL: RESET_CACHE_TTL }
   }
 
-  // Every way the token is cleared (sign-out, a refused token, a 401) empties the copy.
-  const auth = useAuthStore()
-  watch(() => auth.accessToken, (token) => { if (!token) $reset() })
-
   return { library, metadata, isCacheValid, setLibrary, getGameById, $reset }
 }, {
   persist: {
@@ -79,7 +74,7 @@ const useGamesStore = defineStore('games', () => {
   },
 })
 
-// A sign-out empties it at once, before the token watch runs.
+// Every end of the session (sign-out, a refused token, a 401) empties it.
 registerAccountStore(useGamesStore)
 
 // Exported apart from its definition so auto-import scanning sees only the store.
