@@ -8,7 +8,9 @@
 // - only web/core/api talks HTTP to the backend: no $fetch, fetch or useFetch
 //   elsewhere (the socket clients read the token through accessToken());
 // - only endSession (web/core/utils/session/) clears the auth store, so no
-//   sign-out forgets an account store.
+//   sign-out forgets an account store;
+// - the access token is read only by the auth store and the request client
+//   (web/core/api/); "signed in?" is the store's `signedIn`.
 import { readdirSync, readFileSync, existsSync } from 'node:fs'
 import { dirname, join, relative, resolve, sep } from 'node:path'
 import { fileURLToPath } from 'node:url'
@@ -166,7 +168,35 @@ const signOutRule = {
   },
 }
 
+// Reading the token: `x.accessToken` (not the request client's accessor
+// call) or taking `accessToken` out of an object.
+const tokenReadRule = {
+  meta: {
+    type: 'problem',
+    messages: {
+      tokenRead: 'The access token is read only by the auth store and the request client (#core/api): ask useAuthStore().signedIn for "signed in?".',
+    },
+    schema: [],
+  },
+  create(context) {
+    const rel = relative(WEB, context.filename).split(sep).join('/')
+    if (rel.startsWith('..') || rel.startsWith('core/api/') || rel === 'core/stores/auth.ts') return {}
+    const named = key => key && !key.computed && ((key.type === 'Identifier' && key.name === 'accessToken') || (key.type === 'Literal' && key.value === 'accessToken'))
+    return {
+      MemberExpression(node) {
+        if (!named({ ...node.property, computed: node.computed })) return
+        const call = node.parent
+        if (call?.type === 'CallExpression' && call.callee === node) return
+        context.report({ node, messageId: 'tokenRead' })
+      },
+      Property(node) {
+        if (node.parent?.type === 'ObjectPattern' && named({ ...node.key, computed: node.computed })) context.report({ node, messageId: 'tokenRead' })
+      },
+    }
+  },
+}
+
 export default {
   meta: { name: 'norvalis-layers' },
-  rules: { imports: importRule, requests: requestRule, 'sign-out': signOutRule },
+  rules: { imports: importRule, requests: requestRule, 'sign-out': signOutRule, 'token-read': tokenReadRule },
 }

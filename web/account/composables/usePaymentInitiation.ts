@@ -2,7 +2,7 @@
 // and its error line. Leaving the client (sign-in, the confirmation page) is
 // a full page load; the provider's page opens in a window of its own.
 import { ref } from 'vue'
-import { accessToken } from '#core/api'
+import { useAuthStore } from '#core/stores/auth'
 import { useUserStore } from '#core/stores/user'
 import { initiatePaymentRequest } from '../api/payment'
 import { INITIATION_FAILED_TEXT, PROFILE_LOADING_TEXT, SIGN_IN_FOR_PLANS, confirmationAddress, paymentPageUrl } from '../utils/payment'
@@ -23,7 +23,7 @@ export function usePaymentInitiation(navigation: PaymentNavigation = browserNavi
 
   async function initiatePayment(amount: number, subscriptionId: number): Promise<void> {
     error.value = ''
-    if (!accessToken()) {
+    if (!useAuthStore().signedIn) {
       navigation.loadPage(SIGN_IN_FOR_PLANS)
       return
     }

@@ -45,9 +45,14 @@
 //   `message`): the backend's own words (`detail`, `error` or `message` of the
 //   reply), never a method or address; none for a bare status or no answer, and
 //   the page then shows its own text.
-// - accessToken(): the one accessor of the token, for the socket clients.
+// - accessToken(): the one accessor of the token's value, for the socket
+//   clients. "Signed in?" is useAuthStore().signedIn; nothing else reads the
+//   token (the lint's token rule).
 // - Sign-out: endSession() and registerAccountStore() live in
-//   '#core/utils/session'; a store holding account data registers itself there.
+//   '#core/utils/session'; a store holding account data registers itself
+//   there, and what else must stop at the end registers onSessionEnd(), never
+//   a watch of the token. The sign-in address is SIGN_IN_PAGE
+//   ('#core/utils/session/signIn', also exported here).
 // - Tests: stubBackend() from '#core/testing' stubs fetch and the runtime
 //   settings and records every request.
 export {

@@ -10,7 +10,7 @@ export default defineNuxtRouteMiddleware(async (to) => {
   const signInPath = to.name === 'account-auth' || to.name === 'auth-callback'
   const toSignIn = () => navigateTo(signInAddress(to.fullPath), { replace: true })
 
-  if (!auth.accessToken) {
+  if (!auth.signedIn) {
     return signInPath ? undefined : toSignIn()
   }
   const session = await verifySession()

@@ -1,6 +1,6 @@
 // Checking the held token against the account API.
 import type { AccountUser } from '../account'
-import { accessToken } from '../../api/client'
+import { useAuthStore } from '../../stores/auth'
 import { checkAccountUser } from '../../api/account'
 
 export interface SessionCheck {
@@ -11,7 +11,7 @@ export interface SessionCheck {
 // Never throws, changes no store, logs nothing: a refused token and an
 // unreachable backend look the same.
 export async function verifySession(): Promise<SessionCheck> {
-  if (!accessToken()) return { isAuthenticated: false, data: undefined }
+  if (!useAuthStore().signedIn) return { isAuthenticated: false, data: undefined }
   const reply = await checkAccountUser()
   return reply.ok ? { isAuthenticated: true, data: reply.data } : { isAuthenticated: false, data: undefined }
 }
