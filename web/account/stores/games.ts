@@ -9,6 +9,7 @@ import type { UserGameRecord } from '#games'
 import { localStore } from '#core/utils/persistence'
 import { createLibrarySerializer } from '../utils/libraryStorage'
 import { registerAccountStore } from '#core/utils/session/registry'
+import { nonEmptyText } from '#core/utils/present'
 
 /** The lifetime of a first copy on a device. */
 export const INITIAL_CACHE_TTL = 24 * 60 * 60 * 1000
@@ -20,8 +21,6 @@ export interface LibraryCacheMetadata {
   serverSyncTime: string | null
   cacheTTL: number
 }
-
-const present = (value: unknown): value is string => typeof value === 'string' && value !== ''
 
 // A library is read far more than it changes, and may hold thousands of
 // records: the list is kept as the very array it was given, not made deeply
@@ -40,7 +39,7 @@ const useGamesStore = defineStore('games', () => {
     if (typeof lastFetched !== 'number' || lastFetched === 0) return false
     if (Date.now() - lastFetched > cacheTTL) return false
     // A time that does not parse compares false and keeps the copy.
-    if (present(syncTime) && present(serverSyncTime) && new Date(syncTime) > new Date(serverSyncTime)) return false
+    if (nonEmptyText(syncTime) && nonEmptyText(serverSyncTime) && new Date(syncTime) > new Date(serverSyncTime)) return false
     return true
   }
 
