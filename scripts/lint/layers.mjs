@@ -10,7 +10,9 @@
 // - only endSession (web/core/utils/session/) clears the auth store, so no
 //   sign-out forgets an account store;
 // - the access token is read only by the auth store and the request client
-//   (web/core/api/); "signed in?" is the store's `signedIn`.
+//   (web/core/api/); "signed in?" is the store's `signedIn`;
+// - one reply shape: the result of an HTTP request is the request client's
+//   ApiResult or one of its views, all declared in web/core/api/.
 import { readdirSync, readFileSync, existsSync } from 'node:fs'
 import { dirname, join, relative, resolve, sep } from 'node:path'
 import { fileURLToPath } from 'node:url'
@@ -196,7 +198,45 @@ const tokenReadRule = {
   },
 }
 
+// A result type of its own: a type that declares both `ok` and `status`, or
+// one that takes a name of the request client's result.
+const CLIENT_RESULT_NAMES = new Set(['ApiResult', 'ApiSuccess', 'ApiFailure', 'ApiError'])
+const memberName = member => (member.type === 'TSPropertySignature' || member.type === 'TSMethodSignature') && !member.computed
+  ? (member.key.type === 'Identifier' ? member.key.name : member.key.type === 'Literal' ? String(member.key.value) : null)
+  : null
+
+const replyShapeRule = {
+  meta: {
+    type: 'problem',
+    messages: {
+      shape: 'A result type of its own for HTTP replies: use ApiResult from #core/api, or one of its views there (ApiResultPlain, ApiResultCells).',
+      name: '{{name}} is the request client\'s own name (#core/api): a second {{name}} is a second reply shape.',
+    },
+    schema: [],
+  },
+  create(context) {
+    const rel = relative(WEB, context.filename).split(sep).join('/')
+    if (rel.startsWith('..') || rel.startsWith('core/api/')) return {}
+    function checkMembers(node, members) {
+      const names = new Set(members.map(memberName))
+      if (names.has('ok') && names.has('status')) context.report({ node, messageId: 'shape' })
+    }
+    function checkName(node, id) {
+      if (id?.type === 'Identifier' && CLIENT_RESULT_NAMES.has(id.name)) context.report({ node: id, messageId: 'name', data: { name: id.name } })
+    }
+    return {
+      TSInterfaceDeclaration(node) {
+        checkName(node, node.id)
+        checkMembers(node, node.body.body)
+      },
+      TSTypeAliasDeclaration: node => checkName(node, node.id),
+      ClassDeclaration: node => checkName(node, node.id),
+      TSTypeLiteral: node => checkMembers(node, node.members),
+    }
+  },
+}
+
 export default {
   meta: { name: 'norvalis-layers' },
-  rules: { imports: importRule, requests: requestRule, 'sign-out': signOutRule, 'token-read': tokenReadRule },
+  rules: { imports: importRule, requests: requestRule, 'sign-out': signOutRule, 'token-read': tokenReadRule, 'reply-shape': replyShapeRule },
 }

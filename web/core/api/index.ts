@@ -40,6 +40,12 @@
 //   throws for an answer or a lost connection and never retries. orThrow(result)
 //   gives the data or throws an ApiError { status, statusCode, data, line } for
 //   helpers whose contract is to throw.
+// - One reply shape: ApiResult is the only result type of an HTTP request
+//   (the lint's reply-shape rule refuses a second one outside this folder).
+//   Its views, for the contracts that keep another form: ApiResultPlain
+//   { data, status, ok } (the chat client's ChatApiResult, web/social/api/
+//   chatRequest.ts) and ApiResultCells { data, pending, error, refresh }
+//   with failureView(failure) in `error` (useApi, web/core/composables/).
 // - Failure texts: `message` (and ApiError's `line`) is the request line, for
 //   the console only. What a person may see is `userMessage` (ApiError's
 //   `message`): the backend's own words (`detail`, `error` or `message` of the
@@ -57,6 +63,6 @@
 //   settings and records every request.
 export {
   apiRequest, apiPath, apiUrl, pathSegment, encodeQuery, serviceBase, accessToken, orThrow, ApiError, SIGN_IN_PAGE, JSON_HEADERS, userMessageOf,
-  type ApiResult, type ApiSuccess, type ApiFailure, type ApiPath, type FailureReason, type Method, type Query,
+  failureView, type ApiResult, type ApiSuccess, type ApiFailure, type ApiResultPlain, type ApiFailureView, type ApiResultCells, type ApiPath, type FailureReason, type Method, type Query,
   type QueryValue, type RequestOptions, type Service, type SessionRule,
 } from './client'
