@@ -13,6 +13,10 @@
 //   export const saveDetails = (body: DetailsBody) =>
 //     apiRequest<Details>('account', 'game-details/', { method: 'POST', body, session: 'end-on-401' })
 //
+// An endpoint's name says what it does: a read is get… (getThreads,
+// getGameDetails), a write names its act (save…, send…, create…, delete…,
+// mark…); a name the product's own contract gives stays (lookupXbox).
+//
 // and a composable or store calls the module and looks at the result:
 //
 //   const reply = await getGameHeader(id)

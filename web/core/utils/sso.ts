@@ -1,6 +1,6 @@
 // The single sign-on exchange's requests and the texts its pages show.
 import { orThrow } from '../api/client'
-import { exchangeSsoCode, requestSignIn } from '../api/sso'
+import { exchangeSsoCode, getSignInUrl } from '../api/sso'
 import { getApiUrl } from './configs'
 import { REFERRAL_STORAGE_KEY } from './referralKey'
 
@@ -58,7 +58,7 @@ export function providerAddress(value: string): string | null {
 }
 
 export async function startSignIn(ref: string | undefined): Promise<string> {
-  const reply = orThrow(await requestSignIn(ref))
+  const reply = orThrow(await getSignInUrl(ref))
   if (typeof reply?.authorize_url !== 'string' || reply.authorize_url === '') {
     throw new SsoFailure('SSO не вернул authorize_url')
   }

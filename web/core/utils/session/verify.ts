@@ -1,7 +1,7 @@
 // Checking the held token against the account API.
 import type { AccountUser } from '../account'
 import { useAuthStore } from '../../stores/auth'
-import { checkAccountUser } from '../../api/account'
+import { getAccountUser } from '../../api/account'
 
 export interface SessionCheck {
   isAuthenticated: boolean
@@ -12,6 +12,6 @@ export interface SessionCheck {
 // unreachable backend look the same.
 export async function verifySession(): Promise<SessionCheck> {
   if (!useAuthStore().signedIn) return { isAuthenticated: false, data: undefined }
-  const reply = await checkAccountUser()
+  const reply = await getAccountUser()
   return reply.ok ? { isAuthenticated: true, data: reply.data } : { isAuthenticated: false, data: undefined }
 }
