@@ -13,15 +13,15 @@
 //   export const saveDetails = (body: DetailsBody) =>
 //     apiRequest<Details>('account', 'game-details/', { method: 'POST', body, session: 'end-on-401' })
 //
-// An endpoint's name says what it does: a read is get… (getThreads,
-// getGameDetails), a write names its act (save…, send…, create…, delete…,
-// mark…); a name the product's own contract gives stays (lookupXbox).
-//
 // and a composable or store calls the module and looks at the result:
 //
 //   const reply = await getGameHeader(id)
 //   if (reply.ok) header.value = reply.data
 //   else if (reply.reason !== 'aborted') console.error('Error loading header:', reply.message)
+//
+// An endpoint's name says what it does: a read is get… (getThreads,
+// getGameDetails), a write names its act (save…, send…, create…, delete…,
+// mark…); a name the product's own contract gives stays (lookupXbox).
 //
 // - service: 'account' | 'sso' | 'game' | 'chat' | 'notifications' | 'support'
 //   | 'ecosystem' | 'admin' | 'api' (the API root, /api/); its base address comes from the runtime settings (apiBase) at
@@ -48,8 +48,9 @@
 //   (the lint's reply-shape rule refuses a second one outside this folder).
 //   Its views, for the contracts that keep another form: ApiResultPlain
 //   { data, status, ok } (the chat client's ChatApiResult, web/social/api/
-//   chatRequest.ts) and ApiResultCells { data, pending, error, refresh }
-//   with failureView(failure) in `error` (useApi, web/core/composables/).
+//   chatRequest.ts, whose `data.error` holds only the service's words) and
+//   ApiResultCells { data, pending, error, refresh } with failureView(failure)
+//   in `error` (useApi, web/core/composables/useApi.ts).
 // - Failure texts: `message` (and ApiError's `line`) is the request line, for
 //   the console only. What a person may see is `userMessage` (ApiError's
 //   `message`): the backend's own words (`detail`, `error` or `message` of the
