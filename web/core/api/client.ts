@@ -68,7 +68,7 @@ export type ApiResult<T> = ApiSuccess<T> | ApiFailure
 // form of it. Each is made from an ApiResult, never from a reply of its own.
 
 // Plain {data, status, ok}, `data` typed alike on both sides: the chat
-// client's contract. Every ApiResult fits it.
+// client's contract. Every ApiResult<T> fits ApiResultPlain<unknown>.
 export interface ApiResultPlain<T> {
   data: T
   status: number
