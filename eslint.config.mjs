@@ -24,11 +24,14 @@ export default tseslint.config(
       'layers/imports': 'error',
       'layers/requests': 'error',
       'layers/sign-out': 'error',
+      'layers/token-read': 'error',
+      'layers/reply-shape': 'error',
       'vue/no-v-html': 'error',
     },
   },
-  // Tests may look at the headers a request carried, and sign out to set a scene.
-  { files: ['web/**/*.test.ts'], rules: { 'layers/requests': 'off', 'layers/sign-out': 'off' } },
+  // Tests may look at the headers a request carried, sign out to set a scene,
+  // look at the token a store holds, and type the replies they stage.
+  { files: ['web/**/*.test.ts'], rules: { 'layers/requests': 'off', 'layers/sign-out': 'off', 'layers/token-read': 'off', 'layers/reply-shape': 'off' } },
   {
     files: ['web/core/**/*.{ts,mts,vue}'],
     ignores: ['web/core/**/*.test.ts'],

@@ -8,7 +8,11 @@
 // - only web/core/api talks HTTP to the backend: no $fetch, fetch or useFetch
 //   elsewhere, and no `new WebSocket` (sockets are made by its createSocket);
 // - only endSession (web/core/utils/session/) clears the auth store, so no
-//   sign-out forgets an account store.
+//   sign-out forgets an account store;
+// - the access token is read only by the auth store and the request client
+//   (web/core/api/); "signed in?" is the store's `signedIn`;
+// - one reply shape: the result of an HTTP request is the request client's
+//   ApiResult or one of its views, all declared in web/core/api/.
 import { readdirSync, readFileSync, existsSync } from 'node:fs'
 import { dirname, join, relative, resolve, sep } from 'node:path'
 import { fileURLToPath } from 'node:url'
@@ -179,7 +183,68 @@ const signOutRule = {
   },
 }
 
+// A rule for the files under web/ outside the places it names (folders end
+// in "/"): `check` is given the context and answers the rule's visitors.
+function webRule(messages, exempt, check) {
+  return {
+    meta: { type: 'problem', messages, schema: [] },
+    create(context) {
+      const rel = relative(WEB, context.filename).split(sep).join('/')
+      if (rel.startsWith('..') || exempt.some(place => (place.endsWith('/') ? rel.startsWith(place) : rel === place))) return {}
+      return check(context)
+    },
+  }
+}
+
+// Reading the token: `x.accessToken` (not the request client's accessor
+// call) or taking `accessToken` out of an object.
+const tokenReadRule = webRule({
+  tokenRead: 'The access token is read only by the auth store and the request client (#core/api): ask useAuthStore().signedIn for "signed in?".',
+}, ['core/api/', 'core/stores/auth.ts'], (context) => {
+  const named = key => key && !key.computed && ((key.type === 'Identifier' && key.name === 'accessToken') || (key.type === 'Literal' && key.value === 'accessToken'))
+  return {
+    MemberExpression(node) {
+      if (!named({ ...node.property, computed: node.computed })) return
+      const call = node.parent
+      if (call?.type === 'CallExpression' && call.callee === node) return
+      context.report({ node, messageId: 'tokenRead' })
+    },
+    Property(node) {
+      if (node.parent?.type === 'ObjectPattern' && named({ ...node.key, computed: node.computed })) context.report({ node, messageId: 'tokenRead' })
+    },
+  }
+})
+
+// A result type of its own: a type that declares both `ok` and `status`, or
+// one that takes a name of the request client's result.
+const CLIENT_RESULT_NAMES = new Set(['ApiResult', 'ApiSuccess', 'ApiFailure', 'ApiError'])
+const memberName = member => (member.type === 'TSPropertySignature' || member.type === 'TSMethodSignature') && !member.computed
+  ? (member.key.type === 'Identifier' ? member.key.name : member.key.type === 'Literal' ? String(member.key.value) : null)
+  : null
+
+const replyShapeRule = webRule({
+  shape: 'A result type of its own for HTTP replies: use ApiResult from #core/api, or one of its views there (ApiResultPlain, ApiResultCells).',
+  name: '{{name}} is the request client\'s own name (#core/api): a second {{name}} is a second reply shape.',
+}, ['core/api/'], (context) => {
+  function checkMembers(node, members) {
+    const names = new Set(members.map(memberName))
+    if (names.has('ok') && names.has('status')) context.report({ node, messageId: 'shape' })
+  }
+  function checkName(node, id) {
+    if (id?.type === 'Identifier' && CLIENT_RESULT_NAMES.has(id.name)) context.report({ node: id, messageId: 'name', data: { name: id.name } })
+  }
+  return {
+    TSInterfaceDeclaration(node) {
+      checkName(node, node.id)
+      checkMembers(node, node.body.body)
+    },
+    TSTypeAliasDeclaration: node => checkName(node, node.id),
+    ClassDeclaration: node => checkName(node, node.id),
+    TSTypeLiteral: node => checkMembers(node, node.members),
+  }
+})
+
 export default {
   meta: { name: 'norvalis-layers' },
-  rules: { imports: importRule, requests: requestRule, 'sign-out': signOutRule },
+  rules: { imports: importRule, requests: requestRule, 'sign-out': signOutRule, 'token-read': tokenReadRule, 'reply-shape': replyShapeRule },
 }

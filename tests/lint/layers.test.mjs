@@ -1,5 +1,5 @@
 // The lint's own test: each fixture is linted as if it stood at a place in
-// web/, and the layer, request (and socket) and sign-out rules must refuse what they are for.
+// web/, and the layer, request (and socket), sign-out, token and reply-shape rules must refuse what they are for.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
@@ -29,6 +29,10 @@ const cases = [
   ['allowed.ts', 'web/games/utils/fixture.ts', []],
   ['sign-out-elsewhere.ts', 'web/core/middleware/fixture.ts', ['layers/sign-out', 'layers/sign-out', 'layers/sign-out']],
   ['sign-out-elsewhere.ts', 'web/core/utils/session/fixture.ts', []],
+  ['token-read.ts', 'web/games/utils/fixture.ts', ['layers/token-read', 'layers/token-read']],
+  ['token-read.ts', 'web/core/api/fixture.ts', []],
+  ['reply-shape.ts', 'web/social/api/fixture.ts', ['layers/reply-shape', 'layers/reply-shape', 'layers/reply-shape']],
+  ['reply-shape.ts', 'web/core/api/fixture.ts', []],
 ]
 
 for (const [name, place, expected] of cases) {

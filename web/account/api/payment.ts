@@ -26,9 +26,9 @@ export interface PaymentCheck {
 
 // A 401 here is a failed payment start like any other and leaves the session
 // alone: the player may still be reading the plans.
-export const initiatePaymentRequest = (body: PaymentInitiationBody): Promise<ApiResult<PaymentInitiation>> =>
+export const startPayment = (body: PaymentInitiationBody): Promise<ApiResult<PaymentInitiation>> =>
   apiRequest<PaymentInitiation>('account', 'initiate-payment/', { method: 'POST', body, session: 'keep' })
 
 // Without an id the body is the empty object the backend answers with a failure.
-export const checkPaymentRequest = (paymentId: string | undefined): Promise<ApiResult<PaymentCheck>> =>
+export const getPaymentState = (paymentId: string | undefined): Promise<ApiResult<PaymentCheck>> =>
   apiRequest<PaymentCheck>('account', 'check-payment/', { method: 'POST', body: { paymentId }, headers: JSON_HEADERS, session: 'end-on-401' })

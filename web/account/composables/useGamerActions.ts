@@ -6,6 +6,7 @@
 import { ref } from 'vue'
 import type { SupportPrefill } from '#core/utils/support'
 import { SIGN_IN_PAGE } from '#core/api'
+import { filled } from '#core/utils/present'
 import { gamerComplaintPrefill, sameId, type GamerId } from '../utils/publicGamer'
 
 type Result = { success: boolean, error?: string }
@@ -35,8 +36,6 @@ export interface GamerActionsContext {
 }
 
 const REQUESTS_RESTRICTED = 'Этот игрок ограничил заявки в друзья.'
-
-const filled = (value: unknown): boolean => value !== undefined && value !== null && value !== ''
 
 export function createGamerActions(ctx: GamerActionsContext) {
   const dialogOpen = ref(false)

@@ -3,7 +3,7 @@
 // window's and outlives the page; it stops only on a verdict or after the
 // fifth check, so the checks already planned still go out after a move.
 import { ref } from 'vue'
-import { checkPaymentRequest } from '../api/payment'
+import { getPaymentState } from '../api/payment'
 import { paymentOutcome } from '../utils/payment'
 
 export type ConfirmationView = 'polling' | 'manual' | 'success' | 'failure'
@@ -39,7 +39,7 @@ export function usePaymentConfirmation(paymentId: string | undefined, timers: In
 
   async function checkPayment(): Promise<void> {
     try {
-      const reply = await checkPaymentRequest(paymentId)
+      const reply = await getPaymentState(paymentId)
       if (!reply.ok) throw new Error(reply.message)
       if (reply.data === null || typeof reply.data !== 'object') throw new Error('ответ без состояния платежа')
       const outcome = paymentOutcome(reply.data)

@@ -2,9 +2,9 @@
 // and its error line. Leaving the client (sign-in, the confirmation page) is
 // a full page load; the provider's page opens in a window of its own.
 import { ref } from 'vue'
-import { accessToken } from '#core/api'
+import { useAuthStore } from '#core/stores/auth'
 import { useUserStore } from '#core/stores/user'
-import { initiatePaymentRequest } from '../api/payment'
+import { startPayment } from '../api/payment'
 import { INITIATION_FAILED_TEXT, PROFILE_LOADING_TEXT, SIGN_IN_FOR_PLANS, confirmationAddress, paymentPageUrl } from '../utils/payment'
 
 export interface PaymentNavigation {
@@ -23,7 +23,7 @@ export function usePaymentInitiation(navigation: PaymentNavigation = browserNavi
 
   async function initiatePayment(amount: number, subscriptionId: number): Promise<void> {
     error.value = ''
-    if (!accessToken()) {
+    if (!useAuthStore().signedIn) {
       navigation.loadPage(SIGN_IN_FOR_PLANS)
       return
     }
@@ -35,7 +35,7 @@ export function usePaymentInitiation(navigation: PaymentNavigation = browserNavi
     }
     busy.value = true
     try {
-      const reply = await initiatePaymentRequest({ user_id: userId, amount, subscription_id: subscriptionId })
+      const reply = await startPayment({ user_id: userId, amount, subscription_id: subscriptionId })
       const pageUrl = reply.ok ? paymentPageUrl(reply.data) : null
       if (!reply.ok || !pageUrl) {
         console.error('Ошибка при инициации платежа:', reply.ok ? 'ответ без адреса платёжной страницы' : reply.message)

@@ -83,18 +83,20 @@ describe('the games store', () => {
     expect(useGamesStore().isCacheValid(null)).toBe(false)
   })
 
-  it('empties itself when the access token is cleared', async () => {
+  it('keeps the copy through a new token; the end of the session empties it, once', async () => {
     useAuthStore().setToken('first')
     const games = useGamesStore()
     games.setLibrary([game(1)], null)
     useAuthStore().setToken('second')
     await nextTick()
     expect(games.library).toHaveLength(1)
-    useAuthStore().logout()
+    const reset = vi.spyOn(games, '$reset')
+    endSession()
     await nextTick()
     await nextTick()
     expect(games.library).toEqual([])
     expect(stored().library).toEqual([])
+    expect(reset).toHaveBeenCalledTimes(1)
   })
 
   it('endSession empties it with the other account stores', async () => {

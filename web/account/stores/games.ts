@@ -1,15 +1,15 @@
 // The browser-side copy of the player's whole library (user-games/), so the
 // library page opens without fetching it again while the copy is fresh: at
 // most `cacheTTL` old and taken after the account's last platform sync.
-// The copy belongs to the account that filled it: the store empties itself
-// whenever the access token is cleared.
+// The copy belongs to the account that filled it: every end of the session
+// empties it (it is one of the account stores the sign-out empties).
 import { defineStore } from 'pinia'
-import { markRaw, ref, shallowRef, watch } from 'vue'
+import { markRaw, ref, shallowRef } from 'vue'
 import type { UserGameRecord } from '#games'
-import { useAuthStore } from '#core/stores/auth'
 import { localStore } from '#core/utils/persistence'
 import { createLibrarySerializer } from '../utils/libraryStorage'
 import { registerAccountStore } from '#core/utils/session/registry'
+import { nonEmptyText } from '#core/utils/present'
 
 /** The lifetime of a first copy on a device. */
 export const INITIAL_CACHE_TTL = 24 * 60 * 60 * 1000
@@ -21,8 +21,6 @@ export interface LibraryCacheMetadata {
   serverSyncTime: string | null
   cacheTTL: number
 }
-
-const present = (value: unknown): value is string => typeof value === 'string' && value !== ''
 
 // A library is read far more than it changes, and may hold thousands of
 // records: the list is kept as the very array it was given, not made deeply
@@ -41,7 +39,7 @@ const useGamesStore = defineStore('games', () => {
     if (typeof lastFetched !== 'number' || lastFetched === 0) return false
     if (Date.now() - lastFetched > cacheTTL) return false
     // A time that does not parse compares false and keeps the copy.
-    if (present(syncTime) && present(serverSyncTime) && new Date(syncTime) > new Date(serverSyncTime)) return false
+    if (nonEmptyText(syncTime) && nonEmptyText(serverSyncTime) && new Date(syncTime) > new Date(serverSyncTime)) return false
     return true
   }
 
@@ -59,10 +57,6 @@ const useGamesStore = defineStore('games', () => {
     metadata.value = { lastFetched: null, serverSyncTime: null, cacheTTL: RESET_CACHE_TTL }
   }
 
-  // Every way the token is cleared (sign-out, a refused token, a 401) empties the copy.
-  const auth = useAuthStore()
-  watch(() => auth.accessToken, (token) => { if (!token) $reset() })
-
   return { library, metadata, isCacheValid, setLibrary, getGameById, $reset }
 }, {
   persist: {
@@ -79,7 +73,7 @@ const useGamesStore = defineStore('games', () => {
   },
 })
 
-// A sign-out empties it at once, before the token watch runs.
+// Every end of the session (sign-out, a refused token, a 401) empties it.
 registerAccountStore(useGamesStore)
 
 // Exported apart from its definition so auto-import scanning sees only the store.

@@ -4,6 +4,7 @@
 import type { UserGameConfigs, UserGameRecord } from '#games'
 import type { AccountUser } from '#core/utils/account'
 import { ratingCode } from './gameRating'
+import { filled } from '#core/utils/present'
 
 export const LIBRARY_BATCH_SIZE = 56
 
@@ -38,14 +39,12 @@ export function syncDescription(lastSyncTime: unknown, now: number = Date.now())
   return `Обновлены ${hours} часов назад`
 }
 
-const linked = (value: unknown) => value !== undefined && value !== null && value !== ''
-
 /** One option per linked platform, in the order Steam, PlayStation, Xbox. */
 export function platformOptions(account: Pick<AccountUser, 'steam_id' | 'ps_id' | 'xbox_id'> | null | undefined): PlatformOption[] {
   const options: PlatformOption[] = []
-  if (linked(account?.steam_id)) options.push({ label: 'Steam', value: 'Steam', icon: 'fa-brands fa-steam' })
-  if (linked(account?.ps_id)) options.push({ label: 'PS', value: 'PlayStation', icon: 'fa-brands fa-playstation' })
-  if (linked(account?.xbox_id)) options.push({ label: 'Xbox', value: 'Xbox', icon: 'fa-brands fa-xbox' })
+  if (filled(account?.steam_id)) options.push({ label: 'Steam', value: 'Steam', icon: 'fa-brands fa-steam' })
+  if (filled(account?.ps_id)) options.push({ label: 'PS', value: 'PlayStation', icon: 'fa-brands fa-playstation' })
+  if (filled(account?.xbox_id)) options.push({ label: 'Xbox', value: 'Xbox', icon: 'fa-brands fa-xbox' })
   return options
 }
 

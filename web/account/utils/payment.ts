@@ -1,8 +1,9 @@
 // Rules of the payment exchange that need no page.
+import { signInAddress } from '#core/utils/session/signIn'
 import type { PaymentCheck, PaymentInitiation } from '../api/payment'
 
 export const CONFIRMATION_PAGE = '/subscription/confirmation'
-export const SIGN_IN_FOR_PLANS = `/account/auth?returnUrl=${encodeURIComponent('/subscription')}`
+export const SIGN_IN_FOR_PLANS = signInAddress('/subscription')
 
 export const PROFILE_LOADING_TEXT = 'Профиль ещё загружается, подожди секунду…'
 export const INITIATION_FAILED_TEXT = 'Не удалось инициировать платёж. Попробуй позже.'

@@ -3,10 +3,9 @@
 import type { SupportPrefill } from '#core/utils/support'
 import { pluralRu } from '#core/utils/format'
 import type { PublicGamerGame, PublicGamerProfile } from '../types/gamer'
+import { present } from '#core/utils/present'
 
 export type GamerId = number | string
-
-const present = (value: unknown): boolean => value !== undefined && value !== null
 
 type Holder = Record<string, unknown> | null | undefined
 

@@ -8,5 +8,5 @@ export const accountRequest = <T>(path: string | ApiPath, method: Method = 'GET'
   apiRequest<T>('account', path, { method, body, headers: JSON_HEADERS, session: 'end-on-401' })
 
 // The session check: a refusal is the caller's to judge, so it ends nothing.
-export const checkAccountUser = (): Promise<ApiResult<AccountUser>> =>
+export const getAccountUser = (): Promise<ApiResult<AccountUser>> =>
   apiRequest<AccountUser>('account', 'user/', { headers: JSON_HEADERS })

@@ -1,5 +1,6 @@
 // The request client: the only code that sends an HTTP request to the backend.
 // Usage and the result shape are described in ./index.ts.
+import type { Ref } from 'vue'
 import { configs } from '../utils/configs'
 import { useAuthStore } from '../stores/auth'
 import { endSession, SIGN_IN_PAGE } from '../utils/session/end'
@@ -62,6 +63,41 @@ export interface ApiFailure {
 }
 
 export type ApiResult<T> = ApiSuccess<T> | ApiFailure
+
+// The views of the one result, for the callers whose contract keeps another
+// form of it. Each is made from an ApiResult, never from a reply of its own.
+
+// Plain {data, status, ok}, `data` typed alike on both sides: the chat
+// client's contract. Every ApiResult<T> fits ApiResultPlain<unknown>.
+export interface ApiResultPlain<T> {
+  data: T
+  status: number
+  ok: boolean
+}
+
+// A failure as a page keeps it: `message` for a person ("" when the backend
+// said nothing a person can read, so `message || own text` gives the page's
+// text), `line` for the console, and the status and body when an answer came.
+export interface ApiFailureView {
+  message: string
+  line: string
+  status?: number
+  data?: unknown
+}
+
+export function failureView(failure: ApiFailure): ApiFailureView {
+  // The reply's body and status, never the request's headers.
+  return { message: failure.userMessage ?? '', line: failure.message, status: failure.status === 0 ? undefined : failure.status, data: failure.data }
+}
+
+// The result in reactive cells, for a page that renders a request as it goes
+// (useApi): the data of the last success, the failure of the last run.
+export interface ApiResultCells<T> {
+  data: Ref<T | undefined>
+  pending: Ref<boolean>
+  error: Ref<ApiFailureView | undefined>
+  refresh: () => Promise<void>
+}
 
 export { SIGN_IN_PAGE }
 

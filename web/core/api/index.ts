@@ -19,6 +19,10 @@
 //   if (reply.ok) header.value = reply.data
 //   else if (reply.reason !== 'aborted') console.error('Error loading header:', reply.message)
 //
+// An endpoint's name says what it does: a read is get… (getThreads,
+// getGameDetails), a write names its act (save…, send…, create…, delete…,
+// mark…); a name the product's own contract gives stays (lookupXbox).
+//
 // - service: 'account' | 'sso' | 'game' | 'chat' | 'notifications' | 'support'
 //   | 'ecosystem' | 'admin' | 'api' (the API root, /api/); its base address comes from the runtime settings (apiBase) at
 //   each call. The path is relative to it ('user/', not '/user/').
@@ -40,12 +44,21 @@
 //   throws for an answer or a lost connection and never retries. orThrow(result)
 //   gives the data or throws an ApiError { status, statusCode, data, line } for
 //   helpers whose contract is to throw.
+// - One reply shape: ApiResult is the only result type of an HTTP request
+//   (the lint's reply-shape rule refuses a second one outside this folder).
+//   Its views, for the contracts that keep another form: ApiResultPlain
+//   { data, status, ok } (the chat client's ChatApiResult, web/social/api/
+//   chatRequest.ts, whose `data.error` holds only the service's words) and
+//   ApiResultCells { data, pending, error, refresh } with failureView(failure)
+//   in `error` (useApi, web/core/composables/useApi.ts).
 // - Failure texts: `message` (and ApiError's `line`) is the request line, for
 //   the console only. What a person may see is `userMessage` (ApiError's
 //   `message`): the backend's own words (`detail`, `error` or `message` of the
 //   reply), never a method or address; none for a bare status or no answer, and
 //   the page then shows its own text.
-// - accessToken(): the one accessor of the token, for the notifications socket.
+// - accessToken(): the one accessor of the token's value, for the socket
+//   clients. "Signed in?" is useAuthStore().signedIn; nothing else reads the
+//   token (the lint's token rule).
 // - Sockets (./socket.ts): nothing else under web/ makes a WebSocket (the lint
 //   refuses `new WebSocket` outside web/core/api/). A caller gives the address,
 //   its reconnect policy and hooks for what it logs and reads:
@@ -63,12 +76,18 @@
 //   (web/core/composables/useNotificationsSocket.ts) and the chat socket
 //   (web/social/composables/useChatSocket.ts) hold their policies.
 // - Sign-out: endSession() and registerAccountStore() live in
-//   '#core/utils/session'; a store holding account data registers itself there.
+//   '#core/utils/session'; a store holding account data registers itself
+//   there, and what else must stop at the end registers onSessionEnd(), never
+//   a watch of the token. The sign-in address is SIGN_IN_PAGE
+//   ('#core/utils/session/signIn', also exported here).
+// - Page facts (address, indexing, sitemap, left bar, private, staff) are no
+//   part of this client: each area writes them once in its pages.ts, which its
+//   plugins/pages.ts registers into '#core/utils/pageRegistry'.
 // - Tests: stubBackend() from '#core/testing' stubs fetch and the runtime
 //   settings and records every request.
 export {
   apiRequest, apiPath, apiUrl, pathSegment, encodeQuery, serviceBase, accessToken, orThrow, ApiError, SIGN_IN_PAGE, JSON_HEADERS, userMessageOf,
-  type ApiResult, type ApiSuccess, type ApiFailure, type ApiPath, type FailureReason, type Method, type Query,
+  failureView, type ApiResult, type ApiSuccess, type ApiFailure, type ApiResultPlain, type ApiFailureView, type ApiResultCells, type ApiPath, type FailureReason, type Method, type Query,
   type QueryValue, type RequestOptions, type Service, type SessionRule,
 } from './client'
 export {

@@ -2,7 +2,7 @@
 import { apiRequest, type ApiResult } from './client'
 import { JSON_HEADERS } from './headers'
 
-export const requestSignIn = (ref: string | undefined): Promise<ApiResult<{ authorize_url?: unknown }>> =>
+export const getSignInUrl = (ref: string | undefined): Promise<ApiResult<{ authorize_url?: unknown }>> =>
   apiRequest('sso', 'login/', { auth: false, query: ref ? { ref } : undefined })
 
 export const exchangeSsoCode = (code: string, state: string): Promise<ApiResult<{ access_token?: unknown }>> =>

@@ -12,7 +12,7 @@ export interface NewTicket {
 
 const json = { headers: JSON_HEADERS }
 
-export const listTickets = (page = 1, perPage = 20): Promise<ApiResult<TicketListReply>> =>
+export const getTickets = (page = 1, perPage = 20): Promise<ApiResult<TicketListReply>> =>
   apiRequest('support', 'tickets/', { ...json, query: { page, per_page: perPage } })
 
 export const getTicket = (id: TicketId): Promise<ApiResult<SupportTicket>> =>

@@ -13,7 +13,7 @@ export default defineNuxtRouteMiddleware(async (to) => {
   const privatePage = matched('private')
   const toSignIn = () => navigateTo(signInAddress(to.fullPath), { replace: true })
 
-  if (!auth.accessToken) {
+  if (!auth.signedIn) {
     return privatePage ? toSignIn() : undefined
   }
   const session = await verifySession()

@@ -3,6 +3,7 @@
 // never needs it.
 import { watch } from 'vue'
 import { useAuthStore } from '../stores/auth'
+import { accessToken } from '../api/client'
 
 const notificationsPass = async (previousToken?: string | null) =>
   (await import('../utils/notificationsLive')).notificationsPass(previousToken)
@@ -11,7 +12,7 @@ export default defineNuxtPlugin({
   name: 'notifications-live',
   async setup() {
     const auth = useAuthStore()
-    if (auth.accessToken) await notificationsPass()
-    watch(() => auth.accessToken, (_token, previous) => { void notificationsPass(previous) })
+    if (auth.signedIn) await notificationsPass()
+    watch(accessToken, (_token, previous) => { void notificationsPass(previous) })
   },
 })

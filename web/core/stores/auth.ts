@@ -6,6 +6,11 @@ export const useAuthStore = defineStore('auth', {
     isAuthenticated: false,
     accessToken: null as string | null,
   }),
+  getters: {
+    // "Signed in?" everywhere outside the request client: a token is held.
+    // Whether the backend still accepts it is the guard's check.
+    signedIn: (state): boolean => typeof state.accessToken === 'string' && state.accessToken !== '',
+  },
   actions: {
     setToken(token: string | null) {
       this.accessToken = token

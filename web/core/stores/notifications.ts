@@ -59,8 +59,7 @@ export const useNotificationsStore = defineStore('notifications', {
   state: defaults,
   actions: {
     async fetchUnreadCount(): Promise<number> {
-      const token = useAuthStore().accessToken
-      if (!token) {
+      if (!useAuthStore().signedIn) {
         this.unreadCount = 0
         return 0
       }
@@ -78,8 +77,7 @@ export const useNotificationsStore = defineStore('notifications', {
     },
 
     async fetchInbox({ page = 1, pageSize = 20, unreadOnly = false, append = false }: FetchInboxOptions = {}): Promise<InboxNotification[]> {
-      const token = useAuthStore().accessToken
-      if (!token) {
+      if (!useAuthStore().signedIn) {
         this.inbox = []
         return this.inbox
       }
@@ -117,8 +115,7 @@ export const useNotificationsStore = defineStore('notifications', {
     },
 
     async markAsRead(id: number | string): Promise<boolean> {
-      const token = useAuthStore().accessToken
-      if (!token || id === '' || id === null || id === undefined) return false
+      if (!useAuthStore().signedIn || id === '' || id === null || id === undefined) return false
       try {
         orThrow(await markInboxRead(id))
       } catch (error) {
@@ -134,8 +131,7 @@ export const useNotificationsStore = defineStore('notifications', {
     },
 
     async markAllAsRead(): Promise<number> {
-      const token = useAuthStore().accessToken
-      if (!token) return 0
+      if (!useAuthStore().signedIn) return 0
       try {
         const reply = orThrow(await markInboxAllRead())
         this.unreadCount = 0

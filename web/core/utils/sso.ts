@@ -1,7 +1,8 @@
 // The single sign-on exchange's requests and the texts its pages show.
 import { orThrow } from '../api/client'
-import { exchangeSsoCode, requestSignIn } from '../api/sso'
+import { exchangeSsoCode, getSignInUrl } from '../api/sso'
 import { getApiUrl } from './configs'
+import { REFERRAL_STORAGE_KEY } from './referralKey'
 
 export class SsoFailure extends Error {}
 
@@ -15,7 +16,7 @@ export function failureText(error: unknown, fixed: string): string {
 
 function storedReferral(): string | undefined {
   try {
-    const value = window.localStorage.getItem('nrvls_referral')?.trim()
+    const value = window.localStorage.getItem(REFERRAL_STORAGE_KEY)?.trim()
     return value || undefined
   } catch {
     return undefined
@@ -57,7 +58,7 @@ export function providerAddress(value: string): string | null {
 }
 
 export async function startSignIn(ref: string | undefined): Promise<string> {
-  const reply = orThrow(await requestSignIn(ref))
+  const reply = orThrow(await getSignInUrl(ref))
   if (typeof reply?.authorize_url !== 'string' || reply.authorize_url === '') {
     throw new SsoFailure('SSO не вернул authorize_url')
   }

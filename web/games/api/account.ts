@@ -13,20 +13,20 @@ const post = <T>(path: string, body: Record<string, unknown>): Promise<ApiResult
 /** A reply may carry a failure in `error` beside a normal answer. */
 export type WithError<T> = T & { error?: unknown }
 
-export const readGameDetails = (gameId: Id): Promise<ApiResult<WithError<GameDetails>>> =>
+export const getGameDetails = (gameId: Id): Promise<ApiResult<WithError<GameDetails>>> =>
   post('game-details/', { game_id: gameId })
 
 /** Members left out keep their stored values. A 401 shows the sign-in page: the change was not stored. */
 export const saveGameDetails = (body: GameDetailsSave): Promise<ApiResult<WithError<GameDetails>>> =>
   apiRequest('account', 'game-details/', { method: 'POST', body: { ...body }, headers: JSON_HEADERS, session: 'sign-in-on-401' })
 
-export const readGameHistory = (gameId: Id): Promise<ApiResult<GameHistoryEntry[] | unknown>> =>
+export const getGameHistory = (gameId: Id): Promise<ApiResult<GameHistoryEntry[] | unknown>> =>
   post('game-history/', { game_id: gameId })
 
-export const readUserAchievements = (gameId: Id): Promise<ApiResult<UserAchievementRow[] | unknown>> =>
+export const getUserAchievements = (gameId: Id): Promise<ApiResult<UserAchievementRow[] | unknown>> =>
   post('game-achievements/', { game_id: gameId })
 
-export const readNotes = (gameId: Id): Promise<ApiResult<GameNote[] | unknown>> =>
+export const getNotes = (gameId: Id): Promise<ApiResult<GameNote[] | unknown>> =>
   post('all-notes/', { game_id: gameId })
 
 /** The game goes as `game` here, as `game_id` everywhere else. */

@@ -13,7 +13,7 @@ export const getAchievement = (achievementId: Id): Promise<ApiResult<Achievement
 export const getComments = (achievementId: Id): Promise<ApiResult<unknown>> =>
   apiRequest('game', apiPath`public/achievement/${achievementId}/comments/`, json)
 
-export const postComment = (achievementId: Id, body: Record<string, unknown>): Promise<ApiResult<{ id?: number }>> =>
+export const sendComment = (achievementId: Id, body: Record<string, unknown>): Promise<ApiResult<{ id?: number }>> =>
   apiRequest('game', apiPath`public/achievement/${achievementId}/comments/`, { ...json, method: 'POST', body })
 
 export const voteCommentType = (commentId: Id, body: { comment_type: string, vote_choice: string }): Promise<ApiResult<unknown>> =>

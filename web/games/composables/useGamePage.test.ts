@@ -55,7 +55,7 @@ function stubCore() {
   vi.stubGlobal('useRoute', () => route)
   vi.stubGlobal('useNuxtApp', () => ({ runWithContext: (fn: () => unknown) => fn() }))
   vi.stubGlobal('useApi', useApi)
-  vi.stubGlobal('useAuthStore', () => ({ accessToken: token }))
+  vi.stubGlobal('useAuthStore', () => ({ signedIn: typeof token === 'string' && token !== '' }))
   vi.stubGlobal('configs', () => ({ serverUrl: API }))
   vi.stubGlobal('showError', showError)
 }

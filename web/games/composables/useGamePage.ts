@@ -55,8 +55,7 @@ export function useGamePage() {
     }
     if (!current()) return
 
-    const token = inApp(() => useAuthStore().accessToken)
-    if (token) {
+    if (inApp(() => useAuthStore().signedIn)) {
       try {
         const reply = orThrow(await getUserGame(id))
         if (!current()) return

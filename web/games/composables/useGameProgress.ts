@@ -14,7 +14,7 @@
 // own rule in ../api/account).
 import { reactive, ref, watch, type Ref } from 'vue'
 import { useGamePreferencesStore } from '../stores/gamePreferences'
-import { readGameDetails, readGameHistory, readUserAchievements, saveGameDetails } from '../api/account'
+import { getGameDetails, getGameHistory, getUserAchievements, saveGameDetails } from '../api/account'
 import type { GameRecord, UserGameRecord } from '../types/game'
 import {
   GAME_DETAILS_DEFAULTS, GAME_DETAILS_MEMBERS, SAVED_MEMBERS,
@@ -47,7 +47,7 @@ export function useGameProgress(gameData: Ref<GameRecord>, gameUserData: Ref<Use
   let latest = 0
 
   async function loadGameDetails(gameId: number | string) {
-    const reply = await readGameDetails(gameId)
+    const reply = await getGameDetails(gameId)
     if (!reply.ok) { console.error('Ошибка загрузки настроек игры:', reply.message); return }
     if (!reply.data || typeof reply.data !== 'object' || carriesError(reply.data)) {
       console.error('Ошибка загрузки настроек игры:', reply.data)
@@ -63,13 +63,13 @@ export function useGameProgress(gameData: Ref<GameRecord>, gameUserData: Ref<Use
   }
 
   async function loadGameHistory(gameId: number | string) {
-    const reply = await readGameHistory(gameId)
+    const reply = await getGameHistory(gameId)
     if (reply.ok && Array.isArray(reply.data)) history.value = reply.data as GameHistoryEntry[]
     else console.error('Ошибка загрузки истории игры:', reply.ok ? reply.data : reply.message)
   }
 
   async function loadUserAchievements(gameId: number | string) {
-    const reply = await readUserAchievements(gameId)
+    const reply = await getUserAchievements(gameId)
     if (reply.ok && Array.isArray(reply.data)) marks.value = countAchievementMarks(reply.data)
     else console.error('Ошибка загрузки достижений игры:', reply.ok ? reply.data : reply.message)
   }

@@ -1,6 +1,7 @@
 // How one entry of the game's timeline is drawn: the marker's icons and the
 // content's lines. The timeline has its own status wording.
 import type { GameHistoryEntry } from '../types/gameDetails'
+import { filled } from '#core/utils/present'
 
 export interface TimelineIcon {
   className: string
@@ -38,7 +39,6 @@ const NOTE_WORDS: Record<string, string> = {
   normal: 'оставлена заметка',
 }
 
-const present = (value: unknown): boolean => value !== undefined && value !== null && value !== ''
 const statusOf = (entry: GameHistoryEntry) => (typeof entry.status === 'number' ? STATUSES[entry.status] : undefined)
 const hours = (entry: GameHistoryEntry): number | undefined => {
   const value = entry.total_hours
@@ -49,7 +49,7 @@ export function timelineIcons(entry: GameHistoryEntry): TimelineIcon[] {
   const icons: TimelineIcon[] = []
   const status = statusOf(entry)
   if (status) icons.push({ className: `status ${status.icon}`, colour: status.iconColour, size: 30 })
-  const note = present(entry.note_type) ? NOTE_ICONS[String(entry.note_type)] : undefined
+  const note = filled(entry.note_type) ? NOTE_ICONS[String(entry.note_type)] : undefined
   if (note) icons.push({ className: `note_type ${note.icon}`, colour: note.colour, size: 16 })
   if (hours(entry) !== undefined) icons.push({ className: 'total_hours fa-solid fa-circle', colour: '#64748b', size: 10 })
   return icons
@@ -63,12 +63,12 @@ export function timelineLines(entry: GameHistoryEntry, formatDate: (value: unkno
   const played = hours(entry)
   // -1 marks a launch without a known total: the dot, but no line.
   if (played !== undefined && played > -1) lines.push({ kind: 'launch', text: `запуск (наиграно: ${played} часов)` })
-  if (present(entry.note_type)) {
+  if (filled(entry.note_type)) {
     const type = String(entry.note_type)
     const title = typeof entry.title === 'string' ? entry.title : ''
     lines.push({ kind: 'note', text: title !== '' ? title : NOTE_WORDS[type] ?? '', noteType: type })
   }
-  if (present(entry.last_played)) lines.push({ kind: 'date', text: formatDate(entry.last_played) })
-  if (present(entry.timestamp)) lines.push({ kind: 'date', text: formatDate(entry.timestamp) })
+  if (filled(entry.last_played)) lines.push({ kind: 'date', text: formatDate(entry.last_played) })
+  if (filled(entry.timestamp)) lines.push({ kind: 'date', text: formatDate(entry.timestamp) })
   return lines
 }

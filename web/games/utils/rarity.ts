@@ -2,6 +2,7 @@
 // PlayStation, the Xbox gamerscore on Xbox, nothing elsewhere.
 import type { AchievementRecord } from '../types/achievements'
 import { PLATFORM_PLAYSTATION, PLATFORM_XBOX } from '../types/game'
+import { filled } from '#core/utils/present'
 
 export const PS_RARITY_COLORS: Readonly<Record<string, string>> = Object.freeze({
   platinum: '#94a3ff',
@@ -24,18 +25,16 @@ export function psRarityColor(grade: unknown): string | null {
   return Object.prototype.hasOwnProperty.call(PS_RARITY_COLORS, key) ? PS_RARITY_COLORS[key] : null
 }
 
-const present = (value: unknown) => value !== undefined && value !== null && value !== ''
-
 /** Platform titles are compared exactly: "playstation" is not PlayStation. */
 export function rarityDisplay(
   achievement: Pick<AchievementRecord, 'rarity_ps' | 'rarity_xbox'>,
   platformTitle: string | null | undefined,
 ): RarityDisplay | null {
-  if (platformTitle === PLATFORM_PLAYSTATION && present(achievement.rarity_ps)) {
+  if (platformTitle === PLATFORM_PLAYSTATION && filled(achievement.rarity_ps)) {
     const grade = String(achievement.rarity_ps)
     return { kind: 'ps', grade: grade.toLowerCase(), color: psRarityColor(grade) }
   }
-  if (platformTitle === PLATFORM_XBOX && present(achievement.rarity_xbox)) {
+  if (platformTitle === PLATFORM_XBOX && filled(achievement.rarity_xbox)) {
     return { kind: 'xbox', value: String(achievement.rarity_xbox), color: XBOX_RARITY_COLOR, icon: XBOX_RARITY_ICON }
   }
   return null

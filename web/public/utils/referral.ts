@@ -1,8 +1,7 @@
 // The referral code a "/welcome?ref=<nickname>" link carries: caught once when
 // a public page mounts, stored for the sign-in page, and added to the sign-in links.
-
-const STORAGE_KEY = 'nrvls_referral'
-const SIGN_IN = '/account/auth'
+import { SIGN_IN_PAGE } from '#core/utils/session/signIn'
+import { REFERRAL_STORAGE_KEY } from '#core/utils/referralKey'
 
 // The query's `ref` when it is one text that is not blank, trimmed; else null
 // (missing, given twice, given without a value, empty or blank).
@@ -16,12 +15,12 @@ export function referralFromQuery(value: unknown): string | null {
 // nothing on this visit, since the code also rides in the sign-in links.
 export function storeReferral(code: string): void {
   try {
-    window.localStorage.setItem(STORAGE_KEY, code)
+    window.localStorage.setItem(REFERRAL_STORAGE_KEY, code)
   } catch {
     // storage off or full
   }
 }
 
 export function signInTarget(code: string | null): string {
-  return code ? `${SIGN_IN}?ref=${encodeURIComponent(code)}` : SIGN_IN
+  return code ? `${SIGN_IN_PAGE}?ref=${encodeURIComponent(code)}` : SIGN_IN_PAGE
 }

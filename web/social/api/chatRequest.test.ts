@@ -114,15 +114,12 @@ describe('chatRequest', () => {
     ['an empty 400', () => reply(400), false],
     ['a body that is not JSON', () => new Response('<html>', { status: 200 }), false],
     ['a network failure', () => { throw new TypeError('Failed to fetch') }, true],
-  ])('%s gives status 500 with the failure message and never throws', async (_name, make, network) => {
+  ])('%s gives status 500 without a text for a person, logs the failure and never throws', async (_name, make, network) => {
     fetchMock.mockImplementationOnce(async () => make())
     const result = await chatRequest('x/')
-    expect(result.status).toBe(500)
-    expect(result.ok).toBe(false)
-    expect(typeof result.data.error).toBe('string')
-    expect(result.data.error.length).toBeGreaterThan(0)
-    if (network) expect(result.data.error).toBe('Failed to fetch')
-    expect(console.error).toHaveBeenCalledWith('Chat API error:', expect.anything())
+    // The service said nothing: no request line and no browser fault for the page to show.
+    expect(result).toEqual({ data: {}, status: 500, ok: false })
+    expect(console.error).toHaveBeenCalledWith('Chat API error:', network ? expect.any(TypeError) : expect.stringContaining('/api/chat/x/'))
   })
 })
 
@@ -148,7 +145,7 @@ describe('chatUpload', () => {
 
   it('a network failure gives status 500 and logs the upload error', async () => {
     fetchMock.mockRejectedValueOnce(new TypeError('offline'))
-    expect(await chatUpload('messages/upload-image/', 'image', file)).toEqual({ data: { error: 'offline' }, status: 500, ok: false })
+    expect(await chatUpload('messages/upload-image/', 'image', file)).toEqual({ data: {}, status: 500, ok: false })
     expect(console.error).toHaveBeenCalledWith('Upload error:', expect.any(TypeError))
   })
 })

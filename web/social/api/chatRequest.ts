@@ -1,7 +1,7 @@
 // The chat service's request helpers in the shape the social pages use: every
 // call resolves to a ChatApiResult {data, status, ok} and never throws, so
 // each caller decides what to show. A thin adapter over the request client.
-import { apiRequest, type ApiPath, type ApiResult } from '#core/api'
+import { apiRequest, type ApiFailure, type ApiPath } from '#core/api'
 import type { ChatApiResult } from '../types/chat'
 
 export type ChatMethod = 'GET' | 'POST' | 'PATCH' | 'PUT' | 'DELETE'
@@ -13,8 +13,12 @@ export interface ChatRequestOptions {
   returnForbidden?: boolean
 }
 
-function failureText(reply: Exclude<ApiResult<unknown>, { ok: true }>): string {
-  return reply.cause instanceof Error ? reply.cause.message : reply.message
+// No answer, or one that is not JSON: status 500, as the pages expect. The
+// service said nothing, so `data` carries no `error` and the page shows its
+// own text; the request line and the browser's fault go to the console only.
+function localFailure<T>(consoleText: string, reply: ApiFailure | { message: string }): ChatApiResult<T> {
+  console.error(consoleText, 'cause' in reply && reply.cause !== undefined ? reply.cause : reply.message)
+  return { data: {} as T, status: 500, ok: false }
 }
 
 export async function chatRequest<T = any>(
@@ -39,10 +43,7 @@ export async function chatRequest<T = any>(
   // A write the service answers with an empty 2xx (204 No Content) succeeded.
   if (reply.ok) return { data: (reply.data === undefined ? null : reply.data) as T, status: reply.status, ok: true }
   if (!reply.ok && reply.reason === 'http' && reply.data !== undefined) return { data: reply.data as T, status: reply.status, ok: false }
-  // No answer, or a 2xx answer that is not JSON.
-  const failure = failureText(reply)
-  console.error('Chat API error:', reply.cause ?? failure)
-  return { data: { error: failure } as T, status: 500, ok: false }
+  return localFailure('Chat API error:', reply)
 }
 
 export async function chatUpload<T = any>(
@@ -61,7 +62,5 @@ export async function chatUpload<T = any>(
   const reply = await apiRequest<T>('chat', path, { method: 'POST', body: form })
   if (reply.ok && reply.data !== undefined) return { data: reply.data, status: reply.status, ok: true }
   if (!reply.ok && reply.reason === 'http' && reply.data !== undefined) return { data: reply.data as T, status: reply.status, ok: false }
-  const failure = reply.ok ? `POST chat/${typeof path === 'string' ? path : path.text}: пустой ответ` : failureText(reply)
-  console.error('Upload error:', reply.ok ? failure : (reply.cause ?? failure))
-  return { data: { error: failure } as T, status: 500, ok: false }
+  return localFailure('Upload error:', reply.ok ? { message: `POST chat/${typeof path === 'string' ? path : path.text}: пустой ответ` } : reply)
 }

@@ -9,5 +9,5 @@ export const getNotificationSettings = (): Promise<ApiResult<NotificationSetting
   apiRequest('notifications', 'settings/', common)
 
 // A bare array, one item per preference in list order; the reply is the stored list.
-export const patchNotificationPreferences = (items: PreferenceSaveItem[]): Promise<ApiResult<unknown>> =>
+export const sendNotificationPreferences = (items: PreferenceSaveItem[]): Promise<ApiResult<unknown>> =>
   apiRequest('notifications', 'preferences/', { ...common, method: 'PATCH', body: items })

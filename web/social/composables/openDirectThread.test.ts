@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { ChatApiResult, RelationshipStatus } from '../types/chat'
 import { createDirectThreadOpener, DIRECT_THREAD_TEXTS as T, type DirectThreadCaller } from './openDirectThread'
-import { findDirectThreadId, gamerUserId, normalizeUserId, threadIncludesUser } from '../utils/directThread'
+import { findDirectThreadId, normalizeUserId, threadIncludesUser } from '../utils/directThread'
 
 vi.mock('../api/chat', () => ({ getThreads: vi.fn(), createThread: vi.fn() }))
 
@@ -38,18 +38,6 @@ describe('finding the direct conversation', () => {
     expect(findDirectThreadId({ results: threads }, 42)).toBeNull()
     // The first match decides: without an id it counts as not found.
     expect(findDirectThreadId([{ thread_type: 'DIRECT', participants: [42] }, ...threads], 42)).toBeNull()
-  })
-
-  it.each([
-    [{ id: 5, user_id: 6 }, 5],
-    [{ user_id: '6' }, 6],
-    [{ uuid: 'u-1' }, 'u-1'],
-    [{ nickname: 'a', user: { pk: 9 }, profile: { id: 10 } }, 9],
-    [{ profile: { uid: 11 } }, 11],
-    [{ nickname: 'a' }, undefined],
-    [null, undefined],
-  ])('gamerUserId(%j) is %j', (record, expected) => {
-    expect(gamerUserId(record)).toStrictEqual(expected)
   })
 })
 

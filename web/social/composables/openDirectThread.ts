@@ -7,6 +7,7 @@
 import { computed, ref } from 'vue'
 import { useAuthStore } from '#core/stores/auth'
 import { useUserStore } from '#core/stores/user'
+import { SIGN_IN_PAGE } from '#core/utils/session/signIn'
 import type { ChatApiResult, ChatId, CreateThreadPayload, RelationshipStatus } from '../types/chat'
 import { createThread, getThreads } from '../api/chat'
 import { findDirectThreadId, normalizeUserId, threadPath } from '../utils/directThread'
@@ -73,7 +74,7 @@ export function createDirectThreadOpener(caller: DirectThreadCaller, viewer: Dir
       return pending.value !== wanted
     }
     if (!viewer.signedIn()) {
-      void effects.navigate('/account/auth')
+      void effects.navigate(SIGN_IN_PAGE)
       return false
     }
     if (viewer.relationship(wanted) === 'BLOCKED_BY_THEM') {

@@ -1,7 +1,7 @@
 // The notification settings panel's state: the channels, the preference list
 // and its save one second after the last change. The panel gives the toasts.
 import { nextTick, ref, watch } from 'vue'
-import { getNotificationSettings, patchNotificationPreferences } from '../api/notificationSettings'
+import { getNotificationSettings, sendNotificationPreferences } from '../api/notificationSettings'
 import type { NotificationPreference, NotificationSettingsReply } from '../types/notificationSettings'
 import { defaultChannels, formatPreferenceErrors, normalizePreference, preferencesSnapshot, readChannels, toSaveItem } from '../utils/notificationSettings'
 
@@ -78,7 +78,7 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     saving.value = true
     errorText.value = ''
     changedDuringSave = false
-    const reply = await patchNotificationPreferences(preferences.value.map(toSaveItem))
+    const reply = await sendNotificationPreferences(preferences.value.map(toSaveItem))
     if (reply.ok) {
       if (Array.isArray(reply.data)) {
         // The stored state; a change made meanwhile stays on screen and goes next.

@@ -1,6 +1,6 @@
 // Browser push for this browser: subscribe with the server's key and record
 // the subscription as a device of provider "web", or remove both again.
-import { accessToken } from '#core/api'
+import { useAuthStore } from '#core/stores/auth'
 import { registerDevice, unregisterDevice } from '#core/api/notifications'
 import type { WebPushResult } from '../types/notificationSettings'
 import { decodeServerKey, pushDeviceLabel, pushPlatformLabel } from '../utils/webPush'
@@ -62,7 +62,7 @@ export function useWebPush() {
 
   async function subscribe(): Promise<WebPushResult> {
     if (!supported()) return { ok: false, reason: 'unsupported' }
-    if (!accessToken()) return { ok: false, reason: 'not_authenticated' }
+    if (!useAuthStore().signedIn) return { ok: false, reason: 'not_authenticated' }
     let permission = currentPermission()
     if (permission === 'default') permission = await Notification.requestPermission()
     if (permission !== 'granted') return { ok: false, reason: 'permission_denied' }
@@ -108,7 +108,7 @@ export function useWebPush() {
       console.error('subscription.unsubscribe failed', error)
       removed = false
     }
-    if (accessToken()) {
+    if (useAuthStore().signedIn) {
       const reply = await unregisterDevice({ provider: PUSH_PROVIDER, token })
       if (!reply.ok) console.error('device unregister failed', reply.message)
     }
@@ -134,7 +134,7 @@ export async function rememberSubscription(): Promise<string | null> {
 export function endPushAtSignOut(): void {
   const token = seenSubscription
   seenSubscription = null
-  if (token && accessToken()) {
+  if (token && useAuthStore().signedIn) {
     void unregisterDevice({ provider: PUSH_PROVIDER, token }).then((reply) => {
       if (!reply.ok) console.error('device unregister failed', reply.message)
     })

@@ -8,7 +8,8 @@ import type {
   BlockedUser, BlockedUserRow, ChatApiResult, ChatId, Friend, FriendRequest, RelationshipStatus,
   SocialActionResult,
 } from '../types/chat'
-import { normalizeBlockedUser, normalizeFriend, present, rows, sameUser } from '../utils/socialRecords'
+import { normalizeBlockedUser, normalizeFriend, rows, sameUser } from '../utils/socialRecords'
+import { present } from '#core/utils/present'
 import { createDeferredWriter } from '../utils/deferredStorage'
 import {
   acceptFriendRequest, blockUserById, getBlockedUsers, getFriendRequests, getFriends, rejectFriendRequest,

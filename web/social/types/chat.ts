@@ -1,15 +1,17 @@
 // Records of the chat service as the social pages read them. The service is
 // loose about field names, so every reader treats each field as optional.
+import type { ApiResultPlain } from '#core/api'
 
 /** Ids come as numbers or texts; they are passed back to the service unchanged. */
 export type ChatId = number | string
 
-/** Outcome of every chat client call: it never throws. */
-export interface ChatApiResult<T = any> {
-  data: T
-  status: number
-  ok: boolean
-}
+/**
+ * Outcome of every chat client call: it never throws. The request client's
+ * result in its plain view {data, status, ok}; a failure made on our side
+ * carries {error} in `data` only when the service said something a person
+ * can read.
+ */
+export type ChatApiResult<T = any> = ApiResultPlain<T>
 
 /** Failure body of the chat service (and of a failure made on our side). */
 export interface ChatErrorBody {

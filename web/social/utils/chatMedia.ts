@@ -3,6 +3,7 @@
 // path in the content), and the upload limits of the two pickers.
 import type { ChatId, ChatMedia, ChatMessage } from '../types/chat'
 import { resolveMediaUrl } from './chatFormat'
+import { present } from '#core/utils/present'
 
 export type PickerKind = 'image' | 'gif'
 
@@ -29,7 +30,6 @@ export interface AttachmentView {
   original_name: string
 }
 
-const present = (value: unknown) => value !== undefined && value !== null
 const first = (...values: unknown[]) => values.find(present)
 const textOf = (value: unknown) => (present(value) ? String(value) : '')
 

@@ -5,13 +5,12 @@ import { sameUser } from './socialRecords'
 import { sameThread } from './threadRecords'
 import { normalizeChatMedia } from './chatMedia'
 import { ruLongDate, ruClock } from './dateTexts'
+import { present } from '#core/utils/present'
 
 export interface TypingUser {
   id: ChatId
   nickname: string
 }
-
-const present = (value: unknown) => value !== undefined && value !== null
 
 export function normalizeChatMessage(message: ChatMessage): ChatMessage {
   const list = Array.isArray(message.attachments) ? message.attachments : Array.isArray(message.media) ? message.media : []

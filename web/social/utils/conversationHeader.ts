@@ -5,13 +5,13 @@ import type { ChatMessage, ChatParticipant, ChatThread } from '../types/chat'
 import { resolveMediaUrl } from './chatFormat'
 import { sameUser } from './socialRecords'
 import { avatarInitials, type TypingUser } from './conversation'
+import { filled } from '#core/utils/present'
 
 const MEMBERS_DRAWN = 3
 const CONTEXT_MESSAGES = 5
 
 const isGroup = (thread: ChatThread | null | undefined) => thread?.thread_type === 'GROUP'
 const text = (value: unknown) => (typeof value === 'string' ? value : '')
-const present = (value: unknown) => value !== undefined && value !== null && value !== ''
 
 export function participantPicture(participant: ChatParticipant | null | undefined): string | null {
   return resolveMediaUrl(participant?.avatar_url) ?? resolveMediaUrl(participant?.avatar)
@@ -46,7 +46,7 @@ export function memberCircles(participants: readonly ChatParticipant[], userId: 
   const others = participants.filter(p => !sameUser(p?.id, userId))
   const shown = others.slice(0, MEMBERS_DRAWN).map((p, index) => {
     const name = text(p?.nickname) || text(p?.username) || 'Игрок'
-    const key = [p?.id, p?.nickname, p?.username].find(present)
+    const key = [p?.id, p?.nickname, p?.username].find(filled)
     return { key: key !== undefined ? String(key) : `participant-${index}`, picture: participantPicture(p), name, initials: avatarInitials(name) }
   })
   return { shown, more: Math.max(0, others.length - MEMBERS_DRAWN) }
@@ -77,7 +77,7 @@ export function complaintPrefill(
   const name = text(other?.nickname) || text(thread.name) || `беседа #${String(thread.id)}`
   const context = messages.slice(-CONTEXT_MESSAGES)
     .map(m => `[${text(m.sender_info?.nickname) || String(m.sender ?? '')}] ${m.content ?? ''}`)
-  const accused = present(other?.id) ? `${name} (ID ${String(other?.id)})` : name
+  const accused = filled(other?.id) ? `${name} (ID ${String(other?.id)})` : name
   return {
     category: 'complaint',
     subject: `Жалоба на ${name}`,

@@ -1,7 +1,6 @@
 // Rules of finding a player's one-to-one conversation.
 import type { ChatId } from '../types/chat'
-
-const present = (value: unknown): boolean => value !== undefined && value !== null
+import { present } from '#core/utils/present'
 
 /**
  * An id as the chat service takes it back: a number where it reads as one,
@@ -40,22 +39,6 @@ export function findDirectThreadId(threads: unknown, wanted: unknown): ChatId | 
     && threadIncludesUser(thread, wanted))
   const id = (found as { id?: unknown } | undefined)?.id
   return present(id) ? id as ChatId : null
-}
-
-const ID_FIELDS = ['id', 'user_id', 'profile_id', 'pk', 'uid', 'uuid'] as const
-
-/**
- * The user id behind a public gamer record: its own id fields first, then
- * those of its `user`, then of its `profile`; normalised.
- */
-export function gamerUserId(record: unknown): ChatId | undefined {
-  const candidates: unknown[] = []
-  const gamer = record && typeof record === 'object' ? record as Record<string, unknown> : null
-  for (const holder of [gamer, gamer?.user, gamer?.profile]) {
-    if (!holder || typeof holder !== 'object') continue
-    for (const field of ID_FIELDS) candidates.push((holder as Record<string, unknown>)[field])
-  }
-  return normalizeUserId(candidates.find(present))
 }
 
 /** The conversation view's address; the id is one path segment. */

@@ -3,10 +3,10 @@
 import type { BlockedUser, ChatId, Friend, FriendRequest, UserCard } from '../types/chat'
 import { resolveMediaUrl, resolveUserLevel } from './chatFormat'
 import { numericDate } from './dateTexts'
+import { present } from '#core/utils/present'
 
 export type FriendsTab = 'friends' | 'requests' | 'blocked'
 
-const present = (value: unknown): boolean => value !== undefined && value !== null
 const card = (value: unknown): UserCard | null => (value && typeof value === 'object' ? value as UserCard : null)
 
 /** The tab a `tab` query value opens: its first value, exact case. */

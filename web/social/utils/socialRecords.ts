@@ -2,8 +2,7 @@
 // friends store keeps.
 import type { BlockedUser, BlockedUserRow, ChatId, Friend } from '../types/chat'
 import { numericDate } from './dateTexts'
-
-export const present = (value: unknown): boolean => value !== undefined && value !== null
+import { present } from '#core/utils/present'
 
 function firstPresent(...values: unknown[]): unknown {
   return values.find(present)

@@ -6,9 +6,8 @@ import { registerDevice } from '../../api/notifications'
 
 export const DESKTOP_DEVICE_LABEL = 'Норвалис Десктоп'
 
-export async function registerDesktopDevice(auth: { accessToken: string | null }, shell: DesktopShell): Promise<void> {
-  const token = auth.accessToken
-  if (!shell.isDesktopShell || !token) return
+export async function registerDesktopDevice(auth: { signedIn: boolean }, shell: DesktopShell): Promise<void> {
+  if (!shell.isDesktopShell || !auth.signedIn) return
   try {
     orThrow(await registerDevice({ provider: 'websocket', token: shell.getInstallationId(), platform: shell.platformLabel(), device_label: DESKTOP_DEVICE_LABEL }))
   } catch (error) {

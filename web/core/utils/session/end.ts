@@ -6,8 +6,10 @@
 import { useAuthStore } from '../../stores/auth'
 import { useUserStore } from '../../stores/user'
 import { accountStoreLoaders, registeredStores, sessionEndHooks, sessionEndingHooks } from './registry'
+import { signInAddress } from './signIn'
 
 export { registerAccountStore, registerAccountStoreLoader, onSessionEnd, onSessionEnding } from './registry'
+export { SIGN_IN_PAGE, signInAddress } from './signIn'
 
 // Each store once per sign-out, also when its module loads later.
 function resetStores(done: Set<unknown>): void {
@@ -32,15 +34,9 @@ function runHooks(hooks: Iterable<() => void>): void {
   }
 }
 
-export const SIGN_IN_PAGE = '/account/auth'
-
 export interface EndSessionOptions {
   // Show the sign-in page afterwards; with a returnUrl, sign-in leads back there.
   signIn?: true | { returnUrl: string }
-}
-
-export function signInAddress(returnUrl?: string): string {
-  return returnUrl ? `${SIGN_IN_PAGE}?returnUrl=${encodeURIComponent(returnUrl)}` : SIGN_IN_PAGE
 }
 
 // Gives the move to the sign-in page when one is asked for: a route guard
