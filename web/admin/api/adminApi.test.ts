@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { stubBackend, signIn, type StubBackend } from '#core/testing'
 import { useAuthStore } from '#core/stores/auth'
 import { useUserStore } from '#core/stores/user'
-import { useAdminApi, adminPath, stamped } from './adminApi'
+import { useAdminApi, adminPath, getStamped, stamp } from './adminApi'
 
 let backend: StubBackend
 const navigate = vi.fn(async () => {})
@@ -25,7 +25,7 @@ describe('useAdminApi requests', () => {
 
   it.each(['POST', 'PATCH'] as const)('%s carries Accept and the JSON body', async (method) => {
     signIn()
-    await useAdminApi('edit-info/', method, { game_id: 3, hours: 0 })
+    await useAdminApi('edit-info/', { method, body: { game_id: 3, hours: 0 } })
     expect(backend.last()).toMatchObject({
       method,
       headers: { 'Content-Type': 'application/json', 'Accept': 'application/json', 'Authorization': 'Bearer tok-1' },
@@ -43,58 +43,58 @@ describe('useAdminApi requests', () => {
     await useAdminApi(adminPath`users/${'a/b c'}/`)
     expect(backend.last().path).toBe('/api/admin/users/a%2Fb%20c/')
     for (const id of ['', '.', '..']) {
-      const { data, error } = await useAdminApi(adminPath`users/${id}/cron-runs/`)
-      expect([data.value, error.value?.statusCode]).toEqual([null, 0])
+      const reply = await useAdminApi(adminPath`users/${id}/cron-runs/`)
+      expect(reply).toMatchObject({ ok: false, status: 0, reason: 'invalid-path' })
     }
     expect(backend.requests).toHaveLength(1)
   })
 
-  it('stamps a read with `_` after its own query', () => {
-    expect(stamped('overview/', 5)).toBe('overview/?_=5')
-    expect(stamped('users/?page=2', 5)).toBe('users/?page=2&_=5')
-    expect(stamped(adminPath`users/${7}/`, 5)).toEqual({ text: 'users/7/?_=5', invalid: false })
+  it('stamps a read with `_` after its own query', async () => {
+    expect(stamp({}, 5)).toEqual({ _: 5 })
+    expect(Object.entries(stamp({ page_size: 50 }, 5))).toEqual([['page_size', 50], ['_', 5]])
+    await getStamped(adminPath`users/${7}/games/`, { page_size: 50 })
+    expect(backend.last().url).toMatch(/\/api\/admin\/users\/7\/games\/\?page_size=50&_=\d+$/)
   })
 })
 
 describe('useAdminApi results and the one retry', () => {
   type Reply = number | 'drop'
+  // No answer at all is status 0.
   it.each<[string, 'GET' | 'POST' | 'PATCH', Reply[], number, number | null]>([
     ['a GET answered 503 twice', 'GET', [503, 503], 2, 503],
     ['a GET answered 503 then 200', 'GET', [503, 200], 2, null],
-    ['a GET with no answer twice', 'GET', ['drop', 'drop'], 2, 500],
+    ['a GET with no answer twice', 'GET', ['drop', 'drop'], 2, 0],
     ['a GET answered 404', 'GET', [404], 1, 404],
     ['a GET answered 403', 'GET', [403], 1, 403],
     ['a POST answered 503', 'POST', [503, 200], 1, 503],
-    ['a PATCH with no answer', 'PATCH', ['drop', 200], 1, 500],
+    ['a PATCH with no answer', 'PATCH', ['drop', 200], 1, 0],
   ])('%s: %s sent %i times, status %o', async (_name, method, replies, sent, status) => {
     signIn()
     for (const reply of replies) {
       if (reply === 'drop') backend.drop()
       else backend.replyOnce(reply, reply === 200 ? { ok: true } : { error: 'занято' })
     }
-    const { data, error, pending } = await useAdminApi('save-game/', method, method === 'GET' ? null : { game_id: 1 })
+    const reply = await useAdminApi('save-game/', { method, body: method === 'GET' ? null : { game_id: 1 } })
     expect(backend.requests).toHaveLength(sent)
     expect(new Set(backend.requests.map(r => r.url)).size).toBe(1)
-    expect(pending.value).toBe(false)
-    expect(error.value?.statusCode ?? null).toBe(status)
-    if (status === null) expect(data.value).toEqual({ ok: true })
-    else expect(data.value).toBeNull()
-    if (status !== null && status !== 500) expect(error.value?.data).toEqual({ error: 'занято' })
-    if (status === 500) expect(error.value).not.toHaveProperty('data')
+    if (status === null) expect(reply).toEqual({ ok: true, status: 200, data: { ok: true } })
+    else expect(reply).toMatchObject({ ok: false, status })
+    if (status !== null && status !== 0) expect(reply.data).toEqual({ error: 'занято' })
+    if (status === 0) expect(reply.data).toBeUndefined()
   })
 
   it.each<[string, number | 'drop', unknown, string]>([
     ['a bare 500', 500, undefined, ''],
     ['no answer', 'drop', undefined, ''],
     ['the reply\'s own error', 400, { error: 'лимит исчерпан' }, 'лимит исчерпан'],
-  ])('the error\'s message is for a person, %s: %j', async (_name, reply, body, message) => {
+  ])('the failure\'s message is for a person, %s: %j', async (_name, reply, body, message) => {
     signIn()
     for (let i = 0; i < 2; i += 1) {
       if (reply === 'drop') backend.drop()
       else backend.replyOnce(reply, body)
     }
-    const { error } = await useAdminApi('notifications/test/', 'POST', { title: 't' })
-    expect(error.value?.message).toBe(message)
+    const result = await useAdminApi('notifications/test/', { method: 'POST', body: { title: 't' } })
+    expect(result.ok ? null : result.userMessage ?? '').toBe(message)
   })
 
   it('gives each of two overlapping writes to one path the reply to its own body', async () => {
@@ -105,24 +105,24 @@ describe('useAdminApi results and the one retry', () => {
       return { status: 200, body: { saved: id } }
     })
     const [first, second] = await Promise.all([
-      useAdminApi('save-game/', 'POST', { game_id: 1 }),
-      useAdminApi('save-game/', 'POST', { game_id: 2 }),
+      useAdminApi('save-game/', { method: 'POST', body: { game_id: 1 } }),
+      useAdminApi('save-game/', { method: 'POST', body: { game_id: 2 } }),
     ])
     expect(backend.requests.map(r => r.body)).toEqual([{ game_id: 1 }, { game_id: 2 }])
-    expect([first.data.value, second.data.value]).toEqual([{ saved: 1 }, { saved: 2 }])
+    expect([first.data, second.data]).toEqual([{ saved: 1 }, { saved: 2 }])
   })
 
-  it('refresh sends the same request again, with the token of that moment', async () => {
+  it('a second call sends the same request again, with the token of that moment', async () => {
     signIn('one')
-    const result = await useAdminApi('overview/?_=1')
+    await useAdminApi('overview/', { query: { _: 1 } })
     useAuthStore().setToken('two')
     backend.replyOnce(200, { n: 2 })
-    await result.refresh()
+    const result = await useAdminApi('overview/', { query: { _: 1 } })
     expect(backend.requests.map(r => [r.url, r.headers.Authorization])).toEqual([
       ['https://api.test/api/admin/overview/?_=1', 'Bearer one'],
       ['https://api.test/api/admin/overview/?_=1', 'Bearer two'],
     ])
-    expect(result.data.value).toEqual({ n: 2 })
+    expect(result.data).toEqual({ n: 2 })
   })
 })
 
@@ -136,7 +136,7 @@ describe('an expired session', () => {
     expect(useUserStore().user).toEqual({})
     expect(navigate).toHaveBeenCalledTimes(1)
     expect(navigate).toHaveBeenCalledWith('/account/auth', { replace: true })
-    for (const { data, error } of results) expect([data.value, error.value?.statusCode]).toEqual([null, 401])
+    for (const reply of results) expect(reply).toMatchObject({ ok: false, status: 401 })
   })
 
   it('a late 401 for a token already replaced leaves the new session alone', async () => {

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { stubBackend, signIn, type StubBackend } from '#core/testing'
 import { pathSegment } from '#core/api'
-import { chatMessagesPath, readChatThread, readUserDetail } from './community'
+import { chatMessagesList, getChatThread, getUserDetail } from './community'
 
 let backend: StubBackend
 beforeEach(() => {
@@ -19,13 +19,13 @@ describe('ids from the address as one path segment', () => {
   })
 
   it.each(['', '.', '..'])('a refused id %j sends nothing', async (id) => {
-    const reads = readUserDetail(id)
-    expect([reads.account, reads.games, reads.timeline, reads.payments, readChatThread(id), chatMessagesPath(id)]).toEqual([null, null, null, null, null, null])
+    const reads = getUserDetail(id)
+    expect([reads.account, reads.games, reads.timeline, reads.payments, getChatThread(id), chatMessagesList(id)]).toEqual([null, null, null, null, null, null])
     expect(backend.requests).toHaveLength(0)
   })
 
   it('starts the four reads in order, the games with page_size before `_`', async () => {
-    const reads = readUserDetail('a/b')
+    const reads = getUserDetail('a/b')
     await Promise.all([reads.account, reads.games, reads.timeline, reads.payments])
     expect(backend.requests.map(r => r.url.replace(/_=\d+/, '_=T'))).toEqual([
       'https://api.test/api/admin/users/a%2Fb/?_=T',

@@ -1,7 +1,8 @@
 // The game moderation page's writes and per-game reads on the moderator API.
 // Each body is sent with the key names the backend expects (they differ per
 // path and are kept exactly so). The list itself is read through useAdminList.
-import { useAdminApi, type AdminResult } from './adminApi'
+import type { ApiResult } from '#core/api'
+import { useAdminApi } from './adminApi'
 import type {
   ActionResult, CombinedAchievement, GameId, IgdbCheckData, PlatformAchievementGroup,
 } from '../catalogue/games/types'
@@ -34,26 +35,28 @@ export interface InfoSaveBody {
   gameInfoPlaythroughDescription: unknown
 }
 
-type Reply<T> = Promise<AdminResult<T>>
+type Reply<T> = Promise<ApiResult<T>>
 
-export const loadPlatformAchievements = (gameId: GameId): Reply<PlatformAchievementGroup[]> =>
-  useAdminApi('game-achievements/', 'POST', { game_id: gameId })
+const post = <T>(path: string, body: object): Reply<T> => useAdminApi<T>(path, { method: 'POST', body })
 
-export const loadCombinedAchievements = (gameId: GameId): Reply<CombinedAchievement[]> =>
-  useAdminApi('game-combined-achievements/', 'POST', { game_id: gameId })
+export const getPlatformAchievements = (gameId: GameId): Reply<PlatformAchievementGroup[]> =>
+  post('game-achievements/', { game_id: gameId })
+
+export const getCombinedAchievements = (gameId: GameId): Reply<CombinedAchievement[]> =>
+  post('game-combined-achievements/', { game_id: gameId })
 
 export const editAchievement = (body: AchievementEditBody): Reply<ActionResult> =>
-  useAdminApi('edit-achieve/', 'POST', body)
+  post('edit-achieve/', body)
 
 export const checkIgdb = (igdbId: string, gameId: GameId): Reply<ActionResult<IgdbCheckData>> =>
-  useAdminApi('igdb-check/', 'POST', { igdbId, gameId })
+  post('igdb-check/', { igdbId, gameId })
 
-export const saveGame = (body: GameSaveBody): Reply<ActionResult> => useAdminApi('save-game/', 'PATCH', body)
+export const saveGame = (body: GameSaveBody): Reply<ActionResult> => useAdminApi('save-game/', { method: 'PATCH', body })
 
-export const saveScrapeTargets = (body: ScrapeSaveBody): Reply<ActionResult> => useAdminApi('edit-parse/', 'POST', body)
+export const saveScrapeTargets = (body: ScrapeSaveBody): Reply<ActionResult> => post('edit-parse/', body)
 
-export const saveGameInfo = (body: InfoSaveBody): Reply<ActionResult> => useAdminApi('edit-info/', 'POST', body)
+export const saveGameInfo = (body: InfoSaveBody): Reply<ActionResult> => post('edit-info/', body)
 
-export const confirmGame = (gameId: GameId): Reply<ActionResult> => useAdminApi('confirm-game/', 'POST', { GameId: gameId })
+export const confirmGame = (gameId: GameId): Reply<ActionResult> => post('confirm-game/', { GameId: gameId })
 
-export const deleteGame = (gameId: GameId): Reply<ActionResult> => useAdminApi('delete-game/', 'POST', { game_id: gameId })
+export const deleteGame = (gameId: GameId): Reply<ActionResult> => post('delete-game/', { game_id: gameId })

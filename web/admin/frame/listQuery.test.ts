@@ -1,9 +1,10 @@
 import { describe, expect, it } from 'vitest'
+import { formQuery } from '../api/lists'
 import { listQuery, readListReply } from './listQuery'
 
 const base = { first: 0, rows: 50, search: '', extraParams: {} }
 
-describe('listQuery', () => {
+describe('listQuery, form-encoded', () => {
   it.each([
     ['a fresh list', base, 'page=1&page_size=50&_=7'],
     ['first 100 at 50 a page', { ...base, first: 100 }, 'page=3&page_size=50&_=7'],
@@ -15,7 +16,7 @@ describe('listQuery', () => {
     ['0 and false sent as text', { ...base, extraParams: { n: 0, f: false } }, 'page=1&page_size=50&n=0&f=false&_=7'],
     ['text that needs encoding', { ...base, search: 'a&b=c', extraParams: { q: 'x y' } }, 'page=1&page_size=50&search=a%26b%3Dc&q=x+y&_=7'],
   ])('%s', (_name, state, expected) => {
-    expect(listQuery(state, 7)).toBe(expected)
+    expect(formQuery(listQuery(state, 7))).toBe(expected)
   })
 })
 

@@ -1,4 +1,5 @@
 // The admin list protocol: the query of a list read and the reading of its reply.
+import type { Query } from '#core/api'
 import type { FilterValue } from './types'
 
 export interface ListQueryState {
@@ -9,20 +10,18 @@ export interface ListQueryState {
 }
 
 // page, page_size, search (trimmed, left out when blank), the filters in the
-// order their keys were set (absent, null and "" left out), then `_`.
-// Form-encoded: a space is "+".
-export function listQuery(state: ListQueryState, now: number): string {
-  const params = new URLSearchParams()
-  params.append('page', String(Math.floor(state.first / state.rows) + 1))
-  params.append('page_size', String(state.rows))
+// order their keys were set (absent, null and "" left out, the rest as
+// text), then `_`.
+export function listQuery(state: ListQueryState, now: number): Query {
+  const query: Query = { page: Math.floor(state.first / state.rows) + 1, page_size: state.rows }
   const search = state.search.trim()
-  if (search !== '') params.append('search', search)
+  if (search !== '') query.search = search
   for (const [key, value] of Object.entries(state.extraParams)) {
     if (value === undefined || value === null || value === '') continue
-    params.append(key, String(value))
+    query[key] = String(value)
   }
-  params.append('_', String(now))
-  return params.toString()
+  query._ = now
+  return query
 }
 
 // Rows: the body itself when it is an array, else its `results`. The total:

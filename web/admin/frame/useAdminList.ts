@@ -3,7 +3,7 @@
 // and the total, and `loading` stays on while any read runs. A failed read
 // keeps what the list showed and sets `failed` until a read succeeds.
 import { onScopeDispose, ref, shallowRef, getCurrentScope, type Ref } from 'vue'
-import { useAdminApi } from '../api/adminApi'
+import { getListPage, type ListEndpoint } from '../api/lists'
 import { listQuery, readListReply } from './listQuery'
 import type { FilterValue, ListPageEvent } from './types'
 
@@ -34,7 +34,7 @@ export interface AdminList<Row> {
   clearFilters: () => Promise<void>
 }
 
-export function useAdminList<Row = Record<string, unknown>>(endpoint: string, options: AdminListOptions<Row> = {}): AdminList<Row> {
+export function useAdminList<Row = Record<string, unknown>>(endpoint: ListEndpoint<Row> | string, options: AdminListOptions<Row> = {}): AdminList<Row> {
   const items = shallowRef<Row[]>([])
   const totalRecords = ref(0)
   const first = ref(0)
@@ -48,21 +48,21 @@ export function useAdminList<Row = Record<string, unknown>>(endpoint: string, op
   let running = 0
   let searchTimer: ReturnType<typeof setTimeout> | null = null
 
-  async function load(): Promise<void> {
+  async function getPage(): Promise<void> {
     const ticket = ++latest
     running += 1
     loading.value = true
     try {
       const query = listQuery({ first: first.value, rows: rows.value, search: search.value, extraParams: extraParams.value }, Date.now())
-      const { data, error } = await useAdminApi<unknown>(`${endpoint}?${query}`)
+      const reply = await getListPage(endpoint, query)
       if (ticket !== latest) return // a newer read owns the list
-      if (error.value) {
+      if (!reply.ok) {
         failed.value = true
         return
       }
-      const reply = (options.readReply ?? readListReply<Row>)(data.value)
-      items.value = reply.items
-      totalRecords.value = reply.total
+      const page = (options.readReply ?? readListReply<Row>)(reply.data ?? null)
+      items.value = page.items
+      totalRecords.value = page.total
       failed.value = false
     } catch (exception) {
       console.error(`Admin list fetch error (${endpoint}):`, exception)
@@ -75,7 +75,7 @@ export function useAdminList<Row = Record<string, unknown>>(endpoint: string, op
   function onPage(event: ListPageEvent): Promise<void> {
     first.value = event.first
     rows.value = event.rows
-    return load()
+    return getPage()
   }
 
   function onSearchInput(): void {
@@ -83,26 +83,26 @@ export function useAdminList<Row = Record<string, unknown>>(endpoint: string, op
     searchTimer = setTimeout(() => {
       searchTimer = null
       first.value = 0
-      void load()
+      void getPage()
     }, SEARCH_PAUSE_MS)
   }
 
   function setFilter(key: string, value: FilterValue): Promise<void> {
     extraParams.value = { ...extraParams.value, [key]: value }
     first.value = 0
-    return load()
+    return getPage()
   }
 
   function clearFilters(): Promise<void> {
     extraParams.value = {}
     first.value = 0
-    return load()
+    return getPage()
   }
 
   // A search pause that ends after the page is gone reads nothing.
   if (getCurrentScope()) onScopeDispose(() => { if (searchTimer) clearTimeout(searchTimer) })
 
-  if (options.autoFetch !== false) void load()
+  if (options.autoFetch !== false) void getPage()
 
-  return { items, totalRecords, first, rows, search, extraParams, loading, failed, fetch: load, onPage, onSearchInput, setFilter, clearFilters }
+  return { items, totalRecords, first, rows, search, extraParams, loading, failed, fetch: getPage, onPage, onSearchInput, setFilter, clearFilters }
 }

@@ -3,7 +3,7 @@
 // read is told apart from an empty reply, so the page never states a fact
 // it was not told.
 import { shallowRef, type Ref } from 'vue'
-import { stamped, useAdminApi } from '../api/adminApi'
+import type { ApiResult } from '#core/api'
 
 export interface AdminRead<T> {
   reply: Ref<T | null>
@@ -11,13 +11,13 @@ export interface AdminRead<T> {
   failed: Ref<boolean>
 }
 
-export function useAdminRead<T>(path: string): AdminRead<T> {
+export function useAdminRead<T>(get: () => Promise<ApiResult<T>>): AdminRead<T> {
   const reply = shallowRef<T | null>(null)
   const loading = shallowRef(true)
   const failed = shallowRef(false)
-  void useAdminApi<T>(stamped(path)).then(({ data, error }) => {
-    reply.value = data.value
-    failed.value = error.value !== null
+  void get().then((result) => {
+    reply.value = result.ok ? result.data ?? null : null
+    failed.value = !result.ok
     loading.value = false
   })
   return { reply, loading, failed }

@@ -1,5 +1,5 @@
 // How the page reads the replies of its writes.
-import type { AdminResult } from '../../api/adminApi'
+import type { ApiResult } from '#core/api'
 
 export const SAVE_FAILED = 'Не удалось сохранить'
 
@@ -15,9 +15,9 @@ const reasonOf = (body: unknown): string =>
   body && typeof body === 'object' ? textOf((body as { error?: unknown }).error) : ''
 
 /** A reply that counts only when it says `success` true (the check, the re-link and the other saves). */
-export function successOutcome(result: AdminResult<unknown>): Outcome {
-  if (result.error.value) return { ok: false, reason: reasonOf(result.error.value.data) }
-  const body = result.data.value as { success?: unknown } | null
+export function successOutcome(result: ApiResult<unknown>): Outcome {
+  if (!result.ok) return { ok: false, reason: reasonOf(result.data) }
+  const body = result.data as { success?: unknown } | undefined
   return { ok: body?.success === true, reason: reasonOf(body) }
 }
 
@@ -25,8 +25,8 @@ export function successOutcome(result: AdminResult<unknown>): Outcome {
  * The achievement save: a failed request, or a reply that says `success` false
  * or carries an error text, is a failure.
  */
-export function editOutcome(result: AdminResult<unknown>): Outcome {
-  if (result.error.value) return { ok: false, reason: reasonOf(result.error.value.data) }
-  const body = result.data.value as { success?: unknown, error?: unknown } | null
+export function editOutcome(result: ApiResult<unknown>): Outcome {
+  if (!result.ok) return { ok: false, reason: reasonOf(result.data) }
+  const body = result.data as { success?: unknown, error?: unknown } | undefined
   return { ok: body?.success !== false && !body?.error, reason: reasonOf(body) }
 }

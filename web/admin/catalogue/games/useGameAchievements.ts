@@ -7,7 +7,7 @@
 // reply for a game no longer shown replaces nothing.
 import { computed, reactive, ref, shallowRef } from 'vue'
 import {
-  editAchievement, loadCombinedAchievements, loadPlatformAchievements,
+  editAchievement, getCombinedAchievements, getPlatformAchievements,
 } from '../../api/gameModeration'
 import { duplicateEntries, editBody, emptyEditorForm, formFromCombined, formFromPlatformEntry, type EditorForm } from './achievements'
 import { editOutcome, SAVE_FAILED } from './outcome'
@@ -41,12 +41,12 @@ export function useGameAchievements() {
     const ticket = ++latest
     shown = game.id
     loading.value = true
-    const platform = await loadPlatformAchievements(game.id)
-    const combined = await loadCombinedAchievements(game.id)
+    const platform = await getPlatformAchievements(game.id)
+    const combined = await getCombinedAchievements(game.id)
     if (ticket !== latest) return // a later opening owns the lists
-    platformList.value = platform.error.value ? [] : asList(platform.data.value)
-    combinedList.value = combined.error.value ? [] : asList(combined.data.value)
-    failed.value = Boolean(platform.error.value || combined.error.value)
+    platformList.value = platform.ok ? asList(platform.data) : []
+    combinedList.value = combined.ok ? asList(combined.data) : []
+    failed.value = !platform.ok || !combined.ok
     listsOf.value = game.id
     loading.value = false
   }

@@ -1,9 +1,10 @@
 // The nine taxonomy pages: what each lists and how, by route name. The head
 // title and the header's title come from the panel's page table.
-import type { TaxonomyColumn } from './types'
+import { taxonomyLists, type ListEndpoint } from '../../api/lists'
+import type { TaxonomyColumn, TaxonomyRow } from './types'
 
 export interface TaxonomyPageSettings {
-  endpoint: string
+  endpoint: ListEndpoint<TaxonomyRow>
   description: string
   columns: TaxonomyColumn[]
   searchPlaceholder: string
@@ -17,7 +18,7 @@ const BY_TITLE = 'Поиск по названию (рус/eng)'
 
 export const taxonomyPages = {
   'user-admin-genres': {
-    endpoint: 'genres/',
+    endpoint: taxonomyLists.genres,
     description: 'Genre — иерархия, community-теги',
     columns: [...titles, { field: 'parent_title', header: 'Родитель' }],
     searchPlaceholder: BY_TITLE,
@@ -25,7 +26,7 @@ export const taxonomyPages = {
     cell: 'title',
   },
   'user-admin-themes': {
-    endpoint: 'themes/',
+    endpoint: taxonomyLists.themes,
     description: 'Theme — тематика игр',
     columns: titles,
     searchPlaceholder: BY_TITLE,
@@ -33,7 +34,7 @@ export const taxonomyPages = {
     cell: 'title',
   },
   'user-admin-visual-styles': {
-    endpoint: 'visual-styles/',
+    endpoint: taxonomyLists.visualStyles,
     description: 'VisualStyle — пиксель-арт, реализм, стилизация',
     columns: titles,
     searchPlaceholder: 'Поиск',
@@ -41,35 +42,35 @@ export const taxonomyPages = {
     cell: 'title',
   },
   'user-admin-perspectives': {
-    endpoint: 'perspectives/',
+    endpoint: taxonomyLists.perspectives,
     description: 'PlayerPerspective — от первого/третьего лица, top-down и т.п.',
     columns: titles,
     searchPlaceholder: 'Поиск по названию',
     communityFilter: false,
   },
   'user-admin-keywords': {
-    endpoint: 'keywords/',
+    endpoint: taxonomyLists.keywords,
     description: 'Keyword — теги от IGDB',
     columns: titles,
     searchPlaceholder: 'Поиск',
     communityFilter: false,
   },
   'user-admin-franchises': {
-    endpoint: 'franchises/',
+    endpoint: taxonomyLists.franchises,
     description: 'Franchise — Mario, Star Wars, Final Fantasy и т.п.',
     columns: [{ field: 'title', header: 'Название' }],
     searchPlaceholder: 'Поиск',
     communityFilter: false,
   },
   'user-admin-series': {
-    endpoint: 'game-series/',
+    endpoint: taxonomyLists.series,
     description: 'GameSeries — последовательность связанных игр',
     columns: [{ field: 'title', header: 'Название' }],
     searchPlaceholder: 'Поиск',
     communityFilter: false,
   },
   'user-admin-engines': {
-    endpoint: 'engines/',
+    endpoint: taxonomyLists.engines,
     description: 'GameEngine — Unreal, Unity, RE Engine и т.п.',
     columns: [{ field: 'name', header: 'Название' }],
     searchPlaceholder: 'Поиск',
@@ -77,7 +78,7 @@ export const taxonomyPages = {
     cell: 'name',
   },
   'user-admin-developers': {
-    endpoint: 'developers/',
+    endpoint: taxonomyLists.developers,
     description: 'GameDeveloper — компании, разрабатывающие и издающие игры',
     columns: [{ field: 'name', header: 'Название' }],
     searchPlaceholder: 'Поиск по имени',

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest'
+import type { ApiFailure } from '#core/api'
 import { defaultForm, previewRest, sendBlocked, sendErrorText, tickChannel, typeOptions } from './console'
 import type { NotificationTestBody } from './types'
 
@@ -58,10 +59,12 @@ describe('the preview line', () => {
 })
 
 describe('the send error', () => {
+  const failure = (status: number, data: unknown, userMessage?: string): ApiFailure =>
+    ({ ok: false, status, reason: status === 0 ? 'network' : 'http', data, message: `POST admin: статус ${status}`, userMessage })
   it.each([
-    ['the reply\'s own error', { statusCode: 400, data: { error: 'limit' }, message: 'admin: статус 400' }, 'limit'],
-    ['a reply without one', { statusCode: 500, data: { detail: 'x' }, message: 'admin: статус 500' }, 'admin: статус 500'],
-    ['nothing at all', { statusCode: 500, message: '' }, 'Не удалось отправить'],
+    ['the reply\'s own error', failure(400, { error: 'limit' }, 'limit'), 'limit'],
+    ['a reply without one', failure(500, { detail: 'x' }, 'x'), 'x'],
+    ['nothing at all', failure(0, undefined), 'Не удалось отправить'],
   ])('%s', (_, error, text) => {
     expect(sendErrorText(error)).toBe(text)
   })

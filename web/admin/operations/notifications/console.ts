@@ -1,6 +1,6 @@
 // The notification test console's rules: the form's start, the send guard,
 // the preview line and the result's names and colours.
-import type { AdminError } from '../../api/adminApi'
+import type { ApiFailure } from '#core/api'
 import type { AudiencePreview, NotificationTestBody, NotificationTestMeta } from './types'
 
 // Beyond this many recipients a test is a mass mailing; the backend checks it again for "all".
@@ -68,10 +68,10 @@ export function previewRest(preview: AudiencePreview): string {
   return text
 }
 
-export function sendErrorText(error: AdminError): string {
-  const said = (error.data as { error?: unknown } | undefined)?.error
+export function sendErrorText(failure: ApiFailure): string {
+  const said = (failure.data as { error?: unknown } | undefined)?.error
   if (typeof said === 'string' && said !== '') return said
-  return error.message || 'Не удалось отправить'
+  return failure.userMessage || 'Не удалось отправить'
 }
 
 /** A per-channel card's head: the meta's label, else the code itself. */

@@ -4,7 +4,8 @@
 // its own tick of the confirmation. Each button's handler refuses a second
 // run while its request is out.
 import { computed, reactive, shallowRef, watch } from 'vue'
-import { previewAudience, readNotificationTestMeta, sendNotificationTest } from '../../api/notificationTest'
+import { dataOf } from '../../api/adminApi'
+import { getNotificationTestMeta, previewAudience, sendNotificationTest } from '../../api/notificationTest'
 import { defaultForm, overLimit, sendBlocked, sendBody, sendErrorText, tickChannel } from './console'
 import type { AudiencePreview, NotificationTestMeta, NotificationTestResult } from './types'
 
@@ -26,8 +27,8 @@ export function useNotificationTest() {
     form.confirm_all_users = false
   }, { flush: 'sync' })
 
-  void readNotificationTestMeta().then(({ data }) => {
-    meta.value = data.value
+  void getNotificationTestMeta().then((reply) => {
+    meta.value = dataOf(reply)
     metaLoading.value = false
   })
 
@@ -43,8 +44,8 @@ export function useNotificationTest() {
     counting.value = true
     const turn = audienceTurn
     try {
-      const { data, error: failed } = await previewAudience({ audience: form.audience, user_query: form.user_query })
-      if (turn === audienceTurn) preview.value = failed.value ? null : data.value
+      const reply = await previewAudience({ audience: form.audience, user_query: form.user_query })
+      if (turn === audienceTurn) preview.value = dataOf(reply)
     } finally {
       counting.value = false
     }
@@ -58,9 +59,9 @@ export function useNotificationTest() {
     const body = sendBody(form)
     if (body.audience === 'all') form.confirm_all_users = false
     try {
-      const { data, error: failed } = await sendNotificationTest(body)
-      if (failed.value) error.value = sendErrorText(failed.value)
-      else result.value = data.value
+      const reply = await sendNotificationTest(body)
+      if (reply.ok) result.value = reply.data ?? null
+      else error.value = sendErrorText(reply)
     } finally {
       sending.value = false
     }
