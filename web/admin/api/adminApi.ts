@@ -58,7 +58,8 @@ export async function useAdminApi<T = unknown>(path: string | ApiPath, request: 
   async function send(): Promise<ApiResult<T>> {
     const tokenSent = accessToken()
     const reply = await apiRequest<T>('admin', path, {
-      method, headers, query: request.query, body: write ? request.body ?? undefined : undefined,
+      // The panel's queries are form-encoded (a blank as "+").
+      method, headers, query: request.query, queryEncoding: 'form', body: write ? request.body ?? undefined : undefined,
     })
     if (!reply.ok && reply.status === 401) await signOutOnce(tokenSent)
     return reply

@@ -40,17 +40,5 @@ export const taxonomyLists = {
   developers: list<TaxonomyRow>('developers/'),
 } as const
 
-// Form-encoded, a blank as "+", as the list protocol asks; the request
-// client's query option writes a blank as %20, so a list's query is put
-// into the path here.
-export function formQuery(query: Query): string {
-  const params = new URLSearchParams()
-  for (const [name, value] of Object.entries(query)) {
-    const values = Array.isArray(value) ? value : [value]
-    for (const v of values) if (v !== undefined && v !== null) params.append(name, String(v))
-  }
-  return params.toString()
-}
-
 export const getListPage = (endpoint: string, query: Query): Promise<ApiResult<unknown>> =>
-  useAdminApi(`${endpoint}?${formQuery(query)}`)
+  useAdminApi(endpoint, { query })

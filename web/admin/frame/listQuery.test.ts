@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { formQuery } from '../api/lists'
+import { encodeQuery } from '#core/api'
 import { listQuery, readListReply } from './listQuery'
 
 const base = { first: 0, rows: 50, search: '', extraParams: {} }
@@ -16,7 +16,7 @@ describe('listQuery, form-encoded', () => {
     ['0 and false sent as text', { ...base, extraParams: { n: 0, f: false } }, 'page=1&page_size=50&n=0&f=false&_=7'],
     ['text that needs encoding', { ...base, search: 'a&b=c', extraParams: { q: 'x y' } }, 'page=1&page_size=50&search=a%26b%3Dc&q=x+y&_=7'],
   ])('%s', (_name, state, expected) => {
-    expect(formQuery(listQuery(state, 7))).toBe(expected)
+    expect(encodeQuery(listQuery(state, 7), 'form')).toBe(`?${expected}`)
   })
 })
 

@@ -24,6 +24,8 @@ export type SessionRule = 'keep' | 'end-on-401' | 'sign-in-on-401' | 'sign-in-on
 export interface RequestOptions {
   method?: Method
   query?: Query
+  // 'form': a blank as "+", for endpoints whose protocol is form-encoded.
+  queryEncoding?: QueryEncoding
   // A plain object or array goes as JSON (with its Content-Type), a FormData
   // as multipart (the browser writes the boundary), a text as it stands.
   body?: unknown
@@ -147,21 +149,27 @@ export function pathSegment(id: unknown): string | null {
   return encodeURIComponent(raw)
 }
 
+export type QueryEncoding = 'component' | 'form'
+
 // Each name and value percent-encoded as a URI component: a blank is %20,
-// never the form encoding's "+", which some endpoints read as a plus sign.
-export function encodeQuery(query: Query | undefined): string {
+// never the form encoding's "+", which some endpoints read as a plus sign;
+// 'form' is for the endpoints that read the form encoding.
+export function encodeQuery(query: Query | undefined, encoding: QueryEncoding = 'component'): string {
   if (!query) return ''
+  const encode = encoding === 'form'
+    ? (text: string) => new URLSearchParams([['', text]]).toString().slice(1)
+    : encodeURIComponent
   const pairs: string[] = []
   for (const [name, value] of Object.entries(query)) {
     const values = Array.isArray(value) ? value : [value]
-    for (const v of values) if (v !== undefined && v !== null) pairs.push(`${encodeURIComponent(name)}=${encodeURIComponent(String(v))}`)
+    for (const v of values) if (v !== undefined && v !== null) pairs.push(`${encode(name)}=${encode(String(v))}`)
   }
   return pairs.length === 0 ? '' : `?${pairs.join('&')}`
 }
 
-export function apiUrl(service: Service, path: string | ApiPath, query?: Query): string {
+export function apiUrl(service: Service, path: string | ApiPath, query?: Query, encoding?: QueryEncoding): string {
   const text = typeof path === 'string' ? path : path.text
-  return `${serviceBase(service)}${text}${encodeQuery(query)}`
+  return `${serviceBase(service)}${text}${encodeQuery(query, encoding)}`
 }
 
 function isJsonBody(body: unknown): boolean {
@@ -258,7 +266,7 @@ export async function apiRequest<T = unknown>(service: Service, path: string | A
 
   let response: Response
   try {
-    response = await globalThis.fetch(apiUrl(service, path, options.query), init)
+    response = await globalThis.fetch(apiUrl(service, path, options.query, options.queryEncoding), init)
   } catch (error) {
     const aborted = isAbort(error, options.signal)
     return {

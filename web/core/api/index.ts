@@ -30,7 +30,8 @@
 //   ".." are refused (nothing is sent, the result is reason 'invalid-path').
 //   Fixed paths may be plain strings.
 // - options: method (GET), query (encoded here; undefined/null members left
-//   out, arrays repeated), body (object → JSON with its Content-Type, FormData
+//   out, arrays repeated; queryEncoding 'form' encodes it as a form, a blank
+//   as "+"), body (object → JSON with its Content-Type, FormData
 //   as multipart), headers (extra ones), auth (true: the bearer token read at
 //   this call, when one is held), signal, credentials, session.
 // - session, the reaction to an expired session: 'keep' (default: a 401 is an
@@ -88,7 +89,7 @@
 export {
   apiRequest, apiPath, apiUrl, pathSegment, encodeQuery, serviceBase, accessToken, orThrow, ApiError, SIGN_IN_PAGE, JSON_HEADERS, userMessageOf,
   failureView, type ApiResult, type ApiSuccess, type ApiFailure, type ApiResultPlain, type ApiFailureView, type ApiResultCells, type ApiPath, type FailureReason, type Method, type Query,
-  type QueryValue, type RequestOptions, type Service, type SessionRule,
+  type QueryValue, type QueryEncoding, type RequestOptions, type Service, type SessionRule,
 } from './client'
 export {
   createSocket, nextReconnect, socketAddress,
