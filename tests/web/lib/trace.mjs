@@ -41,14 +41,21 @@ export function taskBound(aim, busy = 1000) {
 
 // A client-side move to `path` (so the trace holds the page's own work, not
 // the client's start-up) until `total` rows match `selector`, then one letter
-// typed into the search box until `matching` rows are left.
-export function traceListAndSearch(world, page, { path, selector, total, placeholder, letter, matching }) {
+// typed into the search box until `matching` rows are left. The box is found
+// and focused by the page's own DOM call and the letter sent as a key press:
+// a locator's search walks every element of the page in one task (over a
+// hundred thousand with 10,000 cards), which is the driver's work, not the
+// page's. The driver's scripts are set up before the trace for the same reason.
+export async function traceListAndSearch(world, page, { path, selector, total, placeholder, letter, matching }) {
   const rows = count => page.waitForFunction(([s, n]) => document.querySelectorAll(s).length === n, [selector, count],
     { timeout: 60000, polling: 250 })
+  await page.locator('body').count()
+  await page.waitForFunction(() => true)
   return traceLongestTask(world.browser, page, async () => {
     await page.evaluate(to => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push(to), path)
     await rows(total)
-    await page.getByPlaceholder(placeholder).pressSequentially(letter)
+    await page.evaluate(text => [...document.querySelectorAll('input')].find(i => i.placeholder === text).focus(), placeholder)
+    await page.keyboard.type(letter)
     await rows(matching)
   })
 }

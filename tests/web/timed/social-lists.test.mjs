@@ -20,12 +20,8 @@ const me = { id: 1, nickname: 'player' } // the fixture's regular account
 const ago = ms => new Date(Date.now() - ms).toISOString()
 const MIN = 60_000
 
-// The larger list is dated too: each card's "В друзьях с" date is made when the list loads.
-// The aim is 200 ms at every size; at 10,000 rows opening the list still
-// derives every row in one task and the search letter removes every drawn
-// row at once (300–450 ms of thread time measured), so that size holds a
-// looser bound until those two are cut.
-for (const [count, label, dated, aim] of [[5000, '5,000', false, 200], [10_000, '10,000', true, 500]]) {
+// The larger list is dated too: each card has its "В друзьях с" date.
+for (const [count, label, dated, aim] of [[5000, '5,000', false, 200], [10_000, '10,000', true, 200]]) {
   test(`${label} friends: opening the page and typing a search letter, the longest main-thread task`, async () => {
     const since = dated ? { created_at: '2025-01-01T10:00:00Z' } : {}
     const many = Array.from({ length: count }, (_, i) => friend(i + 10, `Игрок${String(i).padStart(4, '0')}${i % 7 === 0 ? 'z' : ''}`, since))
@@ -43,6 +39,9 @@ for (const [count, label, dated, aim] of [[5000, '5,000', false, 200], [10_000, 
   })
 }
 
+// The aim is 200 ms at every size. At 10,000 conversations the longest task
+// is the browser taking in the one reply of 3 MB (no script runs in it: 130 to
+// 430 ms of thread time measured), so that size holds a looser bound.
 for (const [count, label, aim] of [[5000, '5,000', 200], [10_000, '10,000', 500]]) {
   test(`${label} conversations: opening the list and typing a search letter, the longest main-thread task`, async () => {
     const threads = Array.from({ length: count }, (_, i) => ({

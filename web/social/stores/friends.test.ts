@@ -145,6 +145,12 @@ describe('normalizeFriend', () => {
     expect(normalizeFriend(row).friend_since_label).toBe(label)
   })
 
+  it('hands the since label on with the row, into copies and JSON', () => {
+    const friend = normalizeFriend({ friend_id: 4, created_at: '2024-03-05T12:00:00' })
+    expect({ ...friend }.friend_since_label).toBe('В друзьях с 05.03.2024')
+    expect(JSON.parse(JSON.stringify(friend))).toMatchObject({ friend_id: 4, friend_since_label: 'В друзьях с 05.03.2024' })
+  })
+
   it('keeps the rest of the row', () => {
     expect(normalizeFriend({ friendship_id: 3, friend_id: 4, is_public: false })).toMatchObject({ friendship_id: 3, friend_id: 4, is_public: false })
   })

@@ -161,7 +161,7 @@ const useFriendsStore = defineStore('friends', {
   actions: {
     fetchFriends(): Promise<void> {
       return runLoad(this, getFriends, (data) => {
-        this.friends = rawRows<Friend>(data).map(row => markRaw(normalizeFriend(row)))
+        this.friends = rows<Friend>(toRaw(data)).map(row => markRaw(normalizeFriend(toRaw(row))))
       }, 'Ошибка загрузки друзей')
     },
 

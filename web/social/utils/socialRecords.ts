@@ -30,13 +30,24 @@ function friendSinceLabel(value: unknown): string {
   return date ? `В друзьях с ${date}` : ''
 }
 
+// The label is made when first read (a card drawn, the row written to
+// storage), not for every row of a reply in the task that receives it: the
+// date's format is the dearest step of a row.
 export function normalizeFriend(row: Friend): Friend {
-  return {
+  const friend: Friend = {
     ...row,
     norvalis_level: levelOf(row.norvalis_level, row.friend_norvalis_level, row.user_configs?.norvalis_level),
     friend_avatar_url: (firstPresent(row.friend_avatar_url, row.friend_avatar) as string | undefined) ?? null,
-    friend_since_label: friendSinceLabel(present(row.created_at) ? row.created_at : row.createdAt),
   }
+  const since = present(row.created_at) ? row.created_at : row.createdAt
+  let label: string | undefined
+  Object.defineProperty(friend, 'friend_since_label', {
+    enumerable: true,
+    configurable: true,
+    get: () => (label ??= friendSinceLabel(since)),
+    set: (value: string) => { label = value },
+  })
+  return friend
 }
 
 export function normalizeBlockedUser(row: BlockedUserRow): BlockedUser {
