@@ -27,15 +27,18 @@ lint_and_types() {
   node --test tests/lint/
   npx vue-tsc --noEmit -p web/tsconfig.json
 }
-stage_start "lint and type check" lint_and_types
-stage_start "vitest" npx vitest run
+stage_start --yielding "lint and type check" lint_and_types
+stage_start --yielding "vitest" npx vitest run
 
 # The page tests need only the built client and the shell's page script: the
 # script is built first, then the page tests run beside the rest of the shell
 # build and the shell tests. Each page test file starts its own fixture
 # backend, static server and browser on free ports, so files run side by
 # side; the largest start first, so that no long file is left running alone
-# at the end. The files under timed/ measure main-thread time or frames: they
+# at the end. They are the longest chain of the run: the lint, type check,
+# unit tests and shell build beside them run at a lower priority and take
+# the processor time they leave (not the shell tests, some of which time
+# their own deadlines). The files under timed/ measure main-thread time or frames: they
 # run after the others, one at a time, on a machine no longer loaded by them.
 # A test that waits on something that never comes fails after five minutes
 # instead of holding the whole run.
@@ -47,7 +50,7 @@ mapfile -t page_files < <(ls -S tests/web/*.test.mjs)
 stage_start "page tests" node --test --test-concurrency="$page_jobs" --test-timeout=300000 "${page_files[@]}"
 # Every shell target, the window tests' build with the fixture backend's
 # client among them, in one ninja run.
-stage "shell build" env NORVALIS_BUILD_STEP=shell ./scripts/build.sh "${shell_options[@]}"
+stage "shell build" nice -n 10 env NORVALIS_BUILD_STEP=shell ./scripts/build.sh "${shell_options[@]}"
 stage_finish "lint and type check"
 echo "==> Web client unit tests (vitest)"
 stage_finish "vitest"
