@@ -27,39 +27,33 @@ lint_and_types() {
   node --test tests/lint/
   npx vue-tsc --noEmit -p web/tsconfig.json
 }
-stage_start --yielding "lint and type check" lint_and_types
-stage_start --yielding "vitest" npx vitest run
-
-# The page tests need only the built client and the shell's page script: the
-# script is built first, then the page tests run beside the rest of the shell
-# build and the shell tests. Each page test file starts its own fixture
-# backend, static server and browser on free ports, so files run side by
-# side; the largest start first, so that no long file is left running alone
-# at the end. They are the longest chain of the run: the lint, type check,
-# unit tests and shell build beside them run at a lower priority and take
-# the processor time they leave (not the shell tests, some of which time
-# their own deadlines). The files under timed/ measure main-thread time or frames: they
-# run after the others, one at a time, on a machine no longer loaded by them.
-# A test that waits on something that never comes fails after five minutes
-# instead of holding the whole run.
-shell_options=(-DNORVALIS_TESTS=ON -DNORVALIS_TEST_BUILDS=ON)
-stage "page script build" env NORVALIS_BUILD_STEP=shell NORVALIS_BUILD_TARGETS=page_script ./scripts/build.sh "${shell_options[@]}"
-page_jobs=${NORVALIS_PAGE_TEST_JOBS:-$(($(nproc) / 2))}
-((page_jobs >= 1)) || page_jobs=1
-mapfile -t page_files < <(ls -S tests/web/*.test.mjs)
-stage_start "page tests" node --test --test-concurrency="$page_jobs" --test-timeout=300000 "${page_files[@]}"
+stage_start "lint and type check" lint_and_types
+stage_start "vitest" npx vitest run
 # Every shell target, the window tests' build with the fixture backend's
 # client among them, in one ninja run.
-stage "shell build" nice -n 10 env NORVALIS_BUILD_STEP=shell ./scripts/build.sh "${shell_options[@]}"
+stage "shell build" env NORVALIS_BUILD_STEP=shell ./scripts/build.sh -DNORVALIS_TESTS=ON -DNORVALIS_TEST_BUILDS=ON
 stage_finish "lint and type check"
 echo "==> Web client unit tests (vitest)"
 stage_finish "vitest"
 
 # One virtual display for every test that opens a window.
 start_xvfb
+
+# Each page test file starts its own fixture backend, static server and
+# browser on free ports, so files run side by side, beside the shell tests,
+# the largest first, so that no long file is left running alone at the end.
+# (Started beside the shell build, the lint and the unit tests instead, they
+# took as long and waited past their limits on the loaded machine.) The files
+# under timed/ measure main-thread time or frames: they run after the others,
+# one at a time, on a machine no longer loaded by them. A test that waits on
+# something that never comes fails after five minutes instead of holding the
+# whole run.
+page_jobs=${NORVALIS_PAGE_TEST_JOBS:-$(($(nproc) / 2))}
+((page_jobs >= 1)) || page_jobs=1
+mapfile -t page_files < <(ls -S tests/web/*.test.mjs)
 stage_start "ctest" ctest --test-dir build --output-on-failure -j "$(nproc)"
 echo "==> Page tests (node --test, $page_jobs files at once)"
-stage_finish "page tests"
+stage "page tests" node --test --test-concurrency="$page_jobs" --test-timeout=300000 "${page_files[@]}"
 echo "==> Shell tests (ctest)"
 stage_finish "ctest"
 echo "==> Timed page tests (node --test, one file at a time)"

@@ -1,8 +1,7 @@
 # Sourced: `stage NAME COMMAND...` runs one step of a script and keeps its
 # time; `stage_start NAME COMMAND...` runs one beside the next steps, its
 # output kept until `stage_finish NAME` waits for it, prints that output and
-# fails if it failed; `stage_start --yielding NAME COMMAND...` runs it at a
-# lower priority, so that it takes only the processor time the others leave. The table of every stage and the total is printed when
+# fails if it failed. The table of every stage and the total is printed when
 # the script ends, also when a stage fails, so a slow or failed run shows
 # where it went.
 _stage_names=()
@@ -20,19 +19,12 @@ stage() {
 }
 
 stage_start() {
-  local yielding=false name dir
-  if [[ $1 == --yielding ]]; then
-    yielding=true
-    shift
-  fi
-  name=$1
+  local name=$1 dir
   shift
   dir=$(mktemp -d)
   _stage_dir[$name]=$dir
   date +%s > "$dir/start"
   (
-    # Before anything is started: the commands inherit the priority.
-    ! $yielding || renice -n 10 -p "$BASHPID" > /dev/null
     status=0
     "$@" > "$dir/log" 2>&1 || status=$?
     date +%s > "$dir/end"
