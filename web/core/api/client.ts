@@ -156,15 +156,14 @@ export type QueryEncoding = 'component' | 'form'
 // 'form' is for the endpoints that read the form encoding.
 export function encodeQuery(query: Query | undefined, encoding: QueryEncoding = 'component'): string {
   if (!query) return ''
-  const encode = encoding === 'form'
-    ? (text: string) => new URLSearchParams([['', text]]).toString().slice(1)
-    : encodeURIComponent
-  const pairs: string[] = []
+  const pairs: [string, string][] = []
   for (const [name, value] of Object.entries(query)) {
     const values = Array.isArray(value) ? value : [value]
-    for (const v of values) if (v !== undefined && v !== null) pairs.push(`${encode(name)}=${encode(String(v))}`)
+    for (const v of values) if (v !== undefined && v !== null) pairs.push([name, String(v)])
   }
-  return pairs.length === 0 ? '' : `?${pairs.join('&')}`
+  if (pairs.length === 0) return ''
+  if (encoding === 'form') return `?${new URLSearchParams(pairs)}`
+  return `?${pairs.map(([name, v]) => `${encodeURIComponent(name)}=${encodeURIComponent(v)}`).join('&')}`
 }
 
 export function apiUrl(service: Service, path: string | ApiPath, query?: Query, encoding?: QueryEncoding): string {
