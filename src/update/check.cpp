@@ -59,7 +59,8 @@ Result<std::optional<PendingUpdate>> check_for_update(HttpClient& client, const 
     std::optional<std::pair<Release, Json>> found;
     const auto end = std::chrono::steady_clock::now() + environment.deadline;
     for (const auto& endpoint : environment.endpoints) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        // Rounded up: a floored limit let the last request stop a fraction of a millisecond short of the deadline.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left <= std::chrono::milliseconds(0)) {
             failure = "error sending request for url (" + endpoint + "): the check ran out of its " +
                       std::to_string(environment.deadline.count()) + " ms";
