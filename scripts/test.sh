@@ -52,7 +52,7 @@ page_jobs=${NORVALIS_PAGE_TEST_JOBS:-$(($(nproc) / 2))}
 ((page_jobs >= 1)) || page_jobs=1
 mapfile -t page_files < <(ls -S tests/web/*.test.mjs)
 stage_start "ctest" ctest --test-dir build --output-on-failure -j "$(nproc)"
-echo "==> Page tests (node --test, $page_jobs files at once)"
+echo "==> Page tests (node --test, files at once: $page_jobs)"
 stage "page tests" node --test --test-concurrency="$page_jobs" --test-timeout=300000 "${page_files[@]}"
 echo "==> Shell tests (ctest)"
 stage_finish "ctest"
