@@ -1,42 +1,43 @@
 # Sourced: start_xvfb starts a virtual display for the tests and exports
-# DISPLAY; stop_xvfb ends it (the caller's exit trap calls it).
-start_xvfb() {
-  local display
-  for display in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
-  done
-  Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
+# DISPLAY; stop_xvfb ends it (the caller's exit trap calls it);
+# with_own_display runs one command on a display of its own.
+
+# Starts Xvfb on a display number it picks itself (written to $1/display)
+# and waits for it: sets XVFB_PID and XVFB_DISPLAY.
+open_display() {
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$1/display" > /dev/null 2>&1 &
   XVFB_PID=$!
-  export DISPLAY=":$display"
-  for _ in $(seq 50); do
-    xdpyinfo > /dev/null 2>&1 && break
+  for _ in $(seq 100); do
+    [ -s "$1/display" ] && break
     sleep 0.1
   done
+  XVFB_DISPLAY=":$(cat "$1/display")"
+}
+
+start_xvfb() {
+  XVFB_DIR=$(mktemp -d)
+  open_display "$XVFB_DIR"
+  export DISPLAY=$XVFB_DISPLAY
   echo "==> Xvfb on $DISPLAY"
 }
 
 # Ends the display start_xvfb started, if any.
 stop_xvfb() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2> /dev/null || true
+  [ -n "${XVFB_DIR:-}" ] && rm -rf "$XVFB_DIR" || true
 }
 
-# Runs a command on a virtual display of its own (Xvfb picks a free number)
-# with an XDG_RUNTIME_DIR of its own, so that commands run side by side share
-# neither windows nor the single-instance lock; the display ends with it.
+# Runs a command on a virtual display of its own with an XDG_RUNTIME_DIR of
+# its own, so that commands run side by side share neither windows nor the
+# single-instance lock; the display ends with it.
 with_own_display() {
-  local dir status=0 pid display
+  local dir status=0 XVFB_PID XVFB_DISPLAY
   dir=$(mktemp -d)
   chmod 700 "$dir"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$dir/display" > /dev/null 2>&1 &
-  pid=$!
-  for _ in $(seq 100); do
-    [ -s "$dir/display" ] && break
-    sleep 0.1
-  done
-  display=":$(cat "$dir/display")"
+  open_display "$dir"
   mkdir -m 700 "$dir/run"
-  DISPLAY=$display XDG_RUNTIME_DIR=$dir/run "$@" || status=$?
-  kill "$pid" 2> /dev/null || true
+  DISPLAY=$XVFB_DISPLAY XDG_RUNTIME_DIR=$dir/run "$@" || status=$?
+  kill "$XVFB_PID" 2> /dev/null || true
   rm -rf "$dir"
   return "$status"
 }
