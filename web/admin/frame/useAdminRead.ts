@@ -4,6 +4,7 @@
 // it was not told.
 import { shallowRef, type Ref } from 'vue'
 import type { ApiResult } from '#core/api'
+import { dataOf } from '../api/adminApi'
 
 export interface AdminRead<T> {
   reply: Ref<T | null>
@@ -16,7 +17,7 @@ export function useAdminRead<T>(get: () => Promise<ApiResult<T>>): AdminRead<T> 
   const loading = shallowRef(true)
   const failed = shallowRef(false)
   void get().then((result) => {
-    reply.value = result.ok ? result.data ?? null : null
+    reply.value = dataOf(result)
     failed.value = !result.ok
     loading.value = false
   })

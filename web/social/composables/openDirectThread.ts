@@ -5,6 +5,7 @@
 // It works on the chat API alone: the chat store learns of a new
 // conversation when the conversation view loads it.
 import { computed, ref } from 'vue'
+import { nonEmptyText } from '#core/utils/present'
 import { useAuthStore } from '#core/stores/auth'
 import { useUserStore } from '#core/stores/user'
 import { SIGN_IN_PAGE } from '#core/utils/session/signIn'
@@ -40,7 +41,7 @@ export const DIRECT_THREAD_TEXTS = {
 
 function errorText(data: unknown): string | undefined {
   const error = (data as { error?: unknown } | null)?.error
-  return typeof error === 'string' && error !== '' ? error : undefined
+  return nonEmptyText(error) ? error : undefined
 }
 
 export function createDirectThreadOpener(caller: DirectThreadCaller, viewer: DirectThreadViewer, effects: DirectThreadEffects) {

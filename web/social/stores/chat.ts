@@ -4,6 +4,7 @@
 import { markRaw, toRaw } from 'vue'
 import { defineStore } from 'pinia'
 import { registerAccountStore } from '#core/utils/session/registry'
+import { nonEmptyText } from '#core/utils/present'
 import type { ChatId, ChatThread } from '../types/chat'
 import { getThreads } from '../api/chat'
 import { readUnreadCount, sameThread } from '../utils/threadRecords'
@@ -105,7 +106,7 @@ const useChatStore = defineStore('chat', {
         }
         else {
           const error = (result.data as { error?: unknown } | null)?.error
-          this.error = typeof error === 'string' && error !== '' ? error : 'Не удалось загрузить беседы'
+          this.error = nonEmptyText(error) ? error : 'Не удалось загрузить беседы'
           this.initialized = false
         }
       }

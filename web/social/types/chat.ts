@@ -8,12 +8,12 @@ export type ChatId = number | string
 /**
  * Outcome of every chat client call: it never throws. The request client's
  * result in its plain view {data, status, ok}; a failure made on our side
- * carries {error} in `data` only when the service said something a person
- * can read.
+ * (no answer, or one that is not JSON) carries an empty `data`, so the page
+ * shows its own text.
  */
 export type ChatApiResult<T = any> = ApiResultPlain<T>
 
-/** Failure body of the chat service (and of a failure made on our side). */
+/** Failure body of the chat service: `error` holds only the service's words. */
 export interface ChatErrorBody {
   error?: string
 }

@@ -3,7 +3,7 @@
 import type { BlockedUser, ChatId, Friend, FriendRequest, UserCard } from '../types/chat'
 import { resolveMediaUrl, resolveUserLevel } from './chatFormat'
 import { numericDate } from './dateTexts'
-import { present } from '#core/utils/present'
+import { nonEmptyText, present } from '#core/utils/present'
 
 export type FriendsTab = 'friends' | 'requests' | 'blocked'
 
@@ -79,7 +79,7 @@ export function requestRow(request: FriendRequest, direction: RequestRow['direct
   const info = card(request[`${side}_user_info`])
   const user = card(request[`${side}_user`])
   const nickname = [request[`${side}_user_nickname`], info?.nickname, user?.nickname]
-    .find(v => typeof v === 'string' && v !== '') as string | undefined
+    .find(nonEmptyText)
   let avatar: string | null = null
   for (const value of [request[`${side}_user_avatar`], info?.avatar_url, user?.avatar_url]) {
     avatar = resolveMediaUrl(value)

@@ -6,12 +6,12 @@ import { readUnreadCount } from './threadRecords'
 import { normalizeUserId } from './directThread'
 import { resolveMediaUrl } from './chatFormat'
 import { ruShortDate } from './dateTexts'
-import { present } from '#core/utils/present'
+import { nonEmptyText, present } from '#core/utils/present'
 
 export type ThreadTab = 0 | 1 | 2
 export type ThreadKind = 'DIRECT' | 'GROUP'
 
-const text = (value: unknown): string | null => (typeof value === 'string' && value !== '' ? value : null)
+const text = (value: unknown): string | null => (nonEmptyText(value) ? value : null)
 
 /** Compares with the signed-in user's id by text; with no id known, nobody is the user. */
 export const isMe = (id: unknown, me: unknown): boolean =>

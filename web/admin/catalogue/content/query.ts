@@ -1,8 +1,9 @@
 // Filters a page takes from its address: a key counts only when it appears
 // once with a non-empty text (a repeated key is ignored).
 import type { LocationQuery } from 'vue-router'
+import { nonEmptyText } from '#core/utils/present'
 
 export function queryText(query: LocationQuery, key: string): string | null {
   const value = query[key]
-  return typeof value === 'string' && value !== '' ? value : null
+  return nonEmptyText(value) ? value : null
 }

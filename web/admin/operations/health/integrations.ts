@@ -3,14 +3,13 @@
 // a file path and a time are read; no credential ever reaches a page.
 import { formatDateTime } from '../../frame'
 import type { IntegrationStatus } from './types'
+import { nonEmptyText } from '#core/utils/present'
 
 export interface IntegrationRow {
   name: string
   set: boolean
   hint: string
 }
-
-const filled = (text: string | undefined | null): text is string => typeof text === 'string' && text !== ''
 
 export function dashboardIntegrations(status: IntegrationStatus): IntegrationRow[] {
   const { steam, xbox, psn, igdb, deepl, s3, sso, ops_relay: relay } = status
@@ -24,9 +23,9 @@ export function dashboardIntegrations(status: IntegrationStatus): IntegrationRow
     { name: 'PSN API', set: psn?.token_set === true, hint: 'PSN_API_TOKEN' },
     { name: 'IGDB', set: igdb?.client_id_set === true && igdb?.access_token_set === true, hint: 'IGDB_CLIENT_ID + ACCESS_TOKEN' },
     { name: 'DeepL', set: deepl?.configured === true, hint: 'DEEPL_AUTH_KEY' },
-    { name: 'Beget S3', set: s3?.access_key_set === true, hint: filled(s3?.endpoint) ? s3.endpoint : 'AWS_ACCESS_KEY_ID' },
-    { name: 'Ops Relay', set: filled(relay?.url) && relay?.service_key_set === true, hint: filled(relay?.url) ? relay.url : 'OPS_RELAY_URL' },
-    { name: 'nrvls-auth SSO', set: filled(sso?.base_url) && sso?.client_id_set === true, hint: filled(sso?.base_url) ? sso.base_url : 'SSO_BASE_URL' },
+    { name: 'Beget S3', set: s3?.access_key_set === true, hint: nonEmptyText(s3?.endpoint) ? s3.endpoint : 'AWS_ACCESS_KEY_ID' },
+    { name: 'Ops Relay', set: nonEmptyText(relay?.url) && relay?.service_key_set === true, hint: nonEmptyText(relay?.url) ? relay.url : 'OPS_RELAY_URL' },
+    { name: 'nrvls-auth SSO', set: nonEmptyText(sso?.base_url) && sso?.client_id_set === true, hint: nonEmptyText(sso?.base_url) ? sso.base_url : 'SSO_BASE_URL' },
   ]
 }
 
@@ -38,7 +37,7 @@ export interface IntegrationCard {
 }
 
 const mark = (flag: boolean | undefined) => (flag === true ? '✓' : '✗')
-const text = (value: string | undefined | null) => (filled(value) ? value : '—')
+const text = (value: string | undefined | null) => (nonEmptyText(value) ? value : '—')
 
 export function integrationCards(status: IntegrationStatus): IntegrationCard[] {
   const { steam, xbox, psn, igdb, deepl, s3, sso, ops_relay: relay } = status
@@ -93,7 +92,7 @@ export function integrationCards(status: IntegrationStatus): IntegrationCard[] {
     },
     {
       name: 'nrvls-auth (SSO)',
-      configured: filled(sso?.base_url) && sso?.client_id_set === true,
+      configured: nonEmptyText(sso?.base_url) && sso?.client_id_set === true,
       description: 'Единственный способ войти на сайт. JWT HS256, валидный 30 дней.',
       settings: [
         { name: 'SSO_BASE_URL', value: text(sso?.base_url) },
@@ -103,7 +102,7 @@ export function integrationCards(status: IntegrationStatus): IntegrationCard[] {
     },
     {
       name: 'Ops Relay',
-      configured: filled(relay?.url) && relay?.service_key_set === true,
+      configured: nonEmptyText(relay?.url) && relay?.service_key_set === true,
       description: 'Куда уходят все события (cron, ошибки, новые юзеры, waits).',
       settings: [
         { name: 'OPS_RELAY_URL', value: text(relay?.url) },

@@ -1,6 +1,7 @@
 // The notification test console's rules: the form's start, the send guard,
 // the preview line and the result's names and colours.
 import type { ApiFailure } from '#core/api'
+import { nonEmptyText } from '#core/utils/present'
 import type { AudiencePreview, NotificationTestBody, NotificationTestMeta } from './types'
 
 // Beyond this many recipients a test is a mass mailing; the backend checks it again for "all".
@@ -70,7 +71,7 @@ export function previewRest(preview: AudiencePreview): string {
 
 export function sendErrorText(failure: ApiFailure): string {
   const said = (failure.data as { error?: unknown } | undefined)?.error
-  if (typeof said === 'string' && said !== '') return said
+  if (nonEmptyText(said)) return said
   return failure.userMessage || 'Не удалось отправить'
 }
 

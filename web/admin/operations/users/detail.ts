@@ -2,9 +2,10 @@
 // the stored Steam key, which is kept only as whether there is one.
 import type { BadgeTone } from '../../frame/types'
 import type { AdminUserConfigs, AdminUserDetail } from './detailTypes'
+import { nonEmptyText } from '#core/utils/present'
 
 // A mark is set when it holds a text that is not empty, or true.
-const isSet = (mark: unknown): boolean => mark === true || (typeof mark === 'string' && mark !== '')
+const isSet = (mark: unknown): boolean => mark === true || nonEmptyText(mark)
 
 const MARKS = [
   ['steam_error', 'Steam sync error', 'danger'],
