@@ -5,7 +5,7 @@ import { markRaw, toRaw } from 'vue'
 import { defineStore } from 'pinia'
 import { registerAccountStore } from '#core/utils/session/registry'
 import type {
-  BlockedUser, BlockedUserRow, ChatApiResult, ChatId, Friend, FriendRequest, RelationshipStatus,
+  BlockedUser, ChatApiResult, ChatId, Friend, FriendRequest, RelationshipStatus,
   SocialActionResult,
 } from '../types/chat'
 import { normalizeBlockedUser, normalizeFriend, rows, sameUser } from '../utils/socialRecords'
@@ -95,10 +95,11 @@ async function runLoad(
   }
 }
 
-// Rows are kept as the service sent them and only ever replaced, never
-// changed in place: held raw, thousands of them cost the reactivity system
-// (and the persistence's deep watch) nothing.
-const rawRows = <T extends object>(value: unknown): T[] => rows<T>(toRaw(value)).map(row => markRaw(toRaw(row) as T))
+// Rows are kept as the service sent them (or as `make` reads them) and only
+// ever replaced, never changed in place: held raw, thousands of them cost the
+// reactivity system (and the persistence's deep watch) nothing.
+const rawRows = <R extends object, T extends object = R>(value: unknown, make: (row: R) => T = row => row as unknown as T): T[] =>
+  rows<R>(toRaw(value)).map(row => markRaw(make(toRaw(row))))
 
 // Browser storage may refuse; the store then goes on from memory. The kept
 // lists can hold thousands of rows, so a change is not written on the spot:
@@ -161,7 +162,7 @@ const useFriendsStore = defineStore('friends', {
   actions: {
     fetchFriends(): Promise<void> {
       return runLoad(this, getFriends, (data) => {
-        this.friends = rows<Friend>(toRaw(data)).map(row => markRaw(normalizeFriend(toRaw(row))))
+        this.friends = rawRows(data, normalizeFriend)
       }, 'Ошибка загрузки друзей')
     },
 
@@ -175,7 +176,7 @@ const useFriendsStore = defineStore('friends', {
 
     fetchBlockedUsers(): Promise<void> {
       return runLoad(this, getBlockedUsers, (data) => {
-        this.blockedUsers = rawRows<BlockedUserRow>(data).map(row => markRaw(normalizeBlockedUser(row)))
+        this.blockedUsers = rawRows(data, normalizeBlockedUser)
       }, 'Ошибка загрузки заблокированных')
     },
 
