@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <mutex>
 
 #include "host/arguments.hpp"
 #include "config/deployment_settings.hpp"
@@ -36,61 +34,26 @@ struct Settings {
     std::vector<std::string> installer_arguments;
 };
 
-// The resources of a web view's latest check and download: a newer one
-// replaces them, so that a page that checks and downloads again and again
-// holds one update and one package, never more.
-struct Latest {
-    std::optional<std::uint32_t> update;
-    std::optional<std::uint32_t> package;
-};
-
 struct State {
     UpdaterDeps deps;
     Settings settings;
     SemVer current_version;
     std::string product_name;
     std::vector<std::string> arguments;
-    std::mutex latest_lock;
-    std::map<std::string, Latest> latest;
+    update::DownloadTurns downloads;
 };
 
-void close_if_set(update::ResourceTables& resources, const std::string& webview, std::optional<std::uint32_t>& rid) {
-    if (rid)
-        resources.close(webview, *rid);
-    rid.reset();
-}
+using Page = update::ResourceTables::Page;
 
-// A newer check: the older update and its package go.
-void keep_update(State& state, update::ResourceTables& resources, const std::string& webview, std::uint32_t rid) {
-    std::lock_guard lock(state.latest_lock);
-    Latest& latest = state.latest[webview];
-    close_if_set(resources, webview, latest.update);
-    close_if_set(resources, webview, latest.package);
-    latest.update = rid;
-}
+// A web view's latest update and package are kept under these slots of its
+// table: a newer check replaces both, a newer download the package, so that
+// a page that checks and downloads again and again holds one of each.
+constexpr std::string_view update_slot = "updater.update";
+constexpr std::string_view package_slot = "updater.package";
 
-// A newer download: the older package goes.
-void keep_package(State& state, update::ResourceTables& resources, const std::string& webview, std::uint32_t rid) {
-    std::lock_guard lock(state.latest_lock);
-    Latest& latest = state.latest[webview];
-    close_if_set(resources, webview, latest.package);
-    latest.package = rid;
-}
-
-// An install takes the update and the package out of the table, whatever
-// comes of it; what it still needs it holds itself.
-void release_for_install(State& state, update::ResourceTables& resources, const std::string& webview,
-                         std::initializer_list<std::uint32_t> rids) {
-    std::lock_guard lock(state.latest_lock);
-    Latest& latest = state.latest[webview];
-    for (std::uint32_t rid : rids) {
-        resources.close(webview, rid);
-        if (latest.update == rid)
-            latest.update.reset();
-        if (latest.package == rid)
-            latest.package.reset();
-    }
-}
+// The answer of a call whose page was replaced while it ran; that page is
+// gone, and what it found is not put into the next page's table.
+const std::string page_gone_text = "The page that asked for this has been replaced.";
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -188,18 +151,20 @@ struct Held {
 };
 
 // The pending update that a check left under the rid named, or the refusal.
-Result<Held> pending_update(host::App& app, const host::Invocation& call, const char* name) {
+Result<Held> pending_update(host::App& app, const Page& page, const host::Invocation& call, const char* name) {
     auto rid = host::read_resource_id(call, name);
     if (!rid)
         return make_error(rid.error());
-    auto pending = app.resources().get<update::PendingUpdate>(call.webview_label, rid.value());
+    auto pending = app.resources().get<update::PendingUpdate>(page, rid.value());
     if (!pending)
         return make_error(update::invalid_rid_text(rid.value()));
     return Held{rid.value(), std::move(pending)};
 }
 
-// Downloads and verifies the pending update's package.
-Result<Bytes> fetch_verified(State& state, const host::Invocation& call, const update::PendingUpdate& update) {
+// Downloads and verifies the pending update's package, once the web view's
+// download under way (if any) has stopped and let go of its bytes.
+Result<Bytes> fetch_verified(State& state, host::App& app, const Page& page, const host::Invocation& call,
+                             const update::PendingUpdate& update, std::unique_ptr<update::DownloadTurns::Turn>& turn) {
     auto headers = read_headers(call);
     if (!headers)
         return make_error(headers.error());
@@ -218,14 +183,21 @@ Result<Bytes> fetch_verified(State& state, const host::Invocation& call, const u
             // A message that cannot be delivered is dropped.
         }
     };
+    turn = state.downloads.take(call.webview_label);
+    if (!turn)
+        return make_error(update::replaced_download_text);
+    // The package an earlier download left goes now, not once this one ends.
+    app.resources().let_go(page, package_slot);
     auto client = state.deps.make_client();
     update::DownloadOptions options{headers.value(), timeout.value(), state.deps.max_package_bytes,
-                                    state.deps.download_deadline};
+                                    state.deps.download_deadline, [&turn] { return turn->replaced(); }};
     auto bytes = update::download_package(*client, update, options, emit);
     if (!bytes)
         return make_error(bytes.error());
     if (auto verified = update::verify_package(state.settings.pubkey, update.signature, bytes.value()); !verified)
         return make_error(verified.error());
+    if (turn->replaced())
+        return make_error(update::replaced_download_text);
     return std::move(bytes).value();
 }
 
@@ -247,7 +219,7 @@ Error install(State& state, host::App& app, const update::PendingUpdate& update,
     return make_error("the installer could not be started"); // a host whose exit returned
 }
 
-void check(State& state, host::App& app, host::Invocation call) {
+void check(State& state, host::App& app, const Page& page, host::Invocation call) {
     update::CheckOptions options;
     auto headers = read_headers(call);
     auto timeout = read_timeout(call);
@@ -277,57 +249,68 @@ void check(State& state, host::App& app, host::Invocation call) {
     if (!found.value())
         return call.resolve(nullptr);
     auto pending = std::make_shared<const update::PendingUpdate>(std::move(*found.value()));
-    std::uint32_t rid = app.resources().add(call.webview_label, pending);
-    keep_update(state, app.resources(), call.webview_label, rid);
-    call.resolve(update::update_metadata(rid, *pending));
+    auto rid = app.resources().keep(page, update_slot, pending, {package_slot});
+    if (!rid)
+        return call.reject(page_gone_text);
+    call.resolve(update::update_metadata(*rid, *pending));
 }
 
-void download_and_install(State& state, host::App& app, host::Invocation call) {
-    auto pending = pending_update(app, call, "rid");
+void download_and_install(State& state, host::App& app, const Page& page, host::Invocation call) {
+    auto pending = pending_update(app, page, call, "rid");
     if (!pending)
         return call.reject(pending.error());
-    auto bytes = fetch_verified(state, call, *pending.value().update);
+    std::unique_ptr<update::DownloadTurns::Turn> turn;
+    auto bytes = fetch_verified(state, app, page, call, *pending.value().update, turn);
     if (!bytes)
         return call.reject(bytes.error());
-    release_for_install(state, app.resources(), call.webview_label, {pending.value().rid});
+    // An install takes the update out of the table, whatever comes of it.
+    app.resources().close(page, pending.value().rid);
     call.reject(install(state, app, *pending.value().update, bytes.value()).message);
 }
 
-void download(State& state, host::App& app, host::Invocation call) {
-    auto pending = pending_update(app, call, "rid");
+void download(State& state, host::App& app, const Page& page, host::Invocation call) {
+    auto pending = pending_update(app, page, call, "rid");
     if (!pending)
         return call.reject(pending.error());
-    auto bytes = fetch_verified(state, call, *pending.value().update);
+    std::unique_ptr<update::DownloadTurns::Turn> turn;
+    auto bytes = fetch_verified(state, app, page, call, *pending.value().update, turn);
     if (!bytes)
         return call.reject(bytes.error());
     auto stored = std::make_shared<const Bytes>(std::move(bytes).value());
-    std::uint32_t rid = app.resources().add(call.webview_label, stored);
-    keep_package(state, app.resources(), call.webview_label, rid);
-    call.resolve(rid);
+    auto rid = app.resources().keep(page, package_slot, std::move(stored));
+    if (!rid)
+        return call.reject(page_gone_text);
+    call.resolve(*rid);
 }
 
-void install_command(State& state, host::App& app, host::Invocation call) {
+void install_command(State& state, host::App& app, const Page& page, host::Invocation call) {
     auto update_rid = host::read_resource_id(call, "updateRid");
     if (!update_rid)
         return call.reject(update_rid.error());
     auto bytes_rid = host::read_resource_id(call, "bytesRid");
     if (!bytes_rid)
         return call.reject(bytes_rid.error());
-    auto pending = app.resources().get<update::PendingUpdate>(call.webview_label, update_rid.value());
+    auto pending = app.resources().get<update::PendingUpdate>(page, update_rid.value());
     if (!pending)
         return call.reject(update::invalid_rid_text(update_rid.value()));
-    auto bytes = app.resources().get<Bytes>(call.webview_label, bytes_rid.value());
+    auto bytes = app.resources().get<Bytes>(page, bytes_rid.value());
     if (!bytes)
         return call.reject(update::invalid_rid_text(bytes_rid.value()));
-    release_for_install(state, app.resources(), call.webview_label, {update_rid.value(), bytes_rid.value()});
+    // An install takes the update and the package out of the table, whatever
+    // comes of it; what it still needs it holds itself.
+    for (std::uint32_t rid : {update_rid.value(), bytes_rid.value()})
+        app.resources().close(page, rid);
     call.reject(install(state, app, *pending, *bytes).message);
 }
 
-// Every command answers from the worker pool, so the window never waits.
-host::CommandHandler on_worker(std::shared_ptr<State> state, void (*command)(State&, host::App&, host::Invocation)) {
+using Command = void (*)(State&, host::App&, const Page&, host::Invocation);
+
+// Every command answers from the worker pool, so the window never waits. The
+// page is read here, as the call arrives: the one that made it.
+host::CommandHandler on_worker(std::shared_ptr<State> state, Command command) {
     return [state, command](host::App& app, host::Invocation call) {
-        update::run_on_worker(
-            [state, command, app = &app, call = std::move(call)]() mutable { command(*state, *app, std::move(call)); });
+        update::run_on_worker([state, command, app = &app, page = app.resources().current(call.webview_label),
+                               call = std::move(call)]() mutable { command(*state, *app, page, std::move(call)); });
     };
 }
 

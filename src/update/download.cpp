@@ -11,6 +11,31 @@ std::optional<std::uint64_t> parse_content_length(std::string_view text) {
     return parse_digits(text);
 }
 
+std::unique_ptr<DownloadTurns::Turn> DownloadTurns::take(const std::string& webview) {
+    std::unique_lock lock(m_mutex);
+    Lane& lane = m_lanes[webview];
+    const std::uint64_t ticket = ++lane.newest;
+    m_changed.notify_all(); // the one under way, and any still waiting, are replaced
+    m_changed.wait(lock, [&] { return !lane.busy || lane.newest != ticket; });
+    if (lane.newest != ticket)
+        return nullptr;
+    lane.busy = true;
+    return std::make_unique<Turn>(*this, webview, ticket);
+}
+
+bool DownloadTurns::Turn::replaced() const {
+    std::lock_guard lock(m_turns.m_mutex);
+    return m_turns.m_lanes[m_webview].newest != m_ticket;
+}
+
+DownloadTurns::Turn::~Turn() {
+    {
+        std::lock_guard lock(m_turns.m_mutex);
+        m_turns.m_lanes[m_webview].busy = false;
+    }
+    m_turns.m_changed.notify_all();
+}
+
 Result<std::vector<std::uint8_t>> download_package(HttpClient& client, const PendingUpdate& update,
                                                    const DownloadOptions& options,
                                                    const std::function<void(Json)>& emit) {
@@ -35,6 +60,7 @@ Result<std::vector<std::uint8_t>> download_package(HttpClient& client, const Pen
     std::vector<std::uint8_t> buffer;
     std::optional<std::uint64_t> length;
     bool started = false;
+    const auto replaced = [&options] { return options.replaced && options.replaced(); };
     StreamHandlers handlers{
         [&](int status, const Headers& response_headers) -> Result<void> {
             if (status < 200 || status > 299)
@@ -48,6 +74,8 @@ Result<std::vector<std::uint8_t>> download_package(HttpClient& client, const Pen
             return {};
         },
         [&](std::string_view chunk) -> Result<void> {
+            if (replaced())
+                return make_error(replaced_download_text);
             if (chunk.size() > options.max_bytes - buffer.size())
                 return make_error(too_large);
             if (!started) {
@@ -58,8 +86,12 @@ Result<std::vector<std::uint8_t>> download_package(HttpClient& client, const Pen
             buffer.insert(buffer.end(), chunk.begin(), chunk.end());
             return {};
         },
+        options.replaced ? std::function<bool()>(replaced) : nullptr,
     };
-    if (auto result = client.stream(request, handlers); !result)
+    auto result = client.stream(request, handlers);
+    if (replaced())
+        return make_error(replaced_download_text);
+    if (!result)
         return make_error(result.error());
     emit(Json{{"event", "Finished"}});
     return buffer;

@@ -189,6 +189,16 @@ size_t on_body(char* data, size_t size, size_t count, void* pointer) {
     return size * count;
 }
 
+// Called about once a second while the transfer is idle, and more often while
+// bytes arrive.
+int on_progress(void* pointer, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<Transfer*>(pointer);
+    if (!transfer->handlers->stopped())
+        return 0;
+    transfer->callback_error = "the transfer was stopped";
+    return 1;
+}
+
 class CurlClient final : public HttpClient {
 public:
     explicit CurlClient(CurlOptions options) : m_options(std::move(options)) {
@@ -225,6 +235,11 @@ public:
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+        if (handlers.stopped) {
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        }
         if (m_options.ca_file)
             curl_easy_setopt(curl, CURLOPT_CAINFO, m_options.ca_file->c_str());
         if (request.timeout)

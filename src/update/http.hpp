@@ -30,6 +30,9 @@ struct HttpRequest {
 struct StreamHandlers {
     std::function<Result<void>(int status, const Headers& headers)> on_head;
     std::function<Result<void>(std::string_view chunk)> on_chunk;
+    // Asked now and then while the transfer waits or runs, chunks or none;
+    // true stops it, and stream() then fails.
+    std::function<bool()> stopped;
 };
 
 class HttpClient {

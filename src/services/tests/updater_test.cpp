@@ -2,7 +2,9 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <mutex>
@@ -35,10 +37,14 @@ config::ApplicationContext context_with(std::vector<std::string> endpoints) {
     return context;
 }
 
-// Hands every request to one scripted client the test keeps.
+// Hands every request to one scripted client the test keeps, after the
+// test's hook (which may hold it).
 struct SharedClient final : update::HttpClient {
     std::shared_ptr<FakeClient> inner;
+    std::function<void(const update::HttpRequest&)> before;
     Result<void> stream(const update::HttpRequest& request, update::StreamHandlers& handlers) override {
+        if (before)
+            before(request);
         return inner->stream(request, handlers);
     }
 };
@@ -50,6 +56,7 @@ struct Answer {
 
 struct Harness {
     std::shared_ptr<FakeClient> client = std::make_shared<FakeClient>();
+    std::function<void(const update::HttpRequest&)> before_request;
     std::vector<std::string> opened;
     std::vector<Json> messages;
     std::mutex mutex;
@@ -65,6 +72,7 @@ struct Harness {
         deps.make_client = [this] {
             auto shared = std::make_unique<SharedClient>();
             shared->inner = client;
+            shared->before = before_request;
             return shared;
         };
         deps.program_arguments = [] { return std::vector<std::string>{"/opt/nrv/norvalis-hub", "--flag=a b"}; };
@@ -128,9 +136,9 @@ struct Harness {
     }
 };
 
-std::string zip_with_installer() {
-    // One stored entry "setup.exe": a zip written by hand keeps the test free of a packer.
-    const std::string name = "setup.exe", data = "#!/bin/sh\n";
+// One stored entry: a zip written by hand keeps the test free of a packer.
+std::string zip_with_entry(const std::string& name) {
+    const std::string data = "#!/bin/sh\n";
     auto le16 = [](std::uint16_t v) { return std::string{static_cast<char>(v & 0xff), static_cast<char>(v >> 8)}; };
     auto le32 = [&](std::uint32_t v) { return le16(v & 0xffff) + le16(v >> 16); };
     std::uint32_t crc = 0xffffffff;
@@ -149,6 +157,8 @@ std::string zip_with_installer() {
         "PK\x05\x06" + le16(0) + le16(0) + le16(1) + le16(1) + le32(central.size()) + le32(local.size()) + le16(0);
     return local + central + end;
 }
+
+std::string zip_with_installer() { return zip_with_entry("setup.exe"); }
 
 TEST(UpdaterService, StartChecksEveryEndpoint) {
     struct Case {
@@ -233,6 +243,49 @@ TEST(UpdaterService, ArgumentFailures) {
     }
 }
 
+// The host drops a web view's table when its page is replaced, and the next
+// page's ids count from 1 again: what the page before found or still finds
+// stays out of the new table.
+TEST(UpdaterService, APageReplacedBetweenTwoChecksKeepsNothingOfTheOnesTable) {
+    Harness harness;
+    std::promise<void> arrived, go;
+    std::shared_future<void> going = go.get_future().share();
+    std::atomic<bool> hold{false};
+    harness.before_request = [&](const update::HttpRequest& request) {
+        if (request.url == endpoint && hold.exchange(false)) {
+            arrived.set_value();
+            going.wait();
+        }
+    };
+    harness.service = updater_service(harness.deps);
+    ASSERT_TRUE(harness.start().ok());
+    const std::string package = "MZ\x90 an installer";
+    harness.serve_release(package, SigningKey::fixture().sign(package));
+
+    Answer before = harness.call("check", Json::object());
+    ASSERT_TRUE(before.ok) << before.value;
+    harness.app.resources().discard("main");
+    Answer check = harness.call("check", Json::object());
+    ASSERT_TRUE(check.ok) << check.value;
+    EXPECT_EQ(check.value["rid"], before.value["rid"]) << "the new table counts from 1 again";
+    Answer bytes = harness.call("download", {{"rid", check.value["rid"]}, {"onEvent", "__CHANNEL__:1"}});
+    ASSERT_TRUE(bytes.ok) << bytes.value;
+
+    // A check the page before made, answered after the next page's own.
+    hold = true;
+    auto late = harness.call_async("check", Json::object());
+    arrived.get_future().wait();
+    harness.app.resources().discard("main");
+    Answer current = harness.call("check", Json::object());
+    ASSERT_TRUE(current.ok) << current.value;
+    go.set_value();
+    Answer stale = late.get();
+    EXPECT_FALSE(stale.ok);
+    EXPECT_EQ(stale.value, "The page that asked for this has been replaced.");
+    Answer downloaded = harness.call("download", {{"rid", current.value["rid"]}, {"onEvent", "__CHANNEL__:1"}});
+    EXPECT_TRUE(downloaded.ok) << downloaded.value;
+}
+
 class UpdaterInstall : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -312,6 +365,25 @@ TEST(UpdaterService, NothingStartsWhenTheDownloadFails) {
                   c.cap >= package.size())
             << c.name;
     }
+}
+
+TEST(UpdaterService, AFailedInstallLeavesNoFolderBehind) {
+    char pattern[] = "/tmp/nrv-updater-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path root = pattern;
+    Harness harness;
+    harness.deps.temp_root = [root] { return root; };
+    harness.service = updater_service(harness.deps);
+    ASSERT_TRUE(harness.start().ok());
+    const std::string package = zip_with_entry("readme.txt");
+    harness.serve_release(package, SigningKey::fixture().sign(package));
+    Answer check = harness.call("check", Json::object());
+    Answer install = harness.call("download_and_install", {{"rid", check.value["rid"]}, {"onEvent", "__CHANNEL__:2"}});
+    EXPECT_FALSE(install.ok);
+    EXPECT_EQ(install.value, "binary for the current target not found in the archive");
+    EXPECT_TRUE(harness.opened.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(root)) << "the folder it unpacked into is still there";
+    std::filesystem::remove_all(root);
 }
 
 namespace loopback {
@@ -444,6 +516,122 @@ TEST(UpdaterOverLoopback, FiftyChecksAndDownloadsKeepMemoryFlat) {
     // Only the latest update is still held.
     Answer stale = harness.call("download", {{"rid", first_update}, {"onEvent", "__CHANNEL__:1"}});
     EXPECT_EQ(stale.value, "The resource id " + first_update.dump() + " is invalid.");
+}
+
+// Peak resident memory of this process since the last reset_peak().
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+std::size_t peak_bytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+TEST(UpdaterOverLoopback, DownloadsAskedForAtOnceHoldOnePackageAtATime) {
+    const std::size_t package_size = 48 << 20;
+    std::string package(package_size, '\0');
+    for (std::size_t i = 0; i < package.size(); ++i)
+        package[i] = static_cast<char>(i * 2654435761u >> 13);
+    package.replace(0, 2, "MZ");
+    const std::string signature = SigningKey::fixture().sign(package);
+    std::string manifest;
+    // The package comes in steps, so that every download is asked for while
+    // the first still runs; the server sends from the one copy it has.
+    LoopbackServer server(Kind::Tls, [&](const std::string& path, auto& out) {
+        if (path == "/latest.json") {
+            out.answer(200, json_header, manifest);
+            return;
+        }
+        const std::string_view bytes = package;
+        const std::size_t step = 1 << 20;
+        bool open = out.write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bytes.size()) +
+                              "\r\nConnection: close\r\n\r\n");
+        for (std::size_t at = 0; open && at < bytes.size(); at += step)
+            open = out.write(bytes.substr(at, step)) && out.pause(20ms);
+    });
+    manifest = manifest_for(server.url("/package.exe"), signature);
+    Harness harness(64 << 20, {server.url("/latest.json")});
+    harness.use_loopback();
+    ASSERT_TRUE(harness.start().ok());
+    Answer check = harness.call("check", Json::object());
+    ASSERT_TRUE(check.ok) << check.value;
+
+    malloc_trim(0);
+    reset_peak();
+    const std::size_t before = peak_bytes();
+    const int asked = 6;
+    std::vector<std::future<Answer>> downloads;
+    for (int i = 0; i < asked; ++i)
+        downloads.push_back(
+            harness.call_async("download", {{"rid", check.value["rid"]}, {"onEvent", "__CHANNEL__:1"}}));
+    int done = 0;
+    for (auto& download : downloads) {
+        ASSERT_EQ(download.wait_for(60s), std::future_status::ready);
+        Answer answer = download.get();
+        if (answer.ok)
+            ++done;
+        else
+            EXPECT_EQ(answer.value, "The download was replaced by a newer one.");
+    }
+    const std::size_t peak = peak_bytes();
+    std::printf("peak resident memory while %d downloads of a %zu MiB package were asked for at once: %zu MiB above "
+                "the start\n",
+                asked, package_size >> 20, (peak - before) >> 20);
+    EXPECT_GE(done, 1) << "the newest download was not let through";
+    EXPECT_LT(peak, before + 2 * package_size) << "more than one package was held at once";
+}
+
+// Sends the head of the package, then two bytes every half second: held,
+// never done, never idle long enough to count as stalled.
+void hold_package(const std::string& path, const std::string& manifest, LoopbackServer::Stream& out) {
+    if (path == "/latest.json") {
+        out.answer(200, json_header, manifest);
+        return;
+    }
+    if (!out.write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n"))
+        return;
+    while (out.pause(500ms) && out.write("xx")) {
+    }
+}
+
+TEST(UpdaterOverLoopback, DownloadsHeldByTheServerLeaveOtherUpdaterCallsAnswered) {
+    std::string manifest;
+    LoopbackServer server(Kind::Tls, [&](const std::string& path, auto& out) { hold_package(path, manifest, out); });
+    manifest = manifest_for(server.url("/package.zip"), "c2ln");
+    Harness harness(1 << 20, {server.url("/latest.json")});
+    harness.deps.download_deadline = 4s;
+    harness.use_loopback();
+    ASSERT_TRUE(harness.start().ok());
+    Answer check = harness.call("check", Json::object());
+    ASSERT_TRUE(check.ok) << check.value;
+
+    // As many as the worker pool has threads at most.
+    const int held = 64;
+    const auto start = Clock::now();
+    std::vector<std::future<Answer>> downloads;
+    for (int i = 0; i < held; ++i)
+        downloads.push_back(
+            harness.call_async("download", {{"rid", check.value["rid"]}, {"onEvent", "__CHANNEL__:1"}}));
+    while (server.requests() < 2 && Clock::now() - start < 2s)
+        std::this_thread::sleep_for(10ms);
+
+    const auto asked = Clock::now();
+    auto other = harness.call_async("install", {{"updateRid", 98}, {"bytesRid", 99}});
+    ASSERT_EQ(other.wait_for(1s), std::future_status::ready) << "another updater call waits behind held downloads";
+    EXPECT_EQ(other.get().value, "The resource id 98 is invalid.");
+    EXPECT_LT(Clock::now() - asked, 1s);
+
+    int replaced = 0;
+    for (auto& download : downloads) {
+        ASSERT_EQ(download.wait_for(20s), std::future_status::ready);
+        Answer answer = download.get();
+        EXPECT_FALSE(answer.ok);
+        if (answer.value == "The download was replaced by a newer one.")
+            ++replaced;
+    }
+    EXPECT_EQ(replaced, held - 1) << "only the newest download runs on";
+    EXPECT_GE(Clock::now() - start, 4s) << "the newest download was not the one let through";
 }
 
 } // namespace loopback

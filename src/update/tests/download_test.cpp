@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "update/download.hpp"
 #include "update/tests/support.hpp"
 
@@ -162,6 +165,58 @@ TEST(Download, Failures) {
     }
     auto exact = download(Scripted{200, {{"Content-Length", "8"}}, {"1234", "5678"}}, small);
     EXPECT_TRUE(exact.result.ok());
+}
+
+TEST(Download, AReplacedDownloadStopsAtItsNextChunk) {
+    int chunks = 0;
+    DownloadOptions options;
+    options.max_bytes = 1 << 20;
+    options.replaced = [&chunks] { return chunks >= 1; };
+    FakeClient client;
+    client.routes[url] = Scripted{200, {}, {"ab", "cd", "ef"}};
+    auto result = download_package(client, pending(), options, [&](Json event) {
+        if (event["event"] == "Progress")
+            ++chunks;
+    });
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), replaced_download_text);
+    EXPECT_EQ(chunks, 1);
+}
+
+// Waits for a condition another thread brings about.
+template <typename Check>
+bool until(Check check) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!check())
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        else
+            std::this_thread::yield();
+    return true;
+}
+
+TEST(DownloadTurns, ANewerDownloadReplacesTheOneUnderWayAndWaitsForItsEnd) {
+    DownloadTurns turns;
+    auto first = turns.take("main");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->replaced());
+    // Another web view's download runs beside it.
+    auto elsewhere = turns.take("other");
+    ASSERT_TRUE(elsewhere);
+    EXPECT_FALSE(first->replaced());
+
+    auto second = std::async(std::launch::async, [&] { return turns.take("main"); });
+    ASSERT_TRUE(until([&] { return first->replaced(); })) << "the one under way was not asked to stop";
+    auto third = std::async(std::launch::async, [&] { return turns.take("main"); });
+    // The second is replaced while it waits, before it began.
+    EXPECT_EQ(second.get(), nullptr);
+    EXPECT_EQ(third.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout)
+        << "a download began while the one under way still held its bytes";
+    first.reset();
+    auto turn = third.get();
+    ASSERT_TRUE(turn);
+    EXPECT_FALSE(turn->replaced());
+    EXPECT_FALSE(elsewhere->replaced());
 }
 
 TEST(Download, StatusTexts) {
