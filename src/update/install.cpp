@@ -228,27 +228,25 @@ Launch msi_launch(const std::filesystem::path& package, const InstallRequest& re
     return launch;
 }
 
-Result<Launch> prepare_installer(std::span<const std::uint8_t> bytes, const InstallRequest& request) {
-    auto kind = package_kind(bytes);
-    if (!kind)
-        return make_error(kind.error());
-    auto folder = make_folder(request);
-    if (!folder)
-        return make_error(folder.error());
+namespace {
+
+// Puts the installer into the new folder and says how to start it.
+Result<Launch> place_installer(std::span<const std::uint8_t> bytes, PackageKind kind,
+                               const std::filesystem::path& folder, const InstallRequest& request) {
     const std::string stem = request.product_name + "-" + request.version + "-installer";
-    if (kind.value() == PackageKind::Nsis || kind.value() == PackageKind::Msi) {
-        bool msi = kind.value() == PackageKind::Msi;
-        std::filesystem::path file = folder.value() / (stem + (msi ? ".msi" : ".exe"));
+    if (kind == PackageKind::Nsis || kind == PackageKind::Msi) {
+        bool msi = kind == PackageKind::Msi;
+        std::filesystem::path file = folder / (stem + (msi ? ".msi" : ".exe"));
         if (auto written = write_file(file, bytes); !written)
             return make_error(written.error());
         return msi ? msi_launch(file, request) : nsis_launch(file, request);
     }
-    if (auto unpacked = unpack_zip(bytes, folder.value()); !unpacked)
+    if (auto unpacked = unpack_zip(bytes, folder); !unpacked)
         return make_error(unpacked.error());
     // The listing's order is the file system's; sorting makes it the same on every run.
     std::vector<std::filesystem::path> entries;
     std::error_code code;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.value(), code))
+    for (const auto& entry : std::filesystem::directory_iterator(folder, code))
         if (entry.is_regular_file())
             entries.push_back(entry.path());
     if (code)
@@ -261,6 +259,25 @@ Result<Launch> prepare_installer(std::span<const std::uint8_t> bytes, const Inst
             return msi_launch(entry, request);
     }
     return make_error("binary for the current target not found in the archive");
+}
+
+} // namespace
+
+Result<Launch> prepare_installer(std::span<const std::uint8_t> bytes, const InstallRequest& request) {
+    auto kind = package_kind(bytes);
+    if (!kind)
+        return make_error(kind.error());
+    auto folder = make_folder(request);
+    if (!folder)
+        return make_error(folder.error());
+    auto launch = place_installer(bytes, kind.value(), folder.value(), request);
+    // The folder stays for the installer that runs from it; a failed one
+    // leaves nothing behind.
+    if (!launch) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder.value(), ignored);
+    }
+    return launch;
 }
 
 std::vector<std::string> split_windows_parameters(std::string_view text) {

@@ -188,12 +188,21 @@ TEST_F(InstallFolder, InstallerFilesAndFolders) {
         {"broken zip", bytes({0x50, 0x4B, 0x03, 0x04}, "garbage"), "invalid zip archive: Not a zip archive"},
         {"unknown", "hello", "invalid updater binary format"},
     };
+    const auto folders = [this] {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(root))
+            ++count;
+        return count;
+    };
     for (const auto& c : cases) {
+        const std::size_t before = folders();
         auto launch = prepare_installer(bytes_of(c.package), in_root());
         if (!launch) {
             EXPECT_EQ(launch.error(), c.file_or_error) << c.name;
+            EXPECT_EQ(folders(), before) << c.name << ": a failed install left its folder";
             continue;
         }
+        EXPECT_EQ(folders(), before + 1) << c.name;
         std::filesystem::path program = launch.value().program;
         if (program.extension() == ".msi" || launch.value().program == "msiexec.exe")
             program = launch.value().arguments[1].substr(1, launch.value().arguments[1].size() - 2);
