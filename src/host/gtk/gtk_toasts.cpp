@@ -2,32 +2,32 @@
 
 #include <libnotify/notify.h>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <thread>
+
+#include "host/toasts.hpp"
 
 namespace nrv::host::gtk {
 namespace {
 
+// Asked for each toast: the server may have been replaced since the last.
+bool server_takes_body_markup() {
+    GList* capabilities = notify_get_server_caps();
+    bool markup = g_list_find_custom(capabilities, "body-markup", reinterpret_cast<GCompareFunc>(g_strcmp0));
+    g_list_free_full(capabilities, g_free);
+    return markup;
+}
+
 // One worker for the whole run, started on first use; it is never joined,
 // since the process ends with std::exit while it may be waiting.
 struct ToastWorker {
-    std::mutex lock;
-    std::condition_variable ready;
-    std::deque<Toast> queue;
+    ToastQueue queue;
 
     void loop() {
         notify_init("Norvalis Hub");
         for (;;) {
-            Toast toast;
-            {
-                std::unique_lock guard(lock);
-                ready.wait(guard, [&] { return !queue.empty(); });
-                toast = std::move(queue.front());
-                queue.pop_front();
-            }
-            NotifyNotification* note = notify_notification_new(toast.title.c_str(), toast.body.c_str(),
+            Toast toast = queue.pop();
+            const std::string body = toast_body(toast.body, server_takes_body_markup());
+            NotifyNotification* note = notify_notification_new(toast.title.c_str(), body.c_str(),
                                                                toast.icon.empty() ? nullptr : toast.icon.c_str());
             // No caller waits for the outcome: the call has already answered.
             notify_notification_show(note, nullptr);
@@ -44,11 +44,7 @@ void show_toast(Toast toast) {
         std::thread([created] { created->loop(); }).detach();
         return created;
     }();
-    {
-        std::lock_guard guard(worker->lock);
-        worker->queue.push_back(std::move(toast));
-    }
-    worker->ready.notify_one();
+    worker->queue.push(std::move(toast));
 }
 
 } // namespace nrv::host::gtk
