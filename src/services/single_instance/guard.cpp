@@ -133,12 +133,16 @@ Claim claim_instance(const std::string& directory, const Names& names) {
         return claim;
     }
     // Taken, or the lock could not be had for another reason: either way this
-    // process goes on as the first instance.
-    if (locked == 0)
-        claim.lock_fd = lock_fd;
-    else if (lock_fd >= 0)
-        close(lock_fd);
+    // process goes on as the first instance. Only the lock's holder owns the
+    // socket's name: without it, a socket there may be a running instance's,
+    // so this one makes none and removes none, and runs unreachable.
     claim.role = Role::Receiver;
+    if (locked != 0) {
+        if (lock_fd >= 0)
+            close(lock_fd);
+        return claim;
+    }
+    claim.lock_fd = lock_fd;
     claim.listen_fd = open_receiver(folder, claim.socket_path);
     return claim;
 }

@@ -16,7 +16,9 @@
 namespace nrv::services::single_instance {
 
 enum class Role {
-    Receiver, // holds the lock and (when it could be made) the socket
+    Receiver, // holds the lock and (when it could be made) the socket; or,
+              // when the lock could not be had for another reason than a
+              // running instance, neither
     Sender,   // found a running receiver: hands over and ends
     Plain,    // the lock is held but no receiver answers: runs unreachable
 };

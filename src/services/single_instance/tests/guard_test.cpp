@@ -157,6 +157,31 @@ TEST(Claim, AReceiverThatCannotListenStillHoldsTheName) {
     release(first);
 }
 
+TEST(Claim, ALaunchThatCannotTakeTheLockNeverTakesOverTheRunningInstancesSocket) {
+    TempDir dir;
+    Claim running = claim_instance(dir.path, names);
+    ASSERT_EQ(running.role, Role::Receiver);
+    ASSERT_GE(running.listen_fd, 0);
+    // The lock file can no longer be opened (for a reason other than a held lock).
+    fs::remove(dir.lock());
+    fs::create_directory(dir.lock());
+
+    Claim later = claim_instance(dir.path, names);
+    EXPECT_EQ(later.role, Role::Receiver) << "it still goes on as a first instance";
+    EXPECT_EQ(later.lock_fd, -1);
+    EXPECT_EQ(later.listen_fd, -1);
+    release(later);
+    // The socket is still the running instance's, and reaches it.
+    const int client = connect_to(dir.socket());
+    ASSERT_GE(client, 0);
+    const int accepted = accept4(running.listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    EXPECT_GE(accepted, 0) << "the connection reached another socket";
+    if (accepted >= 0)
+        close(accepted);
+    close(client);
+    release(running);
+}
+
 TEST(Claim, UnusableRuntimeFolderStillStartsAsAFirstInstance) {
     for (const std::string folder : {"/nonexistent/nrv", ""}) {
         Claim claim = claim_instance(folder, names);
