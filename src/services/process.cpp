@@ -1,10 +1,16 @@
 #include "services/services.hpp"
 
-#include <limits>
+#include <cstdint>
 
 #include "host/arguments.hpp"
 
 namespace nrv::services {
+
+namespace {
+
+constexpr int max_exit_code = 255;
+
+} // namespace
 
 host::Service process_service() {
     host::Service service{"process", nullptr, nullptr, {}};
@@ -14,10 +20,15 @@ host::Service process_service() {
              const auto& arguments = call.arguments;
              int code = 0;
              if (arguments.is_object() && arguments.contains("code") && !arguments["code"].is_null()) {
+                 // The system keeps the low eight bits of an exit code: any
+                 // other number would end the process with a code not asked for.
                  const auto& value = arguments["code"];
-                 if (!value.is_number_integer() || value.get<std::int64_t>() < std::numeric_limits<int>::min() ||
-                     value.get<std::int64_t>() > std::numeric_limits<int>::max()) {
-                     call.reject(host::invalid_argument("exit", "code", "expected a 32-bit integer").message);
+                 const bool in_range = value.is_number_unsigned()  ? value.get<std::uint64_t>() <= max_exit_code
+                                       : value.is_number_integer() ? value.get<std::int64_t>() >= 0 &&
+                                                                         value.get<std::int64_t>() <= max_exit_code
+                                                                   : false;
+                 if (!in_range) {
+                     call.reject(host::invalid_argument("exit", "code", "expected an exit code from 0 to 255").message);
                      return;
                  }
                  code = value.get<int>();

@@ -34,19 +34,27 @@ TEST(ProcessService, ExitWithTheRequestedCode) {
         Json arguments;
         std::optional<int> code;
     };
+    // Codes the system cannot pass on whole are refused, not wrapped.
     const Row rows[] = {{Json{{"code", 3}}, 3},
                         {Json{{"code", 0}}, 0},
+                        {Json{{"code", 255}}, 255},
                         {Json::object(), 0},
                         {Json{{"code", nullptr}}, 0},
-                        {Json{{"code", -1}}, -1},
+                        {Json{{"code", -1}}, std::nullopt},
+                        {Json{{"code", 256}}, std::nullopt},
+                        {Json{{"code", 18446744073709551615ull}}, std::nullopt},
+                        {Json{{"code", -9223372036854775807ll - 1}}, std::nullopt},
                         {Json{{"code", "3"}}, std::nullopt},
                         {Json{{"code", 1.5}}, std::nullopt},
+                        {Json{{"code", 3.0}}, std::nullopt},
                         {Json{{"code", 4294967296}}, std::nullopt}};
     for (const auto& row : rows) {
         FakeHost app;
         auto rejected = run(app, "exit", row.arguments);
         EXPECT_EQ(app.exit_codes, row.code ? std::vector<int>{*row.code} : std::vector<int>{}) << row.arguments.dump();
-        EXPECT_EQ(rejected.has_value(), !row.code.has_value()) << row.arguments.dump();
+        EXPECT_EQ(rejected.value_or(""),
+                  row.code ? "" : "invalid args `code` for command `exit`: expected an exit code from 0 to 255")
+            << row.arguments.dump();
         EXPECT_EQ(app.restarts, 0);
     }
 }
