@@ -37,10 +37,19 @@ Result<std::string> read_text(const Json& message, const char* name) {
 
 } // namespace
 
+namespace {
+
+std::string too_large_reason(std::string_view bytes) {
+    return "a message of " + std::string(bytes) + " bytes (at most " + std::to_string(max_message_bytes) + ")";
+}
+
+} // namespace
+
+std::string too_large_text(std::string_view bytes) { return "bridge message: " + too_large_reason(bytes); }
+
 std::optional<std::string> oversized_message(std::string_view text) {
     if (text.size() > max_message_bytes)
-        return "a message of " + std::to_string(text.size()) + " bytes (at most " + std::to_string(max_message_bytes) +
-               ")";
+        return too_large_reason(std::to_string(text.size()));
     if (!json_depth_within(text, max_message_depth))
         return "a message nested deeper than " + std::to_string(max_message_depth) + " levels";
     return std::nullopt;

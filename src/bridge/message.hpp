@@ -33,8 +33,10 @@ inline constexpr std::size_t max_message_bytes = std::size_t{1024} * 1024;
 inline constexpr std::size_t max_message_depth = 64;
 
 // Why a message is refused unread (too large, nested too deep), or nothing.
-// The transport drops such a message like one with a wrong key.
 std::optional<std::string> oversized_message(std::string_view text);
+// The refusal of a message of that many bytes, as the page is answered; the
+// world's script refuses with the same words before it posts.
+std::string too_large_text(std::string_view bytes);
 
 // Reads the page's message: a JSON object text with "cmd", "callback",
 // "error", "invokeKey", and optionally "payload" (any JSON), "bytes" (raw

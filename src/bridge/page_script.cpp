@@ -10,7 +10,7 @@ constexpr std::string_view script_template = R"JS((function () {
   'use strict';
   var BRIDGE = @BRIDGE@, FLAG = @FLAG@, CALL_EVENT = @CALL_EVENT@, FAILURE_EVENT = @FAILURE_EVENT@;
   var HELLO_EVENT = @HELLO_EVENT@, READY_EVENT = @READY_EVENT@;
-  var FETCH_KEY = @FETCH@, CHANNEL_PREFIX = @CHANNEL@, MAX_MESSAGE = @MAX_MESSAGE@;
+  var FETCH_KEY = @FETCH@, CHANNEL_PREFIX = @CHANNEL@;
   if (Object.prototype.hasOwnProperty.call(window, BRIDGE)) return;
   // Taken before any page script runs, so that a page cannot replace them.
   var stringify = JSON.stringify, parse = JSON.parse, define = Object.defineProperty, create = Object.create;
@@ -124,8 +124,6 @@ constexpr std::string_view script_template = R"JS((function () {
         fail(String(e && e.message || e));
         return;
       }
-      // The shell drops larger messages unanswered; say so here instead.
-      if (text.length > MAX_MESSAGE) { fail('the call is larger than ' + MAX_MESSAGE + ' bytes'); return; }
       send(error + ':' + text);
     });
   }
@@ -200,6 +198,7 @@ constexpr std::string_view world_template = R"JS((function () {
   'use strict';
   var HANDLER = @HANDLER@, CALL_EVENT = @CALL_EVENT@, FAILURE_EVENT = @FAILURE_EVENT@, READY = @READY@;
   var HELLO_EVENT = @HELLO_EVENT@, READY_EVENT = @READY_EVENT@;
+  var MAX_MESSAGE = @MAX_MESSAGE@, TOO_LARGE = @TOO_LARGE@;
   var handlers = window.webkit && window.webkit.messageHandlers;
   var handler = handlers && handlers[HANDLER];
   if (!handler) return;
@@ -209,10 +208,29 @@ constexpr std::string_view world_template = R"JS((function () {
   function failed(error, reason) {
     document.dispatchEvent(new CustomEvent(FAILURE_EVENT, { detail: stringify([error, reason]) }));
   }
+  // The message's size as the shell counts it: its bytes in UTF-8 (a lone
+  // surrogate arrives as U+FFFD, three bytes).
+  function utf8Length(text) {
+    var bytes = 0;
+    for (var i = 0; i < text.length; i += 1) {
+      var unit = text.charCodeAt(i);
+      if (unit < 0x80) bytes += 1;
+      else if (unit < 0x800) bytes += 2;
+      else if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.length &&
+               text.charCodeAt(i + 1) >= 0xDC00 && text.charCodeAt(i + 1) < 0xE000) { bytes += 4; i += 1; }
+      else bytes += 3;
+    }
+    return bytes;
+  }
   // The key goes in front of the page's members; a page that names its own
   // "invokeKey" only replaces it with a wrong one.
   function send(error, text) {
-    post('{"invokeKey":' + stringify(key) + ',' + text.slice(1)).then(null, function (e) {
+    var message = '{"invokeKey":' + stringify(key) + ',' + text.slice(1);
+    // The shell refuses a larger message unread; it is refused here in the
+    // shell's words, without carrying it across.
+    var size = utf8Length(message);
+    if (size > MAX_MESSAGE) { failed(error, TOO_LARGE.replace('{}', String(size))); return; }
+    post(message).then(null, function (e) {
       failed(error, String(e && e.message || e));
     });
   }
@@ -265,7 +283,6 @@ std::string page_script(std::string_view window_label, std::string_view webview_
     script = replace(script, "@READY_EVENT@", literal(ready_event));
     script = replace(script, "@FETCH@", literal(channel_fetch_key));
     script = replace(script, "@CHANNEL@", literal(channel_prefix));
-    script = replace(script, "@MAX_MESSAGE@", std::to_string(max_message_bytes));
     script = replace(script, "@WINDOW@", literal(window_label));
     script = replace(script, "@WEBVIEW@", literal(webview_label));
     return script;
@@ -279,6 +296,8 @@ std::string world_script() {
     script = replace(script, "@HELLO_EVENT@", literal(hello_event));
     script = replace(script, "@READY_EVENT@", literal(ready_event));
     script = replace(script, "@READY@", literal(ready_name));
+    script = replace(script, "@MAX_MESSAGE@", std::to_string(max_message_bytes));
+    script = replace(script, "@TOO_LARGE@", literal(too_large_text("{}")));
     return script;
 }
 

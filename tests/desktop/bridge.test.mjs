@@ -284,26 +284,38 @@ test('frames have no way to the bridge: no channel, no key, no crash', async () 
   assert.equal(shellProcesses().length, 1);
 });
 
-test('messages too large or too deep are dropped unread; the shell lives and answers the next call', async () => {
-  const droppedLines = () => driver.output.stderr.split('\n').filter((line) => droppedLine.test(line));
-  const before = droppedLines().length;
+test('a message too large or too deep is refused in the shell\'s words, counted as the shell counts; the shell answers on', async () => {
+  const tooLarge = /^bridge message: a message of (\d+) bytes \(at most 1048576\)$/;
+  const before = driver.output.stderr.length;
   await driver.setTimeouts({ script: 120000 });
-  await driver.executeAsync(`
+  // Put straight on the world's channel: the shell refuses the deep one
+  // unread, the world the large one before it posts.
+  const answered = await driver.executeAsync(`
     const done = arguments[0];
-    const error = 1;
+    const got = {};
+    const waitFor = (name) => window.${BRIDGE}.transformCallback((value) => {
+      got[name] = value;
+      if (Object.keys(got).length === 2) done(got);
+    }, true);
+    let error = waitFor('deep');
     ${dispatchCall(`'{"cmd":"plugin:process|exit","callback":1,"error":2,"payload":' + '['.repeat(200000) + ']'.repeat(200000) + '}'`)}
-    ${dispatchCall(`'{"cmd":"plugin:process|exit","callback":1,"error":2,"payload":"' + 'x'.repeat(50 * 1024 * 1024) + '"}'`)}
-    setTimeout(done, 1000);`);
+    error = waitFor('large');
+    ${dispatchCall(`'{"cmd":"plugin:process|exit","callback":1,"error":2,"payload":"' + 'x'.repeat(50 * 1024 * 1024) + '"}'`)}`);
   await driver.setTimeouts({ script: 10000 });
-  const dropped = await waitFor(() => (droppedLines().length >= before + 2 ? droppedLines().slice(before) : undefined), 60000);
-  assert.ok(dropped, driver.output.stderr.slice(-2000));
-  assert.match(dropped.join('\n'), /nested deeper than 64 levels/);
-  assert.match(dropped.join('\n'), /at most 1048576/);
-  assert.deepEqual(await invoke('plugin:notification|is_permission_granted'), { settled: 'resolved', value: true });
+  assert.equal(answered.deep, 'bridge message: a message nested deeper than 64 levels');
+  assert.ok(Number(answered.large.match(tooLarge)?.[1]) > 50 * 1024 * 1024, answered.large);
   assert.equal(shellProcesses().length, 1);
-  // The page's own bridge object refuses such a call at once.
-  const big = await invoke('plugin:notification|notify', { options: { title: 'x'.repeat(2 * 1024 * 1024) } });
-  assert.deepEqual(big, { settled: 'rejected', type: 'string', value: 'the call is larger than 1048576 bytes' });
+  assert.deepEqual(await invoke('plugin:notification|is_permission_granted'), { settled: 'resolved', value: true });
+
+  // Two bytes a character in UTF-8: 0.6 M of them are over the bound the
+  // shell counts in bytes, 0.5 M are not and reach it.
+  const over = await invoke('plugin:process|nonexistent', { text: 'я'.repeat(600000) });
+  assert.equal(over.settled, 'rejected');
+  assert.equal(over.type, 'string');
+  assert.ok(Number(over.value.match(tooLarge)?.[1]) > 1200000, over.value);
+  const under = await invoke('plugin:process|nonexistent', { text: 'я'.repeat(500000) });
+  assert.deepEqual(under, { settled: 'rejected', type: 'string', value: 'Command plugin:process|nonexistent not allowed by ACL' });
+  assert.equal(driver.output.stderr.slice(before).match(droppedLine), null, 'a refused message was dropped instead');
 });
 
 test('a channel hands its messages to its listener in index order until it ends', async () => {

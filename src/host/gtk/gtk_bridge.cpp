@@ -162,14 +162,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     }
     gchar* text = jsc_value_to_string(value);
     const std::string_view message = text ? text : "";
-    // Refused unread, and unanswered like a wrong key: nothing of it is
-    // parsed into memory.
-    if (auto why = bridge::oversized_message(message)) {
-        g_free(text);
-        bridge::report_dropped(link->bridge, "norvalis-hub: dropped a bridge call: " + *why);
-        acknowledge();
-        return TRUE;
-    }
+    // A message too large or nested too deep is refused unread, and its call
+    // rejected with the reason, like any message that cannot be read.
     auto parsed = bridge::parse_message(message);
     g_free(text);
     if (!parsed) {
