@@ -464,23 +464,34 @@ TEST(UpdaterOverLoopback, ATricklingServerIsCutAtTheDeadlineWhileOtherCallsAnswe
     EXPECT_GE(Clock::now() - download_start, 2s);
 }
 
+// A figure of this process's memory from /proc/self/status ("VmRSS:"), in bytes.
+std::size_t memory_figure(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::stoull(line.substr(field.size())) * 1024;
+    return 0;
+}
+
 // Resident memory of this process, in bytes, once the allocator has given
 // back what it holds free (the loopback server's threads leave arenas behind).
 std::size_t resident_bytes() {
     malloc_trim(0);
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoull(line.substr(6)) * 1024;
-    return 0;
+    return memory_figure("VmRSS:");
+}
+
+// An installer of that size whose bytes do not compress.
+std::string installer_package(std::size_t size) {
+    std::string package(size, '\0');
+    for (std::size_t i = 0; i < package.size(); ++i)
+        package[i] = static_cast<char>(i * 2654435761u >> 13);
+    package.replace(0, 2, "MZ");
+    return package;
 }
 
 TEST(UpdaterOverLoopback, FiftyChecksAndDownloadsKeepMemoryFlat) {
     const std::size_t package_size = 4 << 20;
-    std::string package(package_size, '\0');
-    for (std::size_t i = 0; i < package.size(); ++i)
-        package[i] = static_cast<char>(i * 2654435761u >> 13);
-    package.replace(0, 2, "MZ");
+    const std::string package = installer_package(package_size);
     const std::string signature = SigningKey::fixture().sign(package);
     std::string manifest;
     LoopbackServer server(Kind::Tls, [&](const std::string& path, auto& out) {
@@ -520,20 +531,11 @@ TEST(UpdaterOverLoopback, FiftyChecksAndDownloadsKeepMemoryFlat) {
 
 // Peak resident memory of this process since the last reset_peak().
 void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-std::size_t peak_bytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoull(line.substr(6)) * 1024;
-    return 0;
-}
+std::size_t peak_bytes() { return memory_figure("VmHWM:"); }
 
 TEST(UpdaterOverLoopback, DownloadsAskedForAtOnceHoldOnePackageAtATime) {
     const std::size_t package_size = 48 << 20;
-    std::string package(package_size, '\0');
-    for (std::size_t i = 0; i < package.size(); ++i)
-        package[i] = static_cast<char>(i * 2654435761u >> 13);
-    package.replace(0, 2, "MZ");
+    const std::string package = installer_package(package_size);
     const std::string signature = SigningKey::fixture().sign(package);
     std::string manifest;
     // The package comes in steps, so that every download is asked for while
