@@ -2,7 +2,10 @@
 // (or someone between it and us) can make a check or a download do.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <thread>
 
 #include "update/check.hpp"
 #include "update/download.hpp"
@@ -151,6 +154,33 @@ TEST(Transport, ADownloadThatStallsFailsOneThatTricklesOnFinishes) {
     auto trickled = download_package(*client, pending(server.url("/trickles.zip")), options, ignore);
     ASSERT_TRUE(trickled.ok()) << trickled.error();
     EXPECT_EQ(trickled.value().size(), 8u);
+}
+
+// A server that sends nothing more gives the client no chunk to stop at:
+// the client still notices a newer download's turn while it waits.
+TEST(Transport, AReplacedDownloadStopsWhileTheServerSendsNothing) {
+    std::atomic<bool> head_sent{false};
+    LoopbackServer server(Kind::Tls, [&](const std::string&, auto& out) {
+        head_sent = out.write("HTTP/1.1 200 OK\r\nContent-Length: 8\r\nConnection: close\r\n\r\nab");
+        out.pause(5min);
+    });
+    CurlOptions limits = quick_limits();
+    limits.low_speed_time = 60s; // not what ends it
+    auto client = make_curl_client(limits);
+    std::atomic<bool> replaced{false};
+    DownloadOptions options;
+    options.max_bytes = 1 << 20;
+    options.replaced = [&] { return replaced.load(); };
+    auto download = std::async(std::launch::async, [&] {
+        return download_package(*client, pending(server.url("/p.zip")), options, [](Json) {});
+    });
+    while (!head_sent)
+        std::this_thread::sleep_for(10ms);
+    replaced = true;
+    ASSERT_EQ(download.wait_for(5s), std::future_status::ready) << "the held download did not stop";
+    auto result = download.get();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), replaced_download_text);
 }
 
 TEST(Transport, ADownloadRedirectedToPlainHttpFails) {
