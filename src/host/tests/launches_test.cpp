@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "host/launches.hpp"
 
 namespace nrv::host {
@@ -8,25 +10,20 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = LaunchLimiter::Clock;
 
-TEST(Launches, AScriptLoopGetsAFewLaunchesAndOneReport) {
+// How a page's asks, `apart` from each other, were decided.
+std::map<LaunchDecision, int> tally(int asks, Clock::duration apart) {
     LaunchLimiter limiter;
-    const Clock::time_point start{};
-    int launched = 0, reported = 0;
+    std::map<LaunchDecision, int> decisions;
+    for (int n = 0; n < asks; ++n)
+        ++decisions[limiter.ask(Clock::time_point{} + n * apart)];
+    return decisions;
+}
+
+TEST(Launches, AScriptLoopGetsAFewLaunchesAndOneReport) {
     // 100 navigations 5 ms apart: half a second.
-    for (int n = 0; n < 100; ++n) {
-        switch (limiter.ask(start + n * 5ms)) {
-        case LaunchDecision::Launch:
-            ++launched;
-            break;
-        case LaunchDecision::DropAndReport:
-            ++reported;
-            break;
-        case LaunchDecision::Drop:
-            break;
-        }
-    }
-    EXPECT_EQ(launched, 3);
-    EXPECT_EQ(reported, 1);
+    auto decisions = tally(100, 5ms);
+    EXPECT_EQ(decisions[LaunchDecision::Launch], 3);
+    EXPECT_EQ(decisions[LaunchDecision::DropAndReport], 1);
 }
 
 TEST(Launches, TheWindowSlides) {
@@ -64,23 +61,10 @@ TEST(Launches, TheWindowSlides) {
 // setInterval(() => location.href = 'https://x/' + n++, 340): slow enough
 // for the rate, so only the bound on launches without a click stops it.
 TEST(Launches, APageThatNoOneClicksGetsAFewLaunchesInAll) {
-    LaunchLimiter limiter;
-    int launched = 0, reported = 0;
-    for (int n = 0; n < 1000; ++n) {
-        switch (limiter.ask(Clock::time_point{} + n * 340ms)) {
-        case LaunchDecision::Launch:
-            ++launched;
-            break;
-        case LaunchDecision::DropUnpromptedAndReport:
-            ++reported;
-            break;
-        case LaunchDecision::Drop:
-        case LaunchDecision::DropAndReport:
-            break;
-        }
-    }
-    EXPECT_EQ(launched, 3);
-    EXPECT_EQ(reported, 1);
+    auto decisions = tally(1000, 340ms);
+    EXPECT_EQ(decisions[LaunchDecision::Launch], 3);
+    EXPECT_EQ(decisions[LaunchDecision::DropUnpromptedAndReport], 1);
+    EXPECT_EQ(decisions[LaunchDecision::DropAndReport], 0);
 }
 
 TEST(Launches, AClickOrAKeyGivesThePageItsLaunchesBack) {
