@@ -480,8 +480,11 @@ private:
         default:
             break;
         }
-        // The key that is "r" in another of the user's layouts (Ctrl+R with
-        // a Russian layout on gives a Cyrillic letter).
+        // A letter of another script on the key that is "r" in one of the
+        // user's layouts: Ctrl+R with a Russian layout on gives "к". A Latin
+        // letter is taken as it is (Ctrl+P in Dvorak is not Ctrl+R).
+        if (gdk_keyval_to_unicode(event->keyval) < 0x80)
+            return Key::Other;
         GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(widget));
         GdkKeymapKey* keys = nullptr;
         guint* keyvals = nullptr;
