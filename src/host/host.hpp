@@ -21,10 +21,14 @@
 
 namespace nrv::host {
 
+class App;
+
 class Window {
 public:
     virtual ~Window() = default;
     virtual std::string label() const = 0;
+    // The application the window belongs to.
+    virtual App& app() = 0;
     virtual Result<bool> is_visible() = 0;
     virtual Result<void> show() = 0;
     virtual Result<void> hide() = 0;
@@ -160,6 +164,9 @@ public:
     }
     virtual Result<Menu> create_menu(std::vector<MenuItem> /*items*/) { return make_error("this host has no menus"); }
     virtual Result<void> build_tray_icon(TrayIconSettings /*settings*/) { return make_error("this host has no tray"); }
+    // Whether a tray on the desktop shows one of the application's icons now:
+    // a desktop without one (or a tray gone) leaves the user no icon to click.
+    virtual bool tray_icon_shown() const { return false; }
 
     // Native objects pages refer to by number (an update found, a package
     // downloaded), per web view. A page closes one with the core command

@@ -12,6 +12,12 @@ NavigationRules::NavigationRules(const std::vector<std::string>& window_pages,
             m_window_pages.push_back(std::move(*pattern));
 }
 
+FailedLoad judge_failed_load(Destination destination, LoadError error) {
+    if (destination == Destination::Window)
+        return {};
+    return {true, destination == Destination::DefaultBrowser && error == LoadError::Other};
+}
+
 PageVerdict NavigationRules::judge_page(std::string_view url) const {
     PageVerdict verdict;
     verdict.origin = bridge::classify(url);

@@ -29,6 +29,28 @@ struct PageVerdict {
     bridge::CallOrigin origin;
 };
 
+// Why a load of the main frame ended before it showed anything.
+enum class LoadError {
+    // Replaced by another navigation, or stopped.
+    Cancelled,
+    // Refused at its response: the shell has decided its address already.
+    Interrupted,
+    // The network's or the server's: no such name, no connection, a bad certificate.
+    Other,
+};
+
+struct FailedLoad {
+    // No error page: the window keeps the page it had, with its bridge.
+    bool keep_page = false;
+    bool to_browser = false;
+};
+
+// A main-frame load that failed before its commit, by the verdict on its
+// address. Only the window's own pages get the toolkit's error page; any
+// other address leaves the page as it was, and a web address the network
+// failed goes to the default browser, which tells the user in its own words.
+FailedLoad judge_failed_load(Destination destination, LoadError error);
+
 class NavigationRules {
 public:
     // Patterns that do not compile are left out (the deployment's are checked

@@ -20,6 +20,12 @@ void on_window_event(host::Window& window, const host::WindowEvent& event) {
         return;
     if (event.prevent_close)
         event.prevent_close();
+    // Hidden with no icon to bring it back, the program would run on unseen
+    // and unreachable: without a tray, closing the window is "quit".
+    if (!window.app().tray_icon_shown()) {
+        window.app().request_exit(0);
+        return;
+    }
     (void)window.hide();
 }
 

@@ -24,7 +24,8 @@ void on_tray_icon_event(host::TrayIcon& tray, const host::TrayIconEvent& event);
 // "show" brings "main" forward; "quit" ends the program with exit code 0.
 void on_tray_menu_event(host::App& app, const host::MenuEvent& event);
 
-// Close-to-tray: a close request of "main" only hides it.
+// Close-to-tray: a close request of "main" only hides it, while a tray shows
+// the icon; without one it ends the program with exit code 0.
 void on_window_event(host::Window& window, const host::WindowEvent& event);
 // Another launch handed over: bring "main" forward; its arguments are not used.
 void on_second_instance(host::App& app, std::vector<std::string> arguments, std::string working_directory);

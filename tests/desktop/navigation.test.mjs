@@ -1,28 +1,52 @@
 // Where the real window sends what a page asks for: its own pages asked for
 // in a new window load in the main window, outside addresses go to the
 // default browser once and leave the window where it is, and a script that
-// loops over outside addresses gets the browser only a few times a second.
+// loops over outside addresses gets the browser only a few times a second,
+// and only a few times in all without a click. The window's history keys
+// and buttons lead back from every page.
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
+import { execFileSync } from 'node:child_process'
 import { rmSync } from 'node:fs'
-import { binary, openWindow, prepareHome, recordingBrowser, tempHome, waitFor, sleep } from './lib/desktop.mjs'
+import { createServer } from 'node:http'
+import { binary, openWindow, prepareHome, recordingBrowser, tempHome, visibleWindows, waitFor, sleep } from './lib/desktop.mjs'
 
-let home, browser, driver
+let home, browser, driver, server, port, windowId
+// The paths the outside server was asked for, in order.
+const served = []
 
 before(async () => {
   assert.ok(process.env.DISPLAY, 'DISPLAY is not set (scripts/test.sh starts Xvfb)')
   home = prepareHome(tempHome())
   browser = recordingBrowser(home.env)
+  // On 127.0.0.1 a window page of the automation build; as "localhost" an
+  // outside one.
+  server = createServer((request, response) => {
+    served.push(request.url)
+    if (request.url === '/redirect') {
+      response.writeHead(302, { Location: `http://localhost:${port}/landed` })
+      response.end()
+      return
+    }
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' })
+    response.end('<!doctype html><title>outside</title><p>outside</p>')
+  })
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve))
+  port = server.address().port
   driver = await openWindow(binary('norvalis-hub-automation'), { env: { ...process.env, ...home.env, NO_AT_BRIDGE: '1' } })
   await driver.setTimeouts({ script: 30000 })
   // The web client's own redirect (to its sign-in page) comes first.
   await driver.waitForScript("return location.pathname === '/account/auth' && document.readyState === 'complete'")
+  windowId = (await waitFor(() => visibleWindows('norvalis-hub-automation')[0], { what: 'the window on the display' })).id
 })
 
 after(async () => {
   await driver?.close()
+  server?.close()
   if (home) rmSync(home.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
 })
+
+const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' })
 
 // A click that the page did not script: WebDriver's element click.
 async function click(selector) {
@@ -30,19 +54,23 @@ async function click(selector) {
   await driver.call('POST', `/element/${Object.values(element)[0]}/click`, {})
 }
 
+// Above whatever the page draws: a layout that renders late (the left bar)
+// would otherwise cover them.
 async function addLinks(html) {
   await driver.waitForScript("return document.readyState === 'complete' && !!document.body")
-  await driver.execute(`document.body.insertAdjacentHTML('beforeend', arguments[0]); window.__before = true; return true;`, [html])
+  await driver.execute(`document.body.insertAdjacentHTML('beforeend',
+    '<div style="position: fixed; right: 0; top: 120px; z-index: 2147483647; background: white">' + arguments[0] + '</div>');
+    window.__before = true; return true;`, [html])
 }
 
 // The address the current document was loaded from (the web client may move
 // on inside it with the history API afterwards).
 const loadedFrom = () => driver.execute("return window.__before ? null : performance.getEntriesByType('navigation')[0].name")
 
-// First, on the page the window opened itself. WebKitGTK leaves the window
-// on about:blank once an outside load of the main frame has been stopped at
-// its start, which ends the loop early; whatever it managed to ask for, the
-// browser gets three a second at most.
+// First, on the page the window opened itself. Each address replaces the
+// one before while the name is still being looked up; whatever gets through,
+// the browser gets three a second at most, and no more than three in all
+// while no one clicks.
 test('a script looping over 100 outside addresses reaches the browser a few times a second at most', async () => {
   const count = browser.recorded().length
   await driver.execute(`
@@ -59,6 +87,7 @@ test('a script looping over 100 outside addresses reaches the browser a few time
   assert.ok(launched.every((address) => address.startsWith('https://loop.example/')), JSON.stringify(launched))
   const most = 3 * (Math.ceil(watched / 1000) + 1)
   assert.ok(launched.length >= 1 && launched.length <= most, `${launched.length} launches (at most ${most})`)
+  assert.ok(launched.length <= 3, `${launched.length} launches without a click (at most 3)`)
   console.log(`100 script navigations: ${launched.length} launches`)
 })
 
@@ -84,6 +113,96 @@ test('own pages asked for in a new window load in the main window', async () => 
   }
   await sleep(500)
   assert.deepEqual(browser.recorded().slice(launchesBefore), [], 'an own page reached the default browser')
+})
+
+// A button in the page's top left corner, pressed with the display's own
+// pointer: a user's click, as the window sees it.
+async function userClick(onclick) {
+  await addLinks(`<button id="user-click" onclick="${onclick}"
+    style="position: fixed; left: 0; top: 0; width: 200px; height: 80px; z-index: 2147483647">go</button>`)
+  xdotool('mousemove', '--window', windowId, '60', '40')
+  xdotool('click', '1')
+}
+
+const bridgeAnswers = () => driver.executeAsync(`
+  const done = arguments[arguments.length - 1];
+  window.__NORVALIS_BRIDGE__.invoke('status').then(() => done('resolved'), (error) => done(String(error)));`)
+
+test("a script or a redirect sending the window outside: the browser gets the address once, the window keeps its page and bridge", async () => {
+  const cases = [
+    ['a name that does not resolve', "location.href = 'https://outside.example/x'", 'https://outside.example/x'],
+    ['a reachable address that is not one of the window\'s pages', `location.assign('http://localhost:${port}/page')`,
+      `http://localhost:${port}/page`],
+    ['a window page that redirects outside', `location.href = 'http://127.0.0.1:${port}/redirect'`,
+      `http://localhost:${port}/landed`],
+  ]
+  for (const [name, script, address] of cases) {
+    await driver.navigate('norvalis://hub.localhost/account/auth')
+    const start = await driver.execute('return location.href')
+    const count = browser.recorded().length
+    await userClick(script)
+    await waitFor(() => browser.recorded().length > count, { what: `${name}: ${address} in the browser` })
+    await sleep(700)
+    assert.deepEqual(browser.recorded().slice(count), [address], `${name}: reached the browser other than once`)
+    assert.equal(await driver.execute('return location.href + (window.__before ? "" : " (another document)")'), start, name)
+    assert.equal(await driver.execute("return document.querySelector('#__nuxt').children.length > 0"), true, name)
+    assert.equal(await bridgeAnswers(), 'Command status not found', `${name}: the bridge`)
+  }
+  // A redirect of the main frame is decided before its target is asked for.
+  assert.ok(served.includes('/redirect') && !served.includes('/landed'), served.join(' '))
+})
+
+test("a frame's navigation stays the frame's", async () => {
+  await driver.navigate('norvalis://hub.localhost/account/auth')
+  const count = browser.recorded().length
+  await addLinks(`<iframe id="framed" src="http://localhost:${port}/framed"></iframe>`)
+  await waitFor(() => served.includes('/framed'), { what: 'the frame loading' })
+  await sleep(700)
+  assert.deepEqual(browser.recorded().slice(count), [])
+  assert.equal(await driver.execute('return !!window.__before'), true)
+})
+
+// The plans page has no left bar: the window's own keys and buttons lead
+// back, as in a browser tab, with the display's own keyboard and pointer.
+test('every page has a way back: Alt+Left and Alt+Right, the side buttons, F5 and Ctrl+R', async () => {
+  const auth = 'norvalis://hub.localhost/account/auth'
+  const plans = 'norvalis://hub.localhost/subscription'
+  const showing = (address, by = 'WebDriver') => waitFor(async () => (await driver.execute(
+    "return document.readyState === 'complete' && document.querySelector('#__nuxt').children.length > 0 && location.href")) === address,
+  { what: `${address} after ${by}` })
+  await driver.navigate(auth)
+  await driver.navigate(plans)
+  await showing(plans)
+  xdotool('windowfocus', '--sync', windowId)
+  xdotool('mousemove', '--window', windowId, '400', '400')
+  for (const [name, press] of [['Alt+Left, Alt+Right', (key) => xdotool('key', key === 'back' ? 'alt+Left' : 'alt+Right')],
+    ['the side buttons', (key) => xdotool('click', key === 'back' ? '8' : '9')]]) {
+    press('back')
+    await showing(auth, name)
+    press('forward')
+    await showing(plans, name)
+  }
+  const reloaded = (chord) => async () => {
+    await driver.execute('window.__unloaded = true')
+    xdotool('key', chord)
+    await waitFor(() => driver.execute(`return !window.__unloaded && document.readyState === 'complete'
+      && performance.getEntriesByType('navigation')[0].type === 'reload'`), { what: `a reload by ${chord}` })
+    assert.equal(await driver.execute('return location.href'), plans, chord)
+  }
+  await reloaded('F5')()
+  await reloaded('ctrl+r')()
+  // Ctrl+R with a Russian layout on: the key gives "к", and still reloads.
+  try {
+    execFileSync('setxkbmap', ['-layout', 'ru,us'])
+    await reloaded('ctrl+Cyrillic_ka')()
+  } finally {
+    execFileSync('setxkbmap', ['-layout', 'us'])
+  }
+  // Keys the window does not take stay the page's.
+  await driver.execute('window.__kept = true')
+  xdotool('key', 'Left', 'ctrl+Left', 'alt+Up')
+  await sleep(700)
+  assert.equal(await driver.execute('return location.href + (window.__kept ? "" : " (another document)")'), plans)
 })
 
 test('an outside address asked for in a new window goes to the default browser once', async () => {

@@ -1,7 +1,8 @@
 // The tray, close-to-tray and the second-launch hand-off with the real
 // executable on the test display: a window manager (openbox) turns close
-// requests into WM_DELETE_WINDOW, and an XEmbed tray (trayer) holds the icon
-// that xdotool clicks.
+// requests into WM_DELETE_WINDOW, and an XEmbed tray (trayer), started once
+// the tests of a desktop without one have run, holds the icon that xdotool
+// clicks.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
@@ -131,6 +132,8 @@ async function broughtForward(id) {
   return (await viewable(id)) && !(await minimized(id)) && (await active(id));
 }
 
+// Close-to-tray needs the icon on the tray, which takes it shortly after
+// the window shows.
 async function trayIcon(proc) {
   const id = await waitFor('the tray icon', async () => {
     const [found] = (await x('xdotool', 'search', '--all', '--pid', String(proc.pid), '--class', 'main-tray')).split('\n');
@@ -204,24 +207,47 @@ function withoutDisplay(env) {
   return rest;
 }
 
+before(async () => {
+  if (skip) return;
+  // Both helpers refuse to start when the display already has their kind.
+  startHelper('openbox', ['--sm-disable']);
+  await waitFor('a window manager', async () => {
+    try {
+      return (await run('wmctrl', ['-m'])).stdout;
+    } catch {
+      return null;
+    }
+  });
+});
+
+after(async () => {
+  for (const proc of launched) await stop(proc);
+  for (const helper of helpers) helper.kill();
+});
+
+// Plain GNOME and Wayland sessions have no XEmbed tray: no icon shows, and
+// a window hidden to the tray could never come back.
+describe('a desktop without a tray', { skip, concurrency: false }, () => {
+  test('closing main ends the program with 0, and the next launch is the receiver again', async (t) => {
+    const prof = profile();
+    t.after(() => prof.remove());
+    const first = launch(prof);
+    const main = await mainWindow(first);
+    await close(main);
+    const result = await Promise.race([first.exited, sleep(5000).then(() => ({ code: 'still running 5 s later' }))]);
+    assert.equal(result.code, 0, result.stderr);
+
+    const next = launch(prof);
+    await mainWindow(next);
+    assert.deepEqual(listeners(prof, [next.pid]), [next.pid]);
+    await stop(next);
+  });
+});
+
 describe('tray, close-to-tray and second launch', { skip, concurrency: false }, () => {
   before(async () => {
-    // Both helpers refuse to start when the display already has their kind.
-    startHelper('openbox', ['--sm-disable']);
-    await waitFor('a window manager', async () => {
-      try {
-        return (await run('wmctrl', ['-m'])).stdout;
-      } catch {
-        return null;
-      }
-    });
     startHelper('trayer', ['--edge', 'top', '--align', 'right', '--widthtype', 'request', '--height', '32']);
     await waitFor('the tray', async () => x('xdotool', 'search', '--class', 'trayer'));
-  });
-
-  after(async () => {
-    for (const proc of launched) await stop(proc);
-    for (const helper of helpers) helper.kill();
   });
 
   test('closing main hides it; a second launch brings it forward and ends with 0', async (t) => {
@@ -230,6 +256,7 @@ describe('tray, close-to-tray and second launch', { skip, concurrency: false }, 
     const first = launch(prof);
     const main = await mainWindow(first);
     await waitFor('main shown', () => viewable(main));
+    await trayIcon(first);
 
     await close(main);
     await waitFor('main hidden', async () => !(await viewable(main)));
@@ -279,6 +306,7 @@ describe('tray, close-to-tray and second launch', { skip, concurrency: false }, 
       return null;
     });
     pid = Number(await x('xdotool', 'getwindowpid', main));
+    await trayIcon({ pid });
     // A value only this page's script realm holds: a reload or a new page loses it.
     await session.execute('window.__kept = "still here"');
 
@@ -332,6 +360,7 @@ describe('tray, close-to-tray and second launch', { skip, concurrency: false }, 
     t.after(() => prof.remove());
     const first = launch(prof);
     const main = await mainWindow(first);
+    await trayIcon(first);
     await close(main);
     await waitFor('main hidden', async () => !(await viewable(main)));
 
@@ -366,6 +395,7 @@ describe('tray, close-to-tray and second launch', { skip, concurrency: false }, 
     // Once settled, a further launch hands over to the receiver.
     const receiver = burst.find((proc) => proc.pid === receivers[0]);
     const main = (await windowsOf(receiver.pid))[0];
+    await trayIcon(receiver);
     await close(main);
     await waitFor('receiver hidden', async () => !(await viewable(main)));
     const further = await launch(prof).exited;

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { binary, ensureDisplay, openWindow, prepareHome, repoRoot, tempHome } from './lib/desktop.mjs'
+import { binary, ensureDisplay, openWindow, prepareHome, recordingBrowser, repoRoot, tempHome, waitFor } from './lib/desktop.mjs'
 
 let win
 before(async () => {
@@ -52,14 +52,24 @@ test('deep addresses are answered with the root shell and routed by the client',
 // scripts/build-window-fixture.sh names the fixture backend on loopback, so
 // the whole road runs here (the default build names the service's real API,
 // which tests never contact).
-test('sign-in: the provider page opens in the window, returns to the local origin and lands on the dashboard', async () => {
+// The window build whose client talks to the fixture backend on its port.
+async function fixtureWindow(env) {
   const fixtureBuild = join(repoRoot, 'build/window-fixture')
   const executable = join(fixtureBuild, 'build/norvalis-hub-update-window')
   assert.ok(existsSync(executable), `${executable} is missing: build the test builds (scripts/build.sh -DNORVALIS_TEST_BUILDS=ON)`)
   const ports = JSON.parse(readFileSync(join(fixtureBuild, 'ports.json'), 'utf8'))
   const { startFixture } = await import('../fixture-backend/server.mjs')
   const fixture = await startFixture({ port: ports.fixturePort })
-  const window = await openWindow(executable, { extraEnv: prepareHome(tempHome()).env })
+  try {
+    return { fixture, window: await openWindow(executable, { extraEnv: env }) }
+  } catch (error) {
+    await fixture.close()
+    throw error
+  }
+}
+
+test('sign-in: the provider page opens in the window, returns to the local origin and lands on the dashboard', async () => {
+  const { fixture, window } = await fixtureWindow(prepareHome(tempHome()).env)
   try {
     await window.navigate(`${ORIGIN}/account/auth`)
     await window.waitForScript(`return document.querySelector('[data-testid="sign-in"]') !== null`)
@@ -70,6 +80,36 @@ test('sign-in: the provider page opens in the window, returns to the local origi
     const stored = await window.execute(`return JSON.parse(localStorage.getItem('auth') || '{}')`)
     assert.ok(stored.accessToken, 'the token is kept in localStorage "auth"')
     assert.ok(fixture.state.requests.some((r) => r.method === 'POST' && r.path.endsWith('/api/auth/sso/callback/')))
+  } finally {
+    await window.close()
+    await fixture.close()
+  }
+})
+
+// The plans page opens the provider's page once its payment request has
+// answered, when the click that started it no longer counts as one.
+test('payment: "Оформить" hands the provider\'s page to the default browser and the window waits for the payment', async () => {
+  const home = prepareHome(tempHome())
+  const browser = recordingBrowser(home.env)
+  const { fixture, window } = await fixtureWindow(home.env)
+  try {
+    await window.waitForScript(`return location.pathname === '/account/auth'`)
+    await window.execute(`localStorage.setItem('auth', JSON.stringify({ isAuthenticated: true, accessToken: arguments[0] }))`,
+      [fixture.state.tokens.regular])
+    await window.navigate(`${ORIGIN}/subscription`)
+    // The layout's check fills the account that the payment bills.
+    await window.waitForScript(`return JSON.parse(localStorage.getItem('user') ?? '{}').user?.user_id === 1`)
+    const button = await window.call('POST', '/element', { using: 'css selector', value: '[data-plan="gold"] [data-testid="buy"]' })
+    assert.match(await window.call('GET', `/element/${Object.values(button)[0]}/text`), /Оформить/)
+    await window.call('POST', `/element/${Object.values(button)[0]}/click`, {})
+    const provider = `${fixture.url}/__payment/page?id=pay-1`
+    await waitFor(() => browser.recorded().includes(provider), { what: `${provider} in the default browser` })
+    const heading = await window.waitForScript(`return location.pathname === '/subscription/confirmation'
+      && document.querySelector('[data-testid="confirm-heading"]')?.innerText`)
+    assert.equal(heading, 'Ожидаем оплаты pay-1')
+    assert.deepEqual(browser.recorded(), [provider])
+    const handles = await window.call('GET', '/window/handles')
+    assert.equal(handles.length, 1, 'a second web view')
   } finally {
     await window.close()
     await fixture.close()

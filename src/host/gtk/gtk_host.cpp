@@ -23,18 +23,20 @@
 #include "host/host.hpp"
 #include "host/launches.hpp"
 #include "host/navigation.hpp"
+#include "host/page_keys.hpp"
 
 namespace nrv::host {
 namespace {
 
 class GtkWindowHandle final : public Window {
 public:
-    GtkWindowHandle(std::string label, GtkWindow* window, WebKitWebView* view)
-        : m_label(std::move(label)), m_window(window), m_view(view) {}
+    GtkWindowHandle(App& app, std::string label, GtkWindow* window, WebKitWebView* view)
+        : m_app(app), m_label(std::move(label)), m_window(window), m_view(view) {}
     GtkWindowHandle(const GtkWindowHandle&) = delete;
     GtkWindowHandle& operator=(const GtkWindowHandle&) = delete;
 
     std::string label() const override { return m_label; }
+    App& app() override { return m_app; }
     Result<bool> is_visible() override { return static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(m_window))); }
     Result<void> show() override {
         gtk_widget_show(GTK_WIDGET(m_window));
@@ -56,6 +58,7 @@ public:
     WebKitWebView* view() const { return m_view; }
 
 private:
+    App& m_app;
     std::string m_label;
     GtkWindow* m_window;
     WebKitWebView* m_view;
@@ -87,6 +90,7 @@ public:
     Result<void> build_tray_icon(TrayIconSettings settings) override {
         return gtk::build_tray_icon(*this, std::move(settings));
     }
+    bool tray_icon_shown() const override { return gtk::tray_icon_shown(); }
     // The page first receives what was already sent to it (an update's last
     // progress messages); a page that does not take them holds nothing up
     // for long. The clean-up then runs on the main thread.
@@ -246,15 +250,23 @@ private:
             webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         if (config.user_agent)
             webkit_settings_set_user_agent(settings, config.user_agent->c_str());
+        // A page may ask for a window after an awaited request (the payment
+        // page), when its click no longer counts as one: every such request
+        // reaches the shell, which decides it as any other.
+        webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
         gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
         g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkApp::on_decide_policy), this);
         g_signal_connect(view, "create", G_CALLBACK(&GtkApp::on_create), this);
-        g_signal_connect(view, "load-changed", G_CALLBACK(&GtkApp::on_load_changed), this);
+        g_signal_connect(view, "button-press-event", G_CALLBACK(&GtkApp::on_button), this);
+        g_signal_connect(view, "button-release-event", G_CALLBACK(&GtkApp::on_button), this);
+        g_signal_connect(widget, "key-press-event", G_CALLBACK(&GtkApp::on_key_press), this);
         // One web view per window: it carries the window's label.
         gtk::attach_bridge(m_bridge, content, view, config.label, config.label);
+        // After the bridge's own handler, which gives a page that stays its key back.
+        g_signal_connect(view, "load-failed", G_CALLBACK(&GtkApp::on_load_failed), this);
         g_object_unref(content);
 
-        auto handle = std::make_unique<GtkWindowHandle>(config.label, window, view);
+        auto handle = std::make_unique<GtkWindowHandle>(*this, config.label, window, view);
         g_signal_connect(widget, "delete-event", G_CALLBACK(&GtkApp::on_delete_event), this);
         g_object_set_data(G_OBJECT(widget), "nrv-window", handle.get());
         m_windows[config.label] = std::move(handle);
@@ -271,18 +283,22 @@ private:
         }
     }
 
-    // The user's default browser, for web addresses only, and at most a few
-    // a second: a script that loops over outside addresses would otherwise
-    // start the browser once a turn.
-    void open_in_browser(const char* uri, Destination destination) {
+    // The user's default browser, for web addresses only, at most a few a
+    // second and a few in all between two clicks: a script that loops over
+    // outside addresses would otherwise start the browser once a turn.
+    void open_in_browser(const char* uri, Destination destination, Prompt prompt = Prompt::ByPage) {
         if (destination != Destination::DefaultBrowser || !uri)
             return;
-        switch (m_launches.ask(LaunchLimiter::Clock::now())) {
+        switch (m_launches.ask(LaunchLimiter::Clock::now(), prompt)) {
         case LaunchDecision::Launch:
             break;
         case LaunchDecision::DropAndReport:
             std::fprintf(stderr, "norvalis-hub: a page asked for outside pages faster than a few a second; "
                                  "the browser does not get the rest\n");
+            return;
+        case LaunchDecision::DropUnpromptedAndReport:
+            std::fprintf(stderr, "norvalis-hub: a page asked for outside pages again and again without a click; "
+                                 "the browser gets no more until the next click in the window\n");
             return;
         case LaunchDecision::Drop:
             return;
@@ -297,10 +313,10 @@ private:
 
     // A new window asked for: an own page loads in the window that asked,
     // once the request that asked has been answered; the rest as judged.
-    void open_new_window(WebKitWebView* view, const char* uri) {
+    void open_new_window(WebKitWebView* view, const char* uri, Prompt prompt) {
         const Destination destination = m_navigation.judge_page(uri ? uri : "").new_window;
         if (destination != Destination::Window) {
-            open_in_browser(uri, destination);
+            open_in_browser(uri, destination, prompt);
             return;
         }
         struct Load {
@@ -322,8 +338,15 @@ private:
             });
     }
 
-    // Top-level loads are judged by their main resource (a subframe's loads
-    // are not the window's); new windows never open in the shell.
+    static Prompt prompt_of(WebKitNavigationAction* action) {
+        return webkit_navigation_action_is_user_gesture(action) ? Prompt::ByUser : Prompt::ByPage;
+    }
+
+    // New windows never open in the shell. A main frame's navigation to an
+    // address that is not the window's goes to the browser once, and the
+    // window keeps the page it had; the toolkit names the frame only for a
+    // redirect and at the response, so a script's first step is fetched
+    // before it is judged (never shown), and one that fails is judged then.
     static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                      gpointer self_pointer) {
         auto* self = static_cast<GtkApp*>(self_pointer);
@@ -332,26 +355,33 @@ private:
                 webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
             const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
             const std::string requested = uri ? uri : "";
+            const Prompt prompt = prompt_of(action);
             webkit_policy_decision_ignore(decision);
-            self->open_new_window(view, requested.c_str());
+            self->open_new_window(view, requested.c_str(), prompt);
             return TRUE;
         }
         if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
             // A link followed or a form sent, in the page or in one of its
-            // frames: decided before anything loads, so the page stays as it
-            // is. Loads that scripts start are checked when they start.
+            // frames, and a redirect of the main frame (whose address the
+            // view already shows): decided before anything loads, so the
+            // page stays as it is.
             WebKitNavigationAction* action =
                 webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
             const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
-            if (kind != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && kind != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED)
-                return FALSE;
             const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-            const Destination destination = self->m_navigation.judge_page(uri ? uri : "").navigation;
+            const std::string requested = uri ? uri : "";
+            const char* shown = webkit_web_view_get_uri(view);
+            const bool main_frame_redirect =
+                webkit_navigation_action_is_redirect(action) && shown && requested == shown;
+            if (kind != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED && kind != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED &&
+                !main_frame_redirect)
+                return FALSE;
+            const Destination destination = self->m_navigation.judge_page(requested).navigation;
             if (destination == Destination::Window)
                 return FALSE;
-            const std::string requested = uri ? uri : "";
+            const Prompt prompt = prompt_of(action);
             webkit_policy_decision_ignore(decision);
-            self->open_in_browser(requested.c_str(), destination);
+            self->open_in_browser(requested.c_str(), destination, prompt);
             return TRUE;
         }
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
@@ -359,38 +389,130 @@ private:
             if (!webkit_response_policy_decision_is_main_frame_main_resource(response))
                 return FALSE;
             const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-            const Destination destination = self->m_navigation.judge_page(uri ? uri : "").navigation;
+            const std::string requested = uri ? uri : "";
+            const Destination destination = self->m_navigation.judge_page(requested).navigation;
             if (destination == Destination::Window)
                 return FALSE;
-            // Stopped at its start already; this is the last guard.
+            // Ignored, the load fails before its commit: the page stays.
             webkit_policy_decision_ignore(decision);
+            self->open_in_browser(requested.c_str(), destination);
             return TRUE;
         }
         return FALSE;
     }
 
-    // The main frame's load, before any of it is shown (a load that fails
-    // never reaches the response check): an address that is not the
-    // window's goes to the browser instead, at its start or at a redirect.
-    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self_pointer) {
+    // The main frame's load failed before its commit. For an address that
+    // is not the window's, no error page replaces the page the window has.
+    static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* failing_uri, GError* error,
+                                   gpointer self_pointer) {
         if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_REDIRECTED)
-            return;
+            return FALSE;
         auto* self = static_cast<GtkApp*>(self_pointer);
-        const char* uri = webkit_web_view_get_uri(view);
-        const std::string requested = uri ? uri : "";
-        const Destination destination = self->m_navigation.judge_page(requested).navigation;
-        if (destination == Destination::Window)
-            return;
-        webkit_web_view_stop_loading(view);
-        self->open_in_browser(requested.c_str(), destination);
+        LoadError kind = LoadError::Other;
+        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+            kind = LoadError::Cancelled;
+        else if (g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                 WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+            kind = LoadError::Interrupted;
+        const std::string failed = failing_uri ? failing_uri : "";
+        const Destination destination = self->m_navigation.judge_page(failed).navigation;
+        const FailedLoad outcome = judge_failed_load(destination, kind);
+        if (outcome.to_browser)
+            self->open_in_browser(failed.c_str(), destination);
+        return outcome.keep_page ? TRUE : FALSE;
     }
 
     // window.open: the page asks for a second web view, and gets none.
     static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self_pointer) {
         auto* self = static_cast<GtkApp*>(self_pointer);
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        self->open_new_window(view, uri);
+        self->open_new_window(view, uri, prompt_of(action));
         return nullptr;
+    }
+
+    static void perform(WebKitWebView* view, PageAction action) {
+        switch (action) {
+        case PageAction::Back:
+            if (webkit_web_view_can_go_back(view))
+                webkit_web_view_go_back(view);
+            break;
+        case PageAction::Forward:
+            if (webkit_web_view_can_go_forward(view))
+                webkit_web_view_go_forward(view);
+            break;
+        case PageAction::Reload:
+            webkit_web_view_reload(view);
+            break;
+        case PageAction::None:
+            break;
+        }
+    }
+
+    // The window's keys come before the page's, as a browser's do; every
+    // key also counts as the user's, for the launches a page may make.
+    static gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer self_pointer) {
+        auto* self = static_cast<GtkApp*>(self_pointer);
+        self->m_launches.note_user_input();
+        Modifiers modifiers;
+        modifiers.control = (event->state & GDK_CONTROL_MASK) != 0;
+        modifiers.alt = (event->state & GDK_MOD1_MASK) != 0;
+        modifiers.shift = (event->state & GDK_SHIFT_MASK) != 0;
+        modifiers.super = (event->state & (GDK_SUPER_MASK | GDK_MOD4_MASK)) != 0;
+        const PageAction action = key_action(key_of(widget, event), modifiers);
+        if (action == PageAction::None)
+            return FALSE;
+        auto* handle = static_cast<GtkWindowHandle*>(g_object_get_data(G_OBJECT(widget), "nrv-window"));
+        if (handle)
+            perform(handle->view(), action);
+        return TRUE;
+    }
+
+    static Key key_of(GtkWidget* widget, const GdkEventKey* event) {
+        switch (gdk_keyval_to_lower(event->keyval)) {
+        case GDK_KEY_Left:
+            return Key::Left;
+        case GDK_KEY_Right:
+            return Key::Right;
+        case GDK_KEY_F5:
+            return Key::F5;
+        case GDK_KEY_r:
+            return Key::R;
+        default:
+            break;
+        }
+        // A letter of another script on the key that is "r" in one of the
+        // user's layouts: Ctrl+R with a Russian layout on gives "к". A Latin
+        // letter is taken as it is (Ctrl+P in Dvorak is not Ctrl+R).
+        if (gdk_keyval_to_unicode(event->keyval) < 0x80)
+            return Key::Other;
+        GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(widget));
+        GdkKeymapKey* keys = nullptr;
+        guint* keyvals = nullptr;
+        gint count = 0;
+        bool is_r = false;
+        if (gdk_keymap_get_entries_for_keycode(keymap, event->hardware_keycode, &keys, &keyvals, &count)) {
+            for (gint n = 0; n < count; ++n)
+                if (keys[n].level == 0 && keyvals[n] == GDK_KEY_r)
+                    is_r = true;
+            g_free(keys);
+            g_free(keyvals);
+        }
+        return is_r ? Key::R : Key::Other;
+    }
+
+    // The mouse's side buttons go back and forward; any button counts as
+    // the user's, for the launches a page may make.
+    static gboolean on_button(GtkWidget* widget, GdkEventButton* event, gpointer self_pointer) {
+        auto* self = static_cast<GtkApp*>(self_pointer);
+        if (event->type == GDK_BUTTON_PRESS)
+            self->m_launches.note_user_input();
+        const PageAction action = mouse_button_action(event->button);
+        if (action == PageAction::None)
+            return FALSE;
+        // The press acts; its release (and a double press) is the window's too.
+        if (event->type == GDK_BUTTON_PRESS)
+            perform(WEBKIT_WEB_VIEW(widget), action);
+        return TRUE;
     }
 
     static gboolean on_delete_event(GtkWidget* widget, GdkEvent*, gpointer self_pointer) {

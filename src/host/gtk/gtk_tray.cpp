@@ -31,6 +31,9 @@ public:
 
     std::string id() const override { return m_settings.id; }
     App& app() override { return m_app; }
+    // An XEmbed tray took the icon; a desktop without one (or a Wayland
+    // session) never does.
+    bool shown() const { return m_icon && gtk_status_icon_is_embedded(m_icon); }
 
     void build() {
         if (m_settings.icon) {
@@ -175,6 +178,13 @@ Result<void> build_tray_icon(App& app, TrayIconSettings settings) {
     icon->build();
     tray_icons().push_back(std::move(icon));
     return {};
+}
+
+bool tray_icon_shown() {
+    for (const auto& icon : tray_icons())
+        if (icon->shown())
+            return true;
+    return false;
 }
 
 } // namespace nrv::host::gtk

@@ -13,5 +13,7 @@ Result<MenuItem> make_menu_item(App& app, std::string id, std::string text, bool
 Result<Menu> make_menu(std::vector<MenuItem> items);
 // The icon, its menu and its handlers are kept until the process ends.
 Result<void> build_tray_icon(App& app, TrayIconSettings settings);
+// Whether a tray on the desktop has taken one of the icons and shows it now.
+bool tray_icon_shown();
 
 } // namespace nrv::host::gtk

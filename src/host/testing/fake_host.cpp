@@ -37,7 +37,7 @@ Result<void> FakeWindow::step(const std::string& name, const std::function<void(
 
 FakeWindow& FakeHost::add_window(const std::string& label) {
     auto& slot = m_windows[label];
-    slot = std::make_unique<FakeWindow>(label, log);
+    slot = std::make_unique<FakeWindow>(*this, label, log);
     return *slot;
 }
 

@@ -21,8 +21,9 @@ using Log = std::vector<std::string>;
 // `failing` does nothing and reports an error.
 class FakeWindow final : public Window {
 public:
-    FakeWindow(std::string label, Log& log) : m_label(std::move(label)), m_log(log) {}
+    FakeWindow(App& app, std::string label, Log& log) : m_app(app), m_label(std::move(label)), m_log(log) {}
     std::string label() const override { return m_label; }
+    App& app() override { return m_app; }
     Result<bool> is_visible() override;
     Result<void> show() override;
     Result<void> hide() override;
@@ -36,6 +37,7 @@ public:
 
 private:
     Result<void> step(const std::string& name, const std::function<void()>& effect);
+    App& m_app;
     std::string m_label;
     Log& m_log;
 };
@@ -65,6 +67,7 @@ public:
                                       std::optional<std::string> accelerator) override;
     Result<Menu> create_menu(std::vector<MenuItem> items) override;
     Result<void> build_tray_icon(TrayIconSettings settings) override;
+    bool tray_icon_shown() const override { return tray_shown; }
 
     void show_toast(Toast toast) override { toasts.push_back(std::move(toast)); }
 
@@ -83,6 +86,8 @@ public:
     int restarts = 0;
     std::set<std::string> failing;
     std::optional<TrayIconSettings> tray;
+    // Whether a tray on the desktop shows the icon (whatever was built).
+    bool tray_shown = true;
     std::vector<Toast> toasts;
     std::function<void()> cleanup;
 

@@ -93,6 +93,37 @@ TEST(Navigation, TheVerdictSaysWhetherTheBridgeRuns) {
     }
 }
 
+// A script's or a redirect's load of an address that is not the window's
+// is judged once the toolkit knows it is the main frame's: at its response,
+// or here, when it fails first.
+TEST(Navigation, AFailedLoadOfAnOutsideAddressKeepsThePage) {
+    struct Row {
+        const char* url;
+        LoadError error;
+        bool keep_page;
+        bool to_browser;
+    } rows[] = {
+        // No such name: the browser tells the user, the window stays.
+        {"https://outside.example/x", LoadError::Other, true, true},
+        {"http://localhost:1/", LoadError::Other, true, true},
+        // Already handed over at its response, or given up for another page.
+        {"https://outside.example/x", LoadError::Interrupted, true, false},
+        {"https://outside.example/x", LoadError::Cancelled, true, false},
+        // Not on the web: nowhere, and still no error page.
+        {"steam://run/1", LoadError::Other, true, false},
+        {"file:///etc/passwd", LoadError::Other, true, false},
+        // The window's own and listed pages fail as the toolkit shows it.
+        {"https://profile.norvalis.ru/authorize", LoadError::Other, false, false},
+        {"http://127.0.0.1:8765/authorize", LoadError::Cancelled, false, false},
+        {"norvalis://hub.localhost/games/1", LoadError::Other, false, false},
+    };
+    for (const auto& row : rows) {
+        const FailedLoad failed = judge_failed_load(rules.judge_page(row.url).navigation, row.error);
+        EXPECT_EQ(failed.keep_page, row.keep_page) << row.url;
+        EXPECT_EQ(failed.to_browser, row.to_browser) << row.url;
+    }
+}
+
 TEST(Navigation, TheDeploymentsWindowPagesAllCompile) {
     for (const auto& text : config::deployment().window_pages)
         EXPECT_TRUE(config::compile_url_pattern(text)) << text;

@@ -269,8 +269,10 @@ struct WindowCase {
     const char* name;
     std::string label;
     WindowEventKind kind;
+    bool tray_shown;
     bool prevented;
     Log expected;
+    std::vector<int> exit_codes;
 };
 void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
@@ -278,34 +280,53 @@ class WindowEvents : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(WindowEvents, OnlyAMainCloseRequestIsPreventedAndHidden) {
     const WindowCase& c = GetParam();
-    Log log;
-    FakeWindow window(c.label, log);
+    FakeHost app;
+    app.tray_shown = c.tray_shown;
+    FakeWindow& window = app.add_window(c.label);
     bool prevented = false;
     nrv::shell::on_window_event(window, WindowEvent{c.kind, [&] { prevented = true; }});
     EXPECT_EQ(prevented, c.prevented);
-    EXPECT_EQ(log, c.expected);
+    EXPECT_EQ(app.log, c.expected);
+    EXPECT_EQ(app.exit_codes, c.exit_codes);
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, WindowEvents,
-    ::testing::Values(WindowCase{"MainCloseIsHidden", "main", WindowEventKind::CloseRequested, true, {"hide"}},
-                      WindowCase{"OtherLabelClosesNormally", "settings", WindowEventKind::CloseRequested, false, {}},
-                      WindowCase{"LabelIsExact", "Main", WindowEventKind::CloseRequested, false, {}},
-                      WindowCase{"MainDestroyed", "main", WindowEventKind::Destroyed, false, {}},
-                      WindowCase{"MainFocused", "main", WindowEventKind::Focused, false, {}},
-                      WindowCase{"MainResized", "main", WindowEventKind::Resized, false, {}}),
+    ::testing::Values(WindowCase{"MainCloseIsHidden", "main", WindowEventKind::CloseRequested, true, true, {"hide"}, {}},
+                      WindowCase{"OtherLabelClosesNormally", "settings", WindowEventKind::CloseRequested, true, false, {}, {}},
+                      WindowCase{"LabelIsExact", "Main", WindowEventKind::CloseRequested, true, false, {}, {}},
+                      WindowCase{"MainDestroyed", "main", WindowEventKind::Destroyed, true, false, {}, {}},
+                      WindowCase{"MainFocused", "main", WindowEventKind::Focused, true, false, {}, {}},
+                      WindowCase{"MainResized", "main", WindowEventKind::Resized, true, false, {}, {}},
+                      // No icon on the desktop to bring it back: closing is quitting.
+                      WindowCase{"WithoutATrayMainCloseQuits", "main", WindowEventKind::CloseRequested, false, true, {}, {0}},
+                      WindowCase{"WithoutATrayOtherLabelClosesNormally", "settings", WindowEventKind::CloseRequested, false, false, {}, {}},
+                      WindowCase{"WithoutATrayMainFocused", "main", WindowEventKind::Focused, false, false, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
 TEST(WindowEvent, CloseIsPreventedEvenWhenHidingFails) {
-    Log log;
-    FakeWindow window("main", log);
+    FakeHost app;
+    FakeWindow& window = app.add_window("main");
     window.failing = {"hide"};
     bool prevented = false;
     nrv::shell::on_window_event(window, WindowEvent{WindowEventKind::CloseRequested, [&] { prevented = true; }});
     EXPECT_TRUE(prevented);
-    EXPECT_EQ(log, Log{"hide"});
+    EXPECT_EQ(app.log, Log{"hide"});
+    EXPECT_TRUE(app.exit_codes.empty());
+}
+
+// The tray can come and go while the program runs (a panel restarted).
+TEST(WindowEvent, EachCloseAsksWhetherTheTrayShowsTheIcon) {
+    FakeHost app;
+    FakeWindow& main = app.add_window("main");
+    const WindowEvent close{WindowEventKind::CloseRequested, [] {}};
+    nrv::shell::on_window_event(main, close);
+    EXPECT_FALSE(main.visible);
+    app.tray_shown = false;
+    nrv::shell::on_window_event(main, close);
+    EXPECT_EQ(app.exit_codes, std::vector<int>{0});
 }
 
 struct SecondInstanceCase {
