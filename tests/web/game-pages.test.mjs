@@ -136,6 +136,23 @@ for (const [label, width, expanded, collapsed] of [['desktop', 1280, '465px', '7
   })
 }
 
+// The left bar's code held until the header has its read's answer: the header
+// is made and mounted while the page still waits for that code, outside the
+// document; its first scroll there collapses it as well.
+test('a header mounted before the page is in the document collapses on the first scroll too', async () => {
+  const page = await world.page()
+  await page.route('**/_nuxt/*.js', async (route) => {
+    const response = await route.fetch()
+    const body = await response.text()
+    if (body.includes('night-switch')) await until(() => world.fixture.state.requests.some(r => r.path === '/media/games/7/cover.jpg'), 'the header\'s cover')
+    await route.fulfill({ response, body })
+  })
+  await open(page, world.web.url, '/games/7')
+  await page.locator('.main-content').evaluate((el) => { el.scrollTop = 1 })
+  await page.waitForFunction(() => document.querySelector('[data-testid=game-header]').dataset.collapseStage === '2')
+  await page.close()
+})
+
 test('resizing across 768 px changes the content margin at once', async () => {
   const page = await world.page()
   await open(page, world.web.url, '/games/7')
