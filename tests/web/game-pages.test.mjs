@@ -1,20 +1,18 @@
 // Game pages in Chromium against the built client and the fixture backend:
 // the frame and its header, the tabs, and the achievements list (the progress
 // and notes tabs have files of their own).
-import { test, before, after, beforeEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
-import { startWorld, open, seedSession, waitForPath, until } from './lib/browser.mjs'
+import { open, seedSession, waitForPath, until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { deploymentFile } from './lib/paths.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
+const suite = pageSuite()
+const { world } = suite
 
 const GAME = 'Северный предел'
-const gameReads = () => world.fixture.state.requests
-  .filter(r => r.path.startsWith('/api/game/') || r.path === '/api/account/user/')
+const gameReads = () => suite.requests(r => r.path.startsWith('/api/game/') || r.path === '/api/account/user/')
   .map(r => r.path)
 
 async function signedInPage(options) {
@@ -74,7 +72,7 @@ test('the four reads go one after another, the header beside them; a visitor sen
   assert.equal(header.headers.authorization, `Bearer ${world.fixture.state.tokens.regular}`)
   await signed.close()
 
-  await world.fixture.control('reset')
+  await suite.reset()
   const visitor = await world.page()
   await open(visitor, world.web.url, '/games/7')
   await until(() => gameReads().includes('/api/game/public/7/achievements/stats/'), 'the visitor\'s statistics read')
@@ -96,10 +94,7 @@ for (const [name, path, setup] of [
     await page.getByText('404 Ошибка').waitFor()
     await page.getByText('Упс.. такой страницы у нас нет').waitFor()
     const id = path.split('/')[2]
-    const deadline = Date.now() + 5000
-    while (!gameReads().includes(`/api/game/public/${id}/achievements/stats/`) && Date.now() < deadline) {
-      await new Promise(r => setTimeout(r, 50))
-    }
+    await until(() => gameReads().includes(`/api/game/public/${id}/achievements/stats/`), 'the statistics read')
     // The layout's own session check also reads user/ when it was drawn
     // before the game read failed; the page's own account read stands between
     // the game read and the player record either way.
@@ -227,7 +222,7 @@ const tabs = [
 test('placeholder tabs: heading, the game record as text, the community title, and each tab reads anew', async () => {
   const page = await world.page()
   for (const [path, heading, title, community] of tabs) {
-    await world.fixture.control('reset')
+    await suite.reset()
     await open(page, world.web.url, path)
     assert.equal(await text(page, '[data-testid=main-game-content] h2'), heading, path)
     const body = await text(page, '[data-testid=main-game-content]')
