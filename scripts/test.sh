@@ -18,13 +18,14 @@ node tests/web/budget.mjs
 
 # The lint (layer and request rules, with their own fixture test), the type
 # check and the unit tests need the web sources alone: they run beside the
-# shell build. The types are generated first, so that neither reads them
-# while they are written.
+# shell build, with the test of these scripts' stages. The types are
+# generated first, so that neither reads them while they are written. Each
+# command's failure fails the stage.
 npx nuxt prepare web > /dev/null
 lint_and_types() {
-  echo "==> Web client lint (eslint) and type check (vue-tsc)"
+  echo "==> Web client lint (eslint), type check (vue-tsc) and the scripts' test"
   npx eslint web
-  node --test tests/lint/
+  node --test tests/lint/ tests/scripts/
   npx vue-tsc --noEmit -p web/tsconfig.json
 }
 stage_start "lint and type check" lint_and_types

@@ -4,15 +4,28 @@
 # fails if it failed. The table of every stage and the total is printed when
 # the script ends, also when a stage fails, so a slow or failed run shows
 # where it went.
+#
+# A stage's command runs in a subshell with errexit on, so that the first
+# failing command of a function fails its stage (on the left of `||` bash
+# turns errexit off inside a function, whose status is then its last
+# command's alone). For the same reason call `stage` and `stage_start` as
+# plain commands, not in an `if` or on the left of `||`.
 _stage_names=()
 _stage_seconds=()
 _stage_started=$SECONDS
 declare -A _stage_pid=() _stage_dir=()
 
 stage() {
-  local name=$1 start=$SECONDS status=0
+  local name=$1 start=$SECONDS status errexit=0
   shift
-  "$@" || status=$?
+  [[ $- == *e* ]] && errexit=1
+  set +e
+  (
+    set -e
+    "$@"
+  )
+  status=$?
+  ((errexit)) && set -e
   _stage_names+=("$name")
   _stage_seconds+=($((SECONDS - start)))
   return "$status"
@@ -25,8 +38,12 @@ stage_start() {
   _stage_dir[$name]=$dir
   date +%s > "$dir/start"
   (
-    status=0
-    "$@" > "$dir/log" 2>&1 || status=$?
+    set +e
+    (
+      set -e
+      "$@"
+    ) > "$dir/log" 2>&1
+    status=$?
     date +%s > "$dir/end"
     exit "$status"
   ) &

@@ -3,32 +3,22 @@
 // layout at its widths and under reduced motion; the hub pages for a visitor,
 // their blocks, that nothing on them reacts to a click, and their narrow
 // layout. Screenshots go to build/test-artifacts/.
-import { test, before, after, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { mkdirSync } from 'node:fs'
 import { join } from 'node:path'
-import { startWorld, open, waitForPath } from './lib/browser.mjs'
+import { open, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { repoRoot } from './lib/paths.mjs'
 
 const artifacts = join(repoRoot, 'build/test-artifacts')
-let world
-before(async () => {
-  world = await startWorld()
-  mkdirSync(artifacts, { recursive: true })
-})
-after(async () => { await world?.close() })
-const pages = []
-const newPage = async (options) => {
-  const page = await world.page(options)
-  pages.push(page)
-  return page
-}
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close().catch(() => {})
-})
+const suite = pageSuite()
+const { world, readUntil } = suite
+const newPage = options => world.page(options)
+mkdirSync(artifacts, { recursive: true })
 
 // Requests that reached the fixture backend, the layout's analytics tag aside.
-const backendCalls = () => world.fixture.state.requests.filter(r => !r.path.startsWith('/__analytics'))
+const backendCalls = () => suite.requests(r => !r.path.startsWith('/__analytics'))
 const stored = page => page.evaluate(() => localStorage.getItem('nrvls_referral'))
 const signInHref = page => page.getByRole('link', { name: 'Войти в Vud' }).getAttribute('href')
 
@@ -129,22 +119,17 @@ test('about: the reveal staggers its blocks; under reduced motion every one show
   assert.deepEqual([...new Set(shown)], ['true 1 none true'])
 })
 
-// The offset of the layout's scrolling region, once it stops changing for a
-// few frames or reaches `expected` (5 s at most).
-const regionOffset = (page, expected) => page.evaluate(async (want) => {
-  const region = document.querySelector('.main-content')
-  const frame = () => new Promise(r => requestAnimationFrame(r))
-  const end = Date.now() + 5000
+// The offset of the layout's scrolling region, once it reaches `expected` or
+// stays the same for 30 looks.
+function regionOffset(page, expected) {
   let last = -1
   let still = 0
-  while (Date.now() < end && region.scrollTop !== want) {
-    still = region.scrollTop === last ? still + 1 : 0
-    if (still > 30) break
-    last = region.scrollTop
-    await frame()
-  }
-  return region.scrollTop
-}, expected)
+  return readUntil(() => page.evaluate(() => document.querySelector('.main-content').scrollTop), (top) => {
+    still = top === last ? still + 1 : 0
+    last = top
+    return top === expected || still > 30
+  })
+}
 const scrollRegion = (page, top) => page.evaluate((t) => {
   const region = document.querySelector('.main-content')
   region.scrollTop = t

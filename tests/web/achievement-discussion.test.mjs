@@ -1,20 +1,18 @@
 // The discussion of an achievement in Chromium against the fixture backend:
 // posting with a type and a link, address refusals, type votes, replies,
 // deletion, complaints, and what a visitor is told.
-import { test, before, after, beforeEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession } from './lib/browser.mjs'
+import { open, seedSession, waitFor } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
+const suite = pageSuite()
+const { world } = suite
 
 const PAGE = '/games/7/achivements/view/15'
-const writes = () => world.fixture.state.requests
-  .filter(r => r.method !== 'GET' && r.path.startsWith('/api/game/'))
+const writes = () => suite.requests(r => r.method !== 'GET' && r.path.startsWith('/api/game/'))
   .map(r => ({ method: r.method, path: r.path, query: r.query, body: r.body }))
-const commentReads = () => world.fixture.state.requests.filter(r => r.method === 'GET' && r.path.endsWith('/comments/')).length
+const commentReads = () => suite.requests(r => r.method === 'GET' && r.path.endsWith('/comments/')).length
 
 async function openDiscussion({ signedIn = true } = {}) {
   const page = await world.page()
@@ -28,11 +26,6 @@ const comment = (page, id) => page.locator(`[data-comment-id="${id}"]`)
 async function toast(page, summary, detail) {
   const message = page.locator('.p-toast-message').filter({ hasText: summary }).filter({ hasText: detail })
   await message.first().waitFor()
-}
-async function waitFor(check) {
-  const deadline = Date.now() + 5000
-  while (!check() && Date.now() < deadline) await new Promise(r => setTimeout(r, 25))
-  assert.ok(check())
 }
 
 test('posting "Hello" as advice sends the comment, then the type vote, reloads and shows the success toast', async () => {

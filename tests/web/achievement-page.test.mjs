@@ -1,16 +1,15 @@
 // The page of one achievement in Chromium against the built client and the
 // fixture backend: its reads, titles, badges, the player's status and the
 // share of players, and the refusal of an address without valid ids.
-import { test, before, after, beforeEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession } from './lib/browser.mjs'
+import { open, seedSession } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
+const suite = pageSuite()
+const { world } = suite
 
-const apiReads = () => world.fixture.state.requests.filter(r => r.path.startsWith('/api/game/')).map(r => r.path)
+const apiReads = () => suite.requests(r => r.path.startsWith('/api/game/')).map(r => r.path)
 
 async function signedInPage() {
   const page = await world.page()

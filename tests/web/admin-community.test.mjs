@@ -1,34 +1,20 @@
 // The moderator community pages in Chromium against the built client: the
 // friendship list, the thread list and the thread view with its pager,
 // message looks, overlapping page reads and message text shown as text.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, seedSession } from './lib/browser.mjs'
+import { seedSession } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(() => world.fixture.control('reset', {}))
-const pages = []
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close().catch(() => {})
-})
+const suite = pageSuite()
+const { world, until } = suite
 
-const requests = path => world.fixture.state.requests.filter(r => r.path === `/api/admin/${path}`)
+const requests = path => suite.requests(r => r.path === `/api/admin/${path}`)
 const header = page => page.locator('.page-header-title').innerText()
 const bodyRows = page => page.locator('[data-testid=list-table] tbody tr')
 
-async function until(check, what, timeout = 10000) {
-  const start = Date.now()
-  while (!(await check())) {
-    if (Date.now() - start > timeout) throw new Error(`timed out waiting for ${what}`)
-    await new Promise(resolve => setTimeout(resolve, 20))
-  }
-}
-
 async function staffPage(path) {
   const page = await world.page({ context: { timezoneId: 'Europe/Moscow' } })
-  pages.push(page)
   page.dialogs = []
   page.on('dialog', (dialog) => { page.dialogs.push(dialog.message()); void dialog.dismiss().catch(() => {}) })
   await seedSession(page, world.fixture.state.tokens.staff)

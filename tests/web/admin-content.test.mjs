@@ -2,26 +2,20 @@
 // achievements with their marks, the discussion entries with the filters of
 // their address, and the game-platform records (the speed of a long
 // achievements list is in timed/admin-large-lists.test.mjs).
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { adminLists } from './lib/admin.mjs'
 import { makeAchievements } from '../fixture-backend/routes/admin/catalogue-lists.mjs'
 
-let world
-let lists
-before(async () => {
-  world = await startWorld()
-  lists = adminLists(world)
-})
-after(async () => { await world?.close() })
-beforeEach(() => world.fixture.control('reset', {}))
-afterEach(() => lists.closeAll())
+const suite = pageSuite()
+const { world } = suite
+const lists = adminLists(world)
 
 const ACHIEVEMENTS = 'achievements-list/'
 const COMMENTS = 'achievement-comments/'
 const PLATFORMS = 'game-platforms/'
-const adminRequests = () => world.fixture.state.requests.filter(r => r.path.startsWith('/api/admin/'))
+const adminRequests = () => suite.requests(r => r.path.startsWith('/api/admin/'))
 const names = async page => ({
   title: await page.title(),
   header: await page.locator('.page-header-title').innerText(),

@@ -1,24 +1,19 @@
 // The moderator dashboard in Chromium against the built client: its three
 // reads at once, the counters, the quality bars, the proxy badge and the
 // integration rows, and its links on.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, seedSession } from './lib/browser.mjs'
+import { seedSession } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { adminLists } from './lib/admin.mjs'
 import { proxyStatus } from '../fixture-backend/routes/admin/platform-health.mjs'
 
-let world
-let lists
-before(async () => {
-  world = await startWorld()
-  lists = adminLists(world)
-})
-after(async () => { await world?.close() })
-beforeEach(() => world.fixture.control('reset', {}))
-afterEach(() => lists.closeAll())
+const suite = pageSuite()
+const { world, until } = suite
+const lists = adminLists(world)
 
 const READS = ['overview/', 'proxy-status/', 'tokens-status/']
-const adminRequests = () => world.fixture.state.requests.filter(r => r.path.startsWith('/api/admin/'))
+const adminRequests = () => suite.requests(r => r.path.startsWith('/api/admin/'))
 const reply = (path, body) => world.fixture.control('admin/reply', { path, body })
 
 async function openDashboard() {
@@ -38,11 +33,7 @@ async function again(page) {
   await lists.go(page, '/user/admin/users')
   const count = dashboardReads()
   await lists.go(page, '/user/admin/dashboard')
-  const start = Date.now()
-  while (dashboardReads() < count + 3) {
-    if (Date.now() - start > 10000) throw new Error('the dashboard did not read again')
-    await new Promise(resolve => setTimeout(resolve, 20))
-  }
+  await until(() => dashboardReads() >= count + 3, 'the dashboard to read again')
   await settled(page)
 }
 
@@ -52,8 +43,7 @@ test('three reads at once, the loading texts, then the tiles and the quality bar
   const page = await openDashboard()
   try {
     await page.getByText('Загружаем метрики…').waitFor({ timeout: 10000 })
-    const start = Date.now()
-    while (adminRequests().length < 3 && Date.now() - start < 10000) await new Promise(resolve => setTimeout(resolve, 20))
+    await until(() => adminRequests().length >= 3, 'the three reads')
     const seen = adminRequests()
     // Sent together, they reach the fixture in no set order.
     assert.deepEqual(seen.map(r => r.path).sort(), READS.map(p => `/api/admin/${p}`).sort())

@@ -1,20 +1,15 @@
 // The moderator wait-list page in Chromium against the built client: the
 // project cards and their selection, the visitor-kind filter in one read,
 // the shortened cookie, and a summary that fails beside a working list.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, until } from './lib/browser.mjs'
+import { until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { adminLists } from './lib/admin.mjs'
 
-let world
-let lists
-before(async () => {
-  world = await startWorld()
-  lists = adminLists(world)
-})
-after(async () => { await world?.close() })
-beforeEach(() => world.fixture.control('reset', {}))
-afterEach(() => lists.closeAll())
+const suite = pageSuite()
+const { world } = suite
+const lists = adminLists(world)
 
 const WAITS = 'ecosystem/waits/'
 const SUMMARY = 'ecosystem/waits-summary/'

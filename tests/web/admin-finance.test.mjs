@@ -2,20 +2,15 @@
 // client: payments and subscriptions with their status filters, the tariff
 // cards, the referral records and the global configuration in each of its
 // states; money in roubles as sent, user text as text.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, seedSession, until } from './lib/browser.mjs'
+import { seedSession, until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { adminLists } from './lib/admin.mjs'
 
-let world
-let lists
-before(async () => {
-  world = await startWorld()
-  lists = adminLists(world)
-})
-after(async () => { await world?.close() })
-beforeEach(() => world.fixture.control('reset', {}))
-afterEach(() => lists.closeAll())
+const suite = pageSuite()
+const { world } = suite
+const lists = adminLists(world)
 
 const NBSP = '\u00a0'
 const XSS = '<img src=x onerror=alert(1)>'
@@ -141,7 +136,7 @@ test('tariffs: the loading line, the cards, an empty list and a failed read', as
     [() => reply('subscription-types/', []), 'tariffs-empty', 'tariffs-failed'],
     [() => world.fixture.control('fail', { path: '/api/admin/subscription-types/', status: 500, times: 2 }), 'tariffs-failed', 'tariffs-empty'],
   ]) {
-    await world.fixture.control('reset', {})
+    await suite.reset()
     await arrange()
     page = await onePage('/user/admin/subscription-types')
     try {
@@ -149,7 +144,7 @@ test('tariffs: the loading line, the cards, an empty list and a failed read', as
       assert.equal(await page.locator(`[data-testid=${shown}]`).innerText(), shown === 'tariffs-empty' ? 'Тарифы не настроены' : 'Не удалось загрузить')
       assert.equal(await page.locator(`[data-testid=${hidden}], [data-testid=tariff-card]`).count(), 0, shown)
       assert.equal(await page.locator('.main-card .head').innerText(), 'Тарифы')
-      assert.equal(world.fixture.state.requests.filter(r => r.path === '/api/admin/subscription-types/').length, shown === 'tariffs-failed' ? 2 : 1)
+      assert.equal(suite.requests(r => r.path === '/api/admin/subscription-types/').length, shown === 'tariffs-failed' ? 2 : 1)
     } finally {
       await page.close()
     }
@@ -199,7 +194,7 @@ test('global configuration: the rates as sent, each empty or failed state, the n
     [() => world.fixture.control('fail', { path: '/api/admin/norvalis-config/', status: 500, times: 2 }), 'Не удалось загрузить'],
     [() => reply('norvalis-config/', { id: 3, global_affiliate_discount: '7.50' }), 'Глобальный процент рефералки % Глобальная скидка для приведённого 7.50%'],
   ]) {
-    await world.fixture.control('reset', {})
+    await suite.reset()
     await arrange()
     page = await onePage('/user/admin/norvalis-config')
     try {

@@ -1,26 +1,20 @@
 // The moderator panel's frame in Chromium against the built client: the
 // sidebar and its groups, the page names, sign-out, the staff guard and the
 // expired session.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(() => world.fixture.control('reset', {}))
-const pages = []
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close().catch(() => {})
-})
+const suite = pageSuite()
+const { world } = suite
 
 const tokens = () => world.fixture.state.tokens
-const adminRequests = () => world.fixture.state.requests.filter(r => r.path.startsWith('/api/admin/'))
+const adminRequests = () => suite.requests(r => r.path.startsWith('/api/admin/'))
 const app = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties'
 
 async function staffPage(path) {
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, tokens().staff)
   await open(page, world.web.url, path)
   await page.locator('[data-testid=admin-sidebar]').waitFor()
@@ -139,7 +133,6 @@ test('group headers: the current group stays open, others open as an accordion, 
 
 test('"Выход" ends the session, every account store emptied, and replaces the page with the sign-in page', async () => {
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, tokens().staff)
   await page.addInitScript(() => {
     if (sessionStorage.getItem('__friends')) return
@@ -161,7 +154,6 @@ test('"Выход" ends the session, every account store emptied, and replaces t
 
 test('a regular account on the user list lands on its dashboard, and no moderator request is sent', async () => {
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, tokens().regular)
   await open(page, world.web.url, '/user/admin/users')
   await waitForPath(page, '/user/dashboard')
@@ -172,7 +164,6 @@ test('a regular account on the user list lands on its dashboard, and no moderato
 test('a list read answered 401 clears both stores and replaces the page with the sign-in page', async () => {
   await world.fixture.control('fail', { path: '/api/admin/users/', status: 401, body: { detail: 'expired' } })
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, tokens().staff)
   await open(page, world.web.url, '/user/admin/users')
   await waitForPath(page, '/account/auth')
@@ -186,7 +177,6 @@ test('a list read answered 401 clears both stores and replaces the page with the
 test('the narrow frame begins under 768 px for the sidebar, the content and the header alike', async () => {
   for (const [width, narrow] of [[767, true], [768, false], [1024, false]]) {
     const page = await world.page({ context: { viewport: { width, height: 800 } } })
-    pages.push(page)
     await seedSession(page, tokens().staff)
     await open(page, world.web.url, '/user/admin/dashboard')
     await page.locator('[data-testid=admin-sidebar]').waitFor()

@@ -2,21 +2,16 @@
 // (reads, replies, the marks of each row, outside links), the achievements
 // dialog and its editor, the re-link, check and delete dialogs, their
 // failures, double presses, late loads and backend text shown as text.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, seedSession } from './lib/browser.mjs'
+import { seedSession } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(() => world.fixture.control('reset', {}))
-const pages = []
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close().catch(() => {})
-})
+const suite = pageSuite()
+const { world, until } = suite
 
 const XSS = '<img src=x onerror=alert(1)>'
-const requests = name => world.fixture.state.requests.filter(r => r.path === `/api/admin/${name}`)
+const requests = name => suite.requests(r => r.path === `/api/admin/${name}`)
 const reads = () => requests('games/')
 const lastQuery = () => reads().at(-1).query
 const setRows = (rows, bare = false) => world.fixture.control('admin/rows', { path: 'games/', rows, bare })
@@ -25,19 +20,10 @@ const bodyRows = page => page.locator('[data-testid=list-table] tbody tr')
 const rowOf = (page, title) => bodyRows(page).filter({ has: page.locator('[data-testid=game-title]', { hasText: title }) })
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms))
 
-async function until(check, what, timeout = 10000) {
-  const start = Date.now()
-  while (!(await check())) {
-    if (Date.now() - start > timeout) throw new Error(`timed out waiting for ${what}`)
-    await sleep(20)
-  }
-}
-
 // The page with its first read answered. Alerts and questions are answered
 // by `answer` (true: accept) and written down in `dialogs`.
 async function gamesPage() {
   const page = await world.page()
-  pages.push(page)
   page.dialogs = []
   page.answer = true
   page.on('dialog', (dialog) => {
@@ -102,7 +88,7 @@ test('the list: title, header, the first read, paging, the search pause, replies
     [() => world.fixture.control('admin/reply', { path: 'games/', body: { results: manyGames(3) } }), 'Найдено: 0', 3],
     [() => setRows(manyGames(4), true), 'Найдено: 0', 0],
   ]) {
-    await world.fixture.control('reset', {})
+    await suite.reset()
     await arrange()
     const other = await gamesPage()
     assert.equal(await counter(other), text)

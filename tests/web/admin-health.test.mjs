@@ -2,14 +2,13 @@
 // client: cards only once both reads settle, presence marks and never a
 // secret, the proxy badge's own rule; the jobs' ages under a fixed clock,
 // sizes, tails as text and the folder line.
-import { test, before, after, beforeEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, seedSession } from './lib/browser.mjs'
+import { seedSession } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(() => world.fixture.control('reset', {}))
+const suite = pageSuite()
+const { world } = suite
 
 const reply = (path, body) => world.fixture.control('admin/reply', { path, body })
 
@@ -40,7 +39,7 @@ test('tokens: the cards after both reads, every mark, the amber error, the prefi
     await page.close()
   }
 
-  await world.fixture.control('reset', {})
+  await suite.reset()
   await reply('tokens-status/', { steam: { configured: false, api_key: 'sk-live-4242' }, outbound_proxy: { set: true, value_preview: '' }, xbox: { client_secret: 'cs-4243' } })
   await reply('proxy-status/', { configured: false, status: 'up', error: '' })
   page = await staffPage('/user/admin/tokens')
@@ -65,7 +64,7 @@ test('tokens: the cards after both reads, every mark, the amber error, the prefi
     await page.close()
   }
 
-  await world.fixture.control('reset', {})
+  await suite.reset()
   await reply('proxy-status/', { configured: true, status: 'up', error: 'handshake timeout' })
   page = await staffPage('/user/admin/tokens')
   try {
@@ -116,7 +115,7 @@ test('cron: ages under a fixed clock, sizes, tails as text, the folder line in e
 
   for (const [arrange, folder] of [[() => reply('cron-runs/', { logs_dir: '/logs' }), 'Папка с логами: /logs'],
     [() => world.fixture.control('fail', { path: '/api/admin/cron-runs/', status: 500, times: 2 }), 'Папка с логами:']]) {
-    await world.fixture.control('reset', {})
+    await suite.reset()
     await arrange()
     page = await staffPage('/user/admin/cron')
     try {
@@ -166,7 +165,7 @@ test('a malformed entry of a health reply leaves its block empty and the rest of
         assert.equal(await page.locator('[data-testid=cron-job]').count(), 0)
       }],
   ]) {
-    await world.fixture.control('reset', {})
+    await suite.reset()
     await reply(path, body)
     const page = await staffPage(address)
     const errors = []

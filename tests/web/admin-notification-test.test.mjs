@@ -3,28 +3,22 @@
 // preview, the body sent, the result and the error, and the mends: a count
 // that answers a changed audience is dropped, each send to all needs its own
 // tick, a double click sends once.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, seedSession, until } from './lib/browser.mjs'
+import { seedSession, until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(() => world.fixture.control('reset', {}))
-const pages = []
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close().catch(() => {})
-})
+const suite = pageSuite()
+const { world } = suite
 
 const PREVIEW = '/api/admin/notifications-test/audience-preview/'
 const SEND = '/api/admin/notifications-test/send/'
-const calls = path => world.fixture.state.requests.filter(r => r.path === path)
+const calls = path => suite.sent(null, path)
 const setPreview = body => world.fixture.control('admin/reply', { method: 'POST', path: 'notifications-test/audience-preview/', body })
 const users = n => Array.from({ length: n }, (_, i) => ({ id: i + 1, nickname: `u${i + 1}` }))
 
 async function consolePage({ held = false } = {}) {
   const page = await world.page({ context: { timezoneId: 'Europe/Moscow' } })
-  pages.push(page)
   await seedSession(page, world.fixture.state.tokens.staff)
   await page.goto(`${world.web.url}/user/admin/notifications-test`, { waitUntil: 'domcontentloaded' })
   if (!held) await page.locator('[data-testid=nt-form]').waitFor({ timeout: 30000 })

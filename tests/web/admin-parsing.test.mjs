@@ -1,23 +1,18 @@
 // The parsing monitor in Chromium against the built client: the summary of
 // the four sources with its bars and totals, one source's records with their
 // status filter and columns, and keys outside the four.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, seedSession } from './lib/browser.mjs'
+import { seedSession } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { adminLists } from './lib/admin.mjs'
 import { parseStatus } from '../fixture-backend/routes/admin/platform-health.mjs'
 
-let world
-let lists
-before(async () => {
-  world = await startWorld()
-  lists = adminLists(world)
-})
-after(async () => { await world?.close() })
-beforeEach(() => world.fixture.control('reset', {}))
-afterEach(() => lists.closeAll())
+const suite = pageSuite()
+const { world } = suite
+const lists = adminLists(world)
 
-const adminRequests = () => world.fixture.state.requests.filter(r => r.path.startsWith('/api/admin/'))
+const adminRequests = () => suite.requests(r => r.path.startsWith('/api/admin/'))
 const reply = (path, body, status = 200) => world.fixture.control('admin/reply', { path, body, status })
 
 // The summary page once its read has settled.
@@ -86,7 +81,7 @@ test('summary: no totals, no second card; games_total 0 gives 0%; a failed read 
     [null, 0, null],
   ]
   for (const [body, cards, share] of cases) {
-    await world.fixture.control('reset', {})
+    await suite.reset()
     if (body) await reply('parse-status/', body)
     else await world.fixture.control('fail', { path: '/api/admin/parse-status/', status: 500, times: 2 })
     const page = await openSummary()

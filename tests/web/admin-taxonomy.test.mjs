@@ -1,22 +1,16 @@
 // The nine taxonomy lists of the moderator panel in Chromium against the
 // built client: their names and single first read, the community checkboxes,
 // and the cells of the shared list.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { adminLists } from './lib/admin.mjs'
 
-let world
-let lists
-before(async () => {
-  world = await startWorld()
-  lists = adminLists(world)
-})
-after(async () => { await world?.close() })
-beforeEach(() => world.fixture.control('reset', {}))
-afterEach(() => lists.closeAll())
+const suite = pageSuite()
+const { world } = suite
+const lists = adminLists(world)
 
-const adminRequests = () => world.fixture.state.requests.filter(r => r.path.startsWith('/api/admin/'))
+const adminRequests = () => suite.requests(r => r.path.startsWith('/api/admin/'))
 
 // Rows of the table as the texts of their cells.
 const cellTexts = page => page.locator('[data-testid=list-table] tbody tr').evaluateAll(rows =>

@@ -1,20 +1,16 @@
 // The moderator user page in Chromium against the built client: its four
 // reads, the cards in their fixed order, the account's texts and badges, the
 // Steam key kept out of the page, failed reads and ids that are no segment.
-import { test, before, after, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, seedSession } from './lib/browser.mjs'
+import { seedSession } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { STEAM_KEY } from '../fixture-backend/routes/admin/user-detail.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-const pages = []
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close().catch(() => {})
-})
+const suite = pageSuite()
+const { world } = suite
 
-const adminReads = () => world.fixture.state.requests.filter(r => r.path.startsWith('/api/admin/'))
+const adminReads = () => suite.requests(r => r.path.startsWith('/api/admin/'))
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms))
 const header = page => page.locator('.page-header-title').innerText()
 const description = page => page.locator('.page-header-description').innerText()
@@ -23,7 +19,6 @@ const block = (page, label) => page.locator(`[data-testid=account-card] [data-la
 
 async function userPage(path, { wait = ['account-card', 'payments-card', 'games-card', 'activity-card'] } = {}) {
   const page = await world.page({ context: { timezoneId: 'Europe/Moscow' } })
-  pages.push(page)
   page.on('console', msg => page.consoleTexts.push(msg.text()))
   page.consoleTexts = []
   await seedSession(page, world.fixture.state.tokens.staff)
@@ -34,7 +29,7 @@ async function userPage(path, { wait = ['account-card', 'payments-card', 'games-
 }
 
 test('the four reads go out together; the cards keep their order whatever replies first', async () => {
-  await world.fixture.control('reset', {})
+  await suite.reset()
   // The account's reply is held until the other cards show.
   await world.fixture.control('delay', { path: '/api/admin/users/17/', hold: true, times: 1 })
   const page = await userPage('/user/admin/users/17', { wait: ['payments-card', 'games-card', 'activity-card'] })
@@ -57,7 +52,7 @@ test('the four reads go out together; the cards keep their order whatever replie
 })
 
 test('account 17: the texts, badges, marks, the key kept out, payments, 120 games and the activity', async () => {
-  await world.fixture.control('reset', {})
+  await suite.reset()
   const page = await userPage('/user/admin/users/17')
   const card = page.locator('[data-testid=account-card]')
   assert.equal(await card.locator('[data-testid=user-nickname]').innerText(), '@ivan')
@@ -115,7 +110,7 @@ test('account 17: the texts, badges, marks, the key kept out, payments, 120 game
 })
 
 test('no nickname, no configs; a failed account read; ids that are no path segment', async () => {
-  await world.fixture.control('reset', {})
+  await suite.reset()
   const page = await userPage('/user/admin/users/19')
   assert.equal(await header(page), 'Юзер')
   assert.equal(await description(page), 'ID 19')

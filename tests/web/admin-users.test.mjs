@@ -1,21 +1,16 @@
 // The moderator user list in Chromium against the built client: its reads
 // (query, search pause, filters, paging), its cells, failures and overlapping
 // reads (the speed of a large list is in timed/admin-large-lists.test.mjs).
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, seedSession } from './lib/browser.mjs'
+import { seedSession } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { makeUsers } from '../fixture-backend/routes/admin/users.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(() => world.fixture.control('reset', {}))
-const pages = []
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close().catch(() => {})
-})
+const suite = pageSuite()
+const { world, until } = suite
 
-const reads = () => world.fixture.state.requests.filter(r => r.path === '/api/admin/users/')
+const reads = () => suite.sent(null, '/api/admin/users/')
 const setRows = (rows, bare = false) => world.fixture.control('admin/rows', { path: 'users/', rows, bare })
 const counter = page => page.locator('[data-testid=list-counter]').innerText()
 const bodyRows = page => page.locator('[data-testid=list-table] tbody tr')
@@ -23,7 +18,6 @@ const bodyRows = page => page.locator('[data-testid=list-table] tbody tr')
 // The list page with its first read answered.
 async function usersPage({ context = {} } = {}) {
   const page = await world.page({ context: { timezoneId: 'Europe/Moscow', ...context } })
-  pages.push(page)
   await seedSession(page, world.fixture.state.tokens.staff)
   const before = reads().length
   await page.goto(`${world.web.url}/user/admin/users`)
@@ -34,11 +28,7 @@ async function usersPage({ context = {} } = {}) {
 
 // Until the fixture has `count` reads and the table is no longer busy.
 async function waitReads(page, count) {
-  const start = Date.now()
-  while (reads().length < count) {
-    if (Date.now() - start > 10000) throw new Error(`${reads().length} reads, expected ${count}`)
-    await new Promise(resolve => setTimeout(resolve, 20))
-  }
+  await until(() => reads().length >= count, `${count} reads`)
   await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'))
 }
 
@@ -66,7 +56,6 @@ test('the first read, the counter and three pages of 120 rows', async () => {
 test('the frame shows before the first reply', async () => {
   await world.fixture.control('delay', { path: '/api/admin/users/', ms: 5000 })
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, world.fixture.state.tokens.staff)
   await page.goto(`${world.web.url}/user/admin/users`)
   await page.locator('[data-testid=admin-sidebar]').waitFor()
@@ -152,7 +141,7 @@ test('replies: a bare array, an empty page, a large count', async () => {
     [() => world.fixture.control('admin/reply', { path: 'users/', body: { count: 12000, results: makeUsers(50) } }), 'Найдено: 12000', 50],
   ]
   for (const [arrange, text, rowCount] of cases) {
-    await world.fixture.control('reset', {})
+    await suite.reset()
     await arrange()
     const page = await usersPage()
     assert.equal(await counter(page), text)
@@ -237,7 +226,7 @@ test('a search read answered late never replaces a newer one\'s rows', async () 
   const search = page.locator('[data-testid=list-search]')
   await search.fill('aaa')
   const count = reads().length
-  while (reads().length === count) await new Promise(resolve => setTimeout(resolve, 20))
+  await until(() => reads().length !== count, 'the search read')
   await search.fill('bbb')
   await page.waitForFunction(() => document.querySelector('[data-testid=list-counter]').textContent === 'Найдено: 2')
   await new Promise(resolve => setTimeout(resolve, 1600))

@@ -1,12 +1,12 @@
 // Start-up, the route table, not-found and error pages, head defaults and the
 // build check, in Chromium against the built client.
-import { test, before, after } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath, until } from './lib/browser.mjs'
+import { open, seedSession, waitForPath, until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
+const suite = pageSuite()
+const { world } = suite
 
 const app = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties'
 
@@ -196,7 +196,7 @@ test('a change of path parameters rebuilds the page, a change of query keeps it'
 
 test('after a newer build appears, the next link followed loads a new document', async () => {
   for (const [buildId, reloads] of [[null, false], ['a-newer-build', true]]) {
-    await world.fixture.control('reset', {})
+    await suite.reset()
     await world.fixture.control('build-id', { id: buildId })
     const page = await world.page()
     await page.clock.install()

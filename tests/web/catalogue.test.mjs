@@ -1,16 +1,13 @@
 // The public catalogue in Chromium against the fixture backend: the four
 // sections in their order, cards and meta lines, a failed list, requests
 // without a token, and the search where only the latest answer counts.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession } from './lib/browser.mjs'
+import { open, seedSession } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+const suite = pageSuite()
+const { world } = suite
 
 const LISTS = ['groups-game-popular', 'groups-game-recent', 'groups-game-rating', 'groups-game-most-played']
 const section = (page, key) => page.locator(`[data-testid="catalogue-section"][data-section="${key}"]`)
@@ -20,7 +17,6 @@ const game = (id, extra = {}) => ({ id, title: `Игра ${id}`, image: `/media/
 
 async function catalogue({ signedIn = false } = {}) {
   const page = await world.page()
-  pages.push(page)
   if (signedIn) await seedSession(page, world.fixture.state.tokens.regular)
   const asked = []
   page.on('request', (r) => {
@@ -61,7 +57,7 @@ test('the sections: order, 8 of 12 cards, meta lines, a picture-less card, a fai
 
   await section(page, 'top').getByText('Подборка готовится — загляните чуть позже.').waitFor()
   assert.ok(world.consoleLines.slice(lines).some(l => l.type === 'error' && l.text.startsWith('Failed to load groups-game-popular')))
-  const catalogueRequests = world.fixture.state.requests.filter(r => r.path.startsWith('/api/groups-game-'))
+  const catalogueRequests = suite.requests(r => r.path.startsWith('/api/groups-game-'))
   assert.equal(catalogueRequests.length, 4)
   assert.ok(catalogueRequests.every(r => r.headers.authorization === undefined))
 
@@ -76,7 +72,7 @@ test('the search: below two characters nothing, trimmed queries, the latest answ
   const { page } = await catalogue()
   const input = page.getByTestId('catalogue-search-input')
   const results = page.getByTestId('catalogue-results')
-  const searches = () => world.fixture.state.requests.filter(r => r.path === '/api/groups-game-search').map(r => r.query)
+  const searches = () => suite.requests(r => r.path === '/api/groups-game-search').map(r => r.query)
   for (const text of ['a', ' a ']) {
     await input.fill(text)
     assert.equal(await results.count(), 0, text)

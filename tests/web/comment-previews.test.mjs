@@ -1,21 +1,19 @@
 // Discussion previews on the cards of the achievements list, in Chromium
 // against the fixture backend: buttons by type, one read per panel, the
 // heading with its count, the link to the rest, and failures.
-import { test, before, after, beforeEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, until } from './lib/browser.mjs'
+import { open, seedSession, until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
+const suite = pageSuite()
+const { world } = suite
 
 // On Steam: "Чемпион арены" (12 comments: 4 advice, 2 questions) and "Сломанные часы" (4: 1 advice, 3 questions).
 const ARENA = 1007
 const GLITCH = 1011
 const HERBS = 1003 // one link comment
-const previewReads = id => world.fixture.state.requests
-  .filter(r => r.path === `/api/game/public/achievement/${id}/comments/`).map(r => r.query)
+const previewReads = id => suite.requests(r => r.path === `/api/game/public/achievement/${id}/comments/`).map(r => r.query)
 
 async function openSteamList() {
   const page = await world.page()

@@ -2,16 +2,13 @@
 // the fixture's chat service and chat socket: the bar, the page title and the
 // complaint; sending over the socket or the chat API with typing frames; the
 // blocked notices; picture uploads, their limits, the drawing and the viewer.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+const suite = pageSuite()
+const { world, sent } = suite
 
 const ME = 1
 const NICK = { id: 42, nickname: 'nick' }
@@ -21,7 +18,6 @@ const GIF_LIMIT = 10_485_760
 
 const socketLog = () => world.fixture.state.chatWs
 const framesOf = type => socketLog().frames.filter(f => f.frame?.type === type)
-const sent = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
 const input = page => page.locator('[data-testid=message-input]')
 const bubbles = page => page.locator('[data-testid=message-row]')
 
@@ -40,7 +36,6 @@ async function openThread(id, { chat = {}, socket, wait = true } = {}) {
   await world.fixture.control('chat', { threads: [direct(7)], ...chat })
   if (socket) await world.fixture.control('chat-ws', socket)
   const page = await world.page()
-  pages.push(page)
   // When each socket frame left the page, by the page's clock.
   await page.addInitScript(() => {
     window.__socketSends = []
@@ -235,7 +230,7 @@ test('blocked: the partner\'s block and the user\'s own replace the composer; a 
 
 test('the block confirmation names the partner, and reads cleanly for one without a nickname', async () => {
   for (const [partner, question] of [[NICK, 'Заблокировать nick?'], [{ id: 42 }, 'Заблокировать?'], [{ id: 42, nickname: '  ' }, 'Заблокировать?']]) {
-    await world.fixture.control('reset')
+    await suite.reset()
     // A blank nickname draws an empty name, so the bar's skeleton going tells the thread is there.
     const page = await openThread(7, { chat: { threads: [direct(7, { participants_info: [PLAYER, partner] })] }, wait: false })
     await page.locator('[data-testid=bar-skeleton]').waitFor({ state: 'detached', timeout: 30_000 })

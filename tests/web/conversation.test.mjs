@@ -3,22 +3,19 @@
 // for ids and threads that cannot be shown, read marks over the chat API and
 // the socket, live frames, and the pane's sizing and scrolling (the bursts of
 // messages are in timed/conversation-bursts.test.mjs).
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { ME, FRIEND, friend, direct, fromFriend, newMessage, at, minutesAgo, bubbles, shownIds, conversationWorld } from './lib/conversation.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+const suite = pageSuite()
+const { world } = suite
 
 const chatStore = `document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$pinia._s.get('chat')`
 const row = (page, id) => page.locator(`[data-testid=message-row][data-message-id="${id}"]`)
 const badge = page => page.locator('[data-testid="left-bar"] .menu-item', { hasText: 'Сообщения' }).locator('.menu-badge')
-const { sent, markReads, socketLog, socketOpen, push, openThread } = conversationWorld(() => world, pages)
+const { sent, markReads, socketLog, socketOpen, push, openThread } = conversationWorld(() => world)
 
 test('oldest first with "Вчера" and "Сегодня" once each; own bubbles right with ticks, SYSTEM centred; the socket has no query', async () => {
   const messages = [
@@ -149,7 +146,6 @@ test('a thread read that answers after the read marks does not bring its count b
   })
   await world.fixture.control('delay', { method: 'GET', path: '/api/chat/threads/1/', hold: true })
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, world.fixture.state.tokens.regular)
   // Not `open`: the held read keeps the network busy.
   await page.goto(`${world.web.url}/user/messages/1`)

@@ -2,19 +2,15 @@
 // rows in the service's order with their titles, pictures, previews, badges
 // and times, the tabs and the search, opening a row, and the new-conversation
 // dialog with its existing-conversation check.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+const suite = pageSuite()
+const { world, sent } = suite
 
 const ME = 1 // the fixture's regular account
-const sent = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
 const menuItem = (page, title) => page.locator('[data-testid="left-bar"] .menu-item', { hasText: title })
 const rows = page => page.locator('[data-testid=thread-row]')
 const row = (page, id) => page.locator(`[data-testid=thread-row][data-thread-id="${id}"]`)
@@ -22,14 +18,6 @@ const tab = (page, index) => page.locator(`.custom-tab-button[data-tab="${index}
 const ago = ms => new Date(Date.now() - ms).toISOString()
 const MIN = 60_000
 const DAY = 86_400_000
-
-async function waitFor(check, timeout = 5000) {
-  const deadline = Date.now() + timeout
-  while (!(await check())) {
-    if (Date.now() > deadline) throw new Error('condition not met in time')
-    await new Promise(r => setTimeout(r, 25))
-  }
-}
 
 function dialogs(page) {
   const seen = []
@@ -43,7 +31,6 @@ function dialogs(page) {
 async function openList(chat = {}) {
   await world.fixture.control('chat', chat)
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, world.fixture.state.tokens.regular)
   await open(page, world.web.url, '/user/messages')
   await page.locator('.messages-card').waitFor()
@@ -228,7 +215,7 @@ test('a group needs a name that is not blank and two friends; it posts them as c
 
 test('a refused creation alerts the error or the own text and keeps the choices; reopened, the dialog is DIRECT and empty', async () => {
   for (const [body, text] of [[{ error: 'Слишком много бесед' }, 'Слишком много бесед'], [{}, 'Ошибка создания беседы']]) {
-    await world.fixture.control('reset')
+    await suite.reset()
     await world.fixture.control('fail', { method: 'POST', path: '/api/chat/threads/create/', status: 400, body })
     const page = await openDialog({})
     const seen = dialogs(page)

@@ -1,19 +1,14 @@
 // The dashboard in Chromium against the fixture backend: the account cards
 // and the advertising block around the account read, the four strips, and
 // the friend-request card with the left bar's badge.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitFor as waitUntil, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
 const BLOCK = 'R-A-TEST-1'
-let world
-before(async () => {
-  world = await startWorld({ settings: url => ({ adsBlockId: BLOCK, adsLoaderUrl: `${url}/__ads/context.js` }) })
-})
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+const suite = pageSuite({ settings: url => ({ adsBlockId: BLOCK, adsLoaderUrl: `${url}/__ads/context.js` }) })
+const { world, sent } = suite
 
 const phone = {
   viewport: { width: 390, height: 844 },
@@ -21,7 +16,6 @@ const phone = {
   isMobile: true,
   hasTouch: true,
 }
-const sent = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
 const ads = page => page.locator(`#yandex_rtb_${BLOCK}`)
 const strip = (page, key) => page.locator(`[data-testid="dashboard-strip"][data-strip="${key}"]`)
 const game = (id, extra = {}) => ({ id: 7000 + id, game_id: id, title: `Игра ${id}`, image: '', latest_played: '1970-01-01', total_hours: 1, ...extra })
@@ -29,7 +23,6 @@ const games = n => Array.from({ length: n }, (_, i) => game(i + 1))
 
 async function dashboard({ context, goto = true } = {}) {
   const page = await world.page({ context })
-  pages.push(page)
   await seedSession(page, world.fixture.state.tokens.regular)
   if (goto) {
     await open(page, world.web.url, '/user/dashboard')
@@ -216,14 +209,6 @@ test('friend requests: the card, accepting with the badge, refusals, a nameless 
   await page.waitForLoadState('networkidle')
   assert.equal(await card.count(), 0)
 })
-
-async function waitUntil(check, timeout = 5000) {
-  const deadline = Date.now() + timeout
-  while (!(await check())) {
-    if (Date.now() > deadline) throw new Error('condition not met in time')
-    await new Promise(r => setTimeout(r, 25))
-  }
-}
 
 test('friend requests: dated by when they were sent, not by a later change; pictures keep their size down to 481 px and shrink at 480', async () => {
   const DAY = 86_400_000

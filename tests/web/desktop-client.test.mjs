@@ -1,23 +1,20 @@
 // The client's desktop features in Chromium, with the shell played by the
 // emulation script: the update banner, device registration, live frames
 // shown as toasts, and the notifications socket against the fixture.
-import { test, before, after } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath, until as waitUntil } from './lib/browser.mjs'
+import { open, seedSession } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
+const suite = pageSuite()
+const { world, sent: requests, until } = suite
 
 const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/
 const update = { rid: 3, currentVersion: '1.0.0', version: '9.9.9', date: '2026-01-02T03:04:05Z', body: 'Быстрее и стабильнее', rawJson: {} }
 const tokens = () => world.fixture.state.tokens
-const requests = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
 const wsLog = () => world.fixture.state.ws.log
 const calls = page => page.evaluate(() => window.__shellEmulation.calls.map(c => c.cmd))
 const pinia = id => `document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$pinia._s.get('${id}')`
-
-const until = (check, what, timeout = 10000) => waitUntil(check, what, timeout)
 
 // A shell page whose update commands answer as given; the install sends
 // Started and one Progress, then waits until the page calls __finishInstall.
@@ -88,7 +85,7 @@ test('"Позже" hides the offer; an update without notes shows the heading on
 })
 
 test('in a plain browser: no bridge, no banner, no registration, yet the socket opens', async () => {
-  await world.fixture.control('reset', {})
+  await suite.reset()
   const page = await world.page()
   const scripts = []
   page.on('response', (r) => { if (r.url().endsWith('.js')) scripts.push(r.text().catch(() => '')) })
@@ -109,7 +106,7 @@ test('in a plain browser: no bridge, no banner, no registration, yet the socket 
 })
 
 test('signed in inside the shell: the device is registered before the first session check, with the same id after a reload', async () => {
-  await world.fixture.control('reset', {})
+  await suite.reset()
   const page = await shellPage({ check: null })
   await seedSession(page, tokens().regular)
   await open(page, world.web.url, '/user/dashboard')
@@ -133,7 +130,7 @@ test('signed in inside the shell: the device is registered before the first sess
 })
 
 test('live frames: a notification becomes a toast and the count is read again; anything else changes nothing', async () => {
-  await world.fixture.control('reset', {})
+  await suite.reset()
   const page = await shellPage({ check: null })
   await seedSession(page, tokens().regular)
   await open(page, world.web.url, '/404')
@@ -161,7 +158,7 @@ test('live frames: a notification becomes a toast and the count is read again; a
 })
 
 test('reconnects for real: about 2, 4 and 8 s between failed attempts, 2 s again after an open', async () => {
-  await world.fixture.control('reset', {})
+  await suite.reset()
   const page = await world.page()
   await seedSession(page, tokens().regular)
   await open(page, world.web.url, '/404')
@@ -185,7 +182,7 @@ test('reconnects for real: about 2, 4 and 8 s between failed attempts, 2 s again
 
 test('no reconnect after 4401 or 1000; signing out closes with 1000 "logout"; another account gets a socket of its own', async () => {
   for (const code of [4401, 1000]) {
-    await world.fixture.control('reset', {})
+    await suite.reset()
     const page = await world.page()
     await seedSession(page, tokens().regular)
     await open(page, world.web.url, '/404')
@@ -196,7 +193,7 @@ test('no reconnect after 4401 or 1000; signing out closes with 1000 "logout"; an
     await page.close()
   }
 
-  await world.fixture.control('reset', {})
+  await suite.reset()
   const page = await world.page()
   await seedSession(page, tokens().regular)
   await open(page, world.web.url, '/404')
@@ -215,7 +212,7 @@ test('no reconnect after 4401 or 1000; signing out closes with 1000 "logout"; an
 })
 
 test('a token the backend refuses on the socket is not retried', async () => {
-  await world.fixture.control('reset', {})
+  await suite.reset()
   await world.fixture.control('ws-refuse', { token: tokens().regular })
   const page = await world.page()
   await seedSession(page, tokens().regular)

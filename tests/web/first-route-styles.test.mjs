@@ -1,13 +1,13 @@
 // The first route loads only its own style rules; a page past it shows only
 // once the sheet with the rest has loaded, and a direct load of such a page
 // gets it too.
-import { test, before, after } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, waitForPath, until } from './lib/browser.mjs'
+import { open, waitForPath, until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
+const suite = pageSuite()
+const { world } = suite
 
 const laterSheet = /\/_nuxt\/later\.[^/]+\.css$/
 const linked = page => page.evaluate(() => [...document.styleSheets].map(s => s.href).filter(Boolean))

@@ -1,30 +1,18 @@
 // The friends page in Chromium against the fixture's chat service: friends
 // with the search, the tabs from the address, requests both ways, removal,
 // blocks, and the message button that opens or creates the conversation.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+const suite = pageSuite()
+const { world, sent } = suite
 
-const sent = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
-const chatWrites = () => world.fixture.state.requests.filter(r => r.path.startsWith('/api/chat/') && r.method !== 'GET')
+const chatWrites = () => suite.requests(r => r.path.startsWith('/api/chat/') && r.method !== 'GET')
 const menuItem = (page, title) => page.locator('[data-testid="left-bar"] .menu-item', { hasText: title })
 const tabButton = (page, key) => page.locator(`.custom-tab-button[data-tab="${key}"]`)
 const cardNames = page => page.locator('[data-testid=friend-card] .friends-card-name').allInnerTexts()
-
-async function waitFor(check, timeout = 5000) {
-  const deadline = Date.now() + timeout
-  while (!(await check())) {
-    if (Date.now() > deadline) throw new Error('condition not met in time')
-    await new Promise(r => setTimeout(r, 25))
-  }
-}
 
 const friend = (id, nickname, extra = {}) => ({ friendship_id: 900 + id, id: 900 + id, friend_id: id, friend_nickname: nickname, ...extra })
 
@@ -43,7 +31,6 @@ function dialogs(page, answers = []) {
 async function openFriends(path = '/user/friends', chat = {}) {
   await world.fixture.control('chat', chat)
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, world.fixture.state.tokens.regular)
   await open(page, world.web.url, path)
   await page.locator('[data-panel]').waitFor()
@@ -153,7 +140,7 @@ for (const emptyWrites of [false, true]) {
 
 test('a refused acceptance alerts the service\'s error, else the page\'s text, and keeps the row', async () => {
   for (const [body, text] of [[{ error: 'Нельзя' }, 'Нельзя'], [{ detail: 'x' }, 'Ошибка принятия заявки']]) {
-    await world.fixture.control('reset')
+    await suite.reset()
     await world.fixture.control('fail', { method: 'PATCH', path: '/api/chat/friends/accept/31/', status: 400, body })
     const page = await openFriends('/user/friends?tab=requests', { incoming: [{ id: 31, from_user: 41, from_user_nickname: 'Gamma' }] })
     const seen = dialogs(page)
@@ -266,7 +253,7 @@ test('a refused creation: opened when the second look-up finds it, else the erro
   assert.deepEqual(seen, [])
 
   for (const [body, text] of [[{ error: 'Нельзя писать' }, 'Нельзя писать'], [{}, 'Не удалось создать беседу.']]) {
-    await world.fixture.control('reset')
+    await suite.reset()
     await world.fixture.control('fail', { method: 'POST', path: create, status: 400, body })
     page = await openFriends('/user/friends', { friends: [friend(42, 'Alpha')] })
     seen = dialogs(page)
@@ -294,7 +281,7 @@ test('created without an id: "Не удалось открыть диалог. �
 
 test('a 403 on the creation is the addressee\'s refusal: its error or the own text, no second look-up, no sign-in page', async () => {
   for (const [body, text] of [[{ error: 'X' }, 'X'], ['', 'Этот игрок ограничил сообщения.']]) {
-    await world.fixture.control('reset')
+    await suite.reset()
     await world.fixture.control('fail', { method: 'POST', path: '/api/chat/threads/create/', status: 403, body })
     const page = await openFriends('/user/friends', { friends: [friend(42, 'Alpha')] })
     const loads = []

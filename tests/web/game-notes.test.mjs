@@ -1,27 +1,28 @@
 // The private notes page in Chromium against the built client and the
 // fixture backend: the list, the form, adding and deleting.
-import { test, before, after, beforeEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, until } from './lib/browser.mjs'
+import { open, seedSession, until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
+// One page for the whole file.
 let page
-before(async () => {
-  world = await startWorld()
-  page = await world.page({ context: { timezoneId: 'Europe/Moscow' } })
-  await seedSession(page, world.fixture.state.tokens.regular)
+const suite = pageSuite({
+  async prepare(world) {
+    page = await world.page({ context: { timezoneId: 'Europe/Moscow' } })
+    await seedSession(page, world.fixture.state.tokens.regular)
+  },
 })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
+const { world } = suite
 
 const GAME = 'Северный предел'
-const notesRequests = () => world.fixture.state.requests.filter(r => /^\/api\/account\/(all-notes|create-note|delete-note)\//.test(r.path))
+const notesRequests = () => suite.requests(r => /^\/api\/account\/(all-notes|create-note|delete-note)\//.test(r.path))
   .map(r => `${r.method} ${r.path}`)
 const kinds = () => page.locator('.game-notes-kind[aria-checked=true]').allInnerTexts()
 
 
 async function openNotes(notes) {
-  await world.fixture.control('reset')
+  await suite.reset()
   if (notes) await world.fixture.control('notes', { game_id: 7, notes })
   await open(page, world.web.url, '/games/7/my-notes')
   await page.getByTestId('notes-form').waitFor()
@@ -70,7 +71,7 @@ test('no notes: the invitation, the notice and the form, no panel; adding a plus
   await until(() => notesRequests().length === 5, 'the second add and its reload')
   await page.getByRole('button', { name: 'Добавить заметку' }).click()
   await until(() => notesRequests().length === 7, 'the third add and its reload')
-  const types = world.fixture.state.requests.filter(r => r.path === '/api/account/create-note/').map(r => [r.body.note_type, r.body.notes])
+  const types = suite.requests(r => r.path === '/api/account/create-note/').map(r => [r.body.note_type, r.body.notes])
   assert.deepEqual(types, [['plus', 'Саундтрек\nвеликолепен'], ['normal', ''], ['normal', '']])
 })
 
@@ -84,7 +85,7 @@ test('Enter in the title adds nothing and goes on to the text; only the button a
   assert.equal(await page.getByTestId('note-text').inputValue(), 'Концовка удивила')
   await page.getByRole('button', { name: 'Добавить заметку' }).click()
   await page.getByTestId('note').waitFor()
-  const creates = world.fixture.state.requests.filter(r => r.path === '/api/account/create-note/').map(r => r.body)
+  const creates = suite.requests(r => r.path === '/api/account/create-note/').map(r => r.body)
   assert.deepEqual(creates, [{ title: 'Финал', notes: 'Концовка удивила', note_type: 'normal', game: 7 }])
 })
 
@@ -137,7 +138,7 @@ test('a visitor or a game without the player\'s record: the heading and the not-
   const visitor = await world.page()
   try {
     for (const [who, p, path] of [['a visitor', visitor, '/games/7/my-notes'], ['a player of no record', page, '/games/8/my-notes']]) {
-      await world.fixture.control('reset')
+      await suite.reset()
       await open(p, world.web.url, path)
       const notes = p.getByTestId('my-notes')
       assert.equal(await notes.locator('h2').innerText(), 'Мои заметки', who)

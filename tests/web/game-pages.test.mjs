@@ -1,20 +1,18 @@
 // Game pages in Chromium against the built client and the fixture backend:
 // the frame and its header, the tabs, and the achievements list (the progress
 // and notes tabs have files of their own).
-import { test, before, after, beforeEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
-import { startWorld, open, seedSession, waitForPath, until } from './lib/browser.mjs'
+import { open, seedSession, waitForPath, until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { deploymentFile } from './lib/paths.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
+const suite = pageSuite()
+const { world } = suite
 
 const GAME = 'Северный предел'
-const gameReads = () => world.fixture.state.requests
-  .filter(r => r.path.startsWith('/api/game/') || r.path === '/api/account/user/')
+const gameReads = () => suite.requests(r => r.path.startsWith('/api/game/') || r.path === '/api/account/user/')
   .map(r => r.path)
 
 async function signedInPage(options) {
@@ -74,7 +72,7 @@ test('the four reads go one after another, the header beside them; a visitor sen
   assert.equal(header.headers.authorization, `Bearer ${world.fixture.state.tokens.regular}`)
   await signed.close()
 
-  await world.fixture.control('reset')
+  await suite.reset()
   const visitor = await world.page()
   await open(visitor, world.web.url, '/games/7')
   await until(() => gameReads().includes('/api/game/public/7/achievements/stats/'), 'the visitor\'s statistics read')
@@ -96,10 +94,7 @@ for (const [name, path, setup] of [
     await page.getByText('404 Ошибка').waitFor()
     await page.getByText('Упс.. такой страницы у нас нет').waitFor()
     const id = path.split('/')[2]
-    const deadline = Date.now() + 5000
-    while (!gameReads().includes(`/api/game/public/${id}/achievements/stats/`) && Date.now() < deadline) {
-      await new Promise(r => setTimeout(r, 50))
-    }
+    await until(() => gameReads().includes(`/api/game/public/${id}/achievements/stats/`), 'the statistics read')
     // The layout's own session check also reads user/ when it was drawn
     // before the game read failed; the page's own account read stands between
     // the game read and the player record either way.
@@ -135,6 +130,23 @@ for (const [label, width, expanded, collapsed] of [['desktop', 1280, '465px', '7
     await page.close()
   })
 }
+
+// The left bar's code held until the header has its read's answer: the header
+// is made and mounted while the page still waits for that code, outside the
+// document; its first scroll there collapses it as well.
+test('a header mounted before the page is in the document collapses on the first scroll too', async () => {
+  const page = await world.page()
+  await page.route('**/_nuxt/*.js', async (route) => {
+    const response = await route.fetch()
+    const body = await response.text()
+    if (body.includes('night-switch')) await until(() => world.fixture.state.requests.some(r => r.path === '/media/games/7/cover.jpg'), 'the header\'s cover')
+    await route.fulfill({ response, body })
+  })
+  await open(page, world.web.url, '/games/7')
+  await page.locator('.main-content').evaluate((el) => { el.scrollTop = 1 })
+  await page.waitForFunction(() => document.querySelector('[data-testid=game-header]').dataset.collapseStage === '2')
+  await page.close()
+})
 
 test('resizing across 768 px changes the content margin at once', async () => {
   const page = await world.page()
@@ -210,7 +222,7 @@ const tabs = [
 test('placeholder tabs: heading, the game record as text, the community title, and each tab reads anew', async () => {
   const page = await world.page()
   for (const [path, heading, title, community] of tabs) {
-    await world.fixture.control('reset')
+    await suite.reset()
     await open(page, world.web.url, path)
     assert.equal(await text(page, '[data-testid=main-game-content] h2'), heading, path)
     const body = await text(page, '[data-testid=main-game-content]')

@@ -1,19 +1,20 @@
 // The per-game progress page in Chromium against the built client and the
 // fixture backend: the card, the blocks "Прохождение" and "Достижения" with
 // their saves, the achievement counts and the game's timeline.
-import { test, before, after, beforeEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, until } from './lib/browser.mjs'
+import { open, seedSession, until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
+// One page for the whole file.
 let page
-before(async () => {
-  world = await startWorld()
-  page = await world.page()
-  await seedSession(page, world.fixture.state.tokens.regular)
+const suite = pageSuite({
+  async prepare(world) {
+    page = await world.page()
+    await seedSession(page, world.fixture.state.tokens.regular)
+  },
 })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
+const { world } = suite
 
 const GAME = 'Северный предел'
 const DETAILS = '/api/account/game-details/'
@@ -21,7 +22,7 @@ const READS = [DETAILS, '/api/account/game-history/', '/api/account/game-achieve
 const content = () => page.getByTestId('my-progress')
 const finishBlock = () => page.getByTestId('block-finish')
 const achievementsBlock = () => page.getByTestId('block-achievements')
-const detailBodies = () => world.fixture.state.requests.filter(r => r.path === DETAILS).map(r => r.body)
+const detailBodies = () => suite.sent(null, DETAILS).map(r => r.body)
 const saves = () => detailBodies().filter(b => Object.keys(b).length > 1)
 const stored = () => world.fixture.state.gameDetails['regular:7']
 const lines = async locator => (await locator.innerText()).split('\n').map(l => l.trim()).filter(Boolean)
@@ -30,7 +31,7 @@ const has = async (locator, text) => (await locator.getByText(text, { exact: tru
 
 // The player's record and details of game 7, then the page, loaded and read.
 async function openProgress({ record = {}, details, omit, rows, history } = {}) {
-  await world.fixture.control('reset')
+  await suite.reset()
   await world.fixture.control('user-game', { game_id: 7, record: { game_id: 7, total_hours: 5, current_status: 'Играю', platform_info: [{ title: 'Steam' }], latest_played: '2024-05-21', ...record } })
   if (details || omit) await world.fixture.control('game-details', { game_id: 7, details: details ?? {}, omit })
   if (rows) await world.fixture.control('game-achievements', { game_id: 7, rows })
@@ -118,7 +119,7 @@ test('typing while the first save is held: one save per letter, in order, and th
   await until(() => saves().length === 3 && stored().game_not_finish_reason === 'нет', 'three saves ending "нет"', 8000)
   assert.deepEqual(saves().map(b => b.game_not_finish_reason), ['н', 'не', 'нет'])
   // The later saves waited for the held one.
-  const at = world.fixture.state.requests.filter(r => r.path === DETAILS && Object.keys(r.body).length > 1).map(r => r.at)
+  const at = suite.requests(r => r.path === DETAILS && Object.keys(r.body).length > 1).map(r => r.at)
   assert.ok(at[1] - at[0] >= 1400, `the second save left ${at[1] - at[0]} ms after the first`)
 })
 

@@ -1,27 +1,21 @@
 // The gamer card page in Chromium against the fixture: the card's blocks from
 // the account record, the public-page switch and its address, and the own
 // history timeline with its pages, its switch and its event cards.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, until } from './lib/browser.mjs'
+import { open, seedSession, until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
 const FRONT = 'https://norvalis.test'
 const HISTORY = '/api/account/my-game-history/'
 const PHONE = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1'
 
-let world
-before(async () => { world = await startWorld({ settings: () => ({ frontUrl: FRONT }) }) })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
-
-const requests = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
+const suite = pageSuite({ settings: () => ({ frontUrl: FRONT }) })
+const { world, sent: requests } = suite
 
 async function openCard(user = {}, { wait = true, context } = {}) {
   await world.fixture.control('user', { user })
   const page = await world.page({ context })
-  pages.push(page)
   await seedSession(page, world.fixture.state.tokens.regular)
   if (wait) {
     await open(page, world.web.url, '/user/gamerCard')
@@ -56,7 +50,7 @@ test('the card: picture or letter, level badge, hours, platform tiles and trophi
     { user: { nickname: '', user_configs: {} }, picture: null, letter: 'A', level: null, hours: null, tiles: [], heading: false, trophies: null },
   ]
   for (const c of cases) {
-    await world.fixture.control('reset')
+    await suite.reset()
     const page = await openCard(c.user)
     await until(async () => (await visibleText(page, 'card-nickname')) === c.user.nickname, `the nickname ${c.user.nickname}`)
     const what = c.user.nickname
@@ -218,7 +212,7 @@ test('history cards: sentences, hours, platforms, styles, dates; an empty page a
   assert.deepEqual(await phoneCard.locator('[data-testid=history-card-when] > *').evaluateAll(els => els.map(el => el.dataset.testid)),
     ['history-card-status', 'history-card-date'])
 
-  await world.fixture.control('reset')
+  await suite.reset()
   await world.fixture.control('fail', { method: 'GET', path: HISTORY, status: 500, times: 1 })
   const failed = await openCard({ nickname: 'player' })
   await failed.locator('.custom-tab-button', { hasText: 'Твоя история' }).click()

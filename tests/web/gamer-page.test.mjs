@@ -2,19 +2,15 @@
 // history read without the token under an encoded nickname, the error pages,
 // the hidden profile, the sections, and the social actions for a visitor and
 // for a signed-in viewer.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, until, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, until, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+const suite = pageSuite()
+const { world, sent: requests } = suite
 
-const requests = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
-const chatRequests = () => world.fixture.state.requests.filter(r => r.path.startsWith('/api/chat/'))
+const chatRequests = () => suite.requests(r => r.path.startsWith('/api/chat/'))
 
 // A joining date so many calendar months ago, in the page's time zone (the machine's).
 function monthsAgo(months) {
@@ -32,7 +28,6 @@ async function openGamer(path, { records = {}, history = {}, token, chat, user }
   if (chat) await world.fixture.control('chat', chat)
   if (user) await world.fixture.control('user', { user })
   const page = await world.page()
-  pages.push(page)
   if (token) await seedSession(page, world.fixture.state.tokens[token])
   await open(page, world.web.url, path)
   return page
@@ -61,7 +56,7 @@ test('an encoded nickname: both reads as one segment and without the token; the 
   })
   await page.locator('[data-testid=gamer-history] [data-testid=history-card]').waitFor()
   assert.equal(await page.title(), 'Профиль игрока a b/c | Норвалис')
-  const reads = world.fixture.state.requests.filter(r => r.path.startsWith('/api/gamer'))
+  const reads = suite.requests(r => r.path.startsWith('/api/gamer'))
   assert.deepEqual(reads.map(r => r.path + r.query), ['/api/gamers/a%20b%2Fc', '/api/gamer/a%20b%2Fc/my-game-history/?is_advanced=false'])
   assert.deepEqual(reads.map(r => r.headers.authorization), [undefined, undefined])
 
@@ -121,9 +116,8 @@ test('a failed record read shows the error page: 404 apart from every other fail
   const cases = [[404, '404 Ошибка', 'Страница не найдена'], [500, '500 Ошибка', 'Внутренняя ошибка сервера'],
     [403, '500 Ошибка', 'Внутренняя ошибка сервера'], [0, '500 Ошибка', 'Внутренняя ошибка сервера']]
   const page = await world.page()
-  pages.push(page)
   for (const [status, heading, message] of cases) {
-    await world.fixture.control('reset')
+    await suite.reset()
     if (status !== 404) await world.fixture.control('fail', { path: '/api/gamers/broken', status })
     await page.goto(`${world.web.url}/gamers/broken`)
     await page.locator('.error-page h1').waitFor()
@@ -159,7 +153,7 @@ test('signed in: a request with an empty message, the friend\'s message button a
   await page.locator('.p-dialog').waitFor({ state: 'detached' })
 
   // A friend without a friendship id; the conversation exists. Two presses while the look-up is held: one opening.
-  await world.fixture.control('reset')
+  await suite.reset()
   const chat = {
     friends: [{ id: 901, friend_id: 42, friend_nickname: 'pal' }],
     threads: [{ id: 77, thread_type: 'DIRECT', participants: [1, 42] }],
@@ -202,7 +196,7 @@ test('signed in: a request with an empty message, the friend\'s message button a
   assert.equal(await own.locator('[data-testid=gamer-actions], [data-testid=gamer-blocked]').count(), 0)
 
   // A complaint from the keyboard (Space) opens support filled in.
-  await world.fixture.control('reset')
+  await suite.reset()
   const complain = await openGamer('/gamers/pal', { records: { pal: gamer('pal') }, token: 'regular' })
   await complain.locator('[data-testid=action-complain]').focus()
   await complain.keyboard.press('Space')

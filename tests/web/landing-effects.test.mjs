@@ -3,29 +3,22 @@
 // reduced motion, and the layout at its widths (screenshots in
 // build/test-artifacts/); the main thread's longest task over a 5 s trace is
 // in timed/landing-trace.test.mjs.
-import { test, before, after, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { mkdirSync } from 'node:fs'
 import { join } from 'node:path'
-import { startWorld, open } from './lib/browser.mjs'
+import { open } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { repoRoot } from './lib/paths.mjs'
 
 const artifacts = join(repoRoot, 'build/test-artifacts')
-let world
-before(async () => {
-  world = await startWorld()
-  mkdirSync(artifacts, { recursive: true })
-})
-after(async () => { await world?.close() })
-const pages = []
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close().catch(() => {})
-})
+const suite = pageSuite()
+const { world, readUntil } = suite
+mkdirSync(artifacts, { recursive: true })
 
 // With `clock`, the page's time stands still once it has loaded and moves only by runFor.
 async function landing({ context, init, clock = false } = {}) {
   const page = await world.page({ context })
-  pages.push(page)
   if (init) await page.addInitScript(init)
   if (clock) {
     await page.clock.install({ time: new Date('2026-01-01T10:00:00Z') })
@@ -157,18 +150,9 @@ test('without reduced motion the blocks below the fold wait until they scroll in
   await page.waitForFunction(() => document.querySelector('.support-card').classList.contains('revealed'))
 })
 
-// Reads until `read` gives `expected` (5 s at most) and gives the last
-// reading, so that a failed comparison shows what the page last gave.
-async function settles(read, expected) {
-  let actual
-  const end = Date.now() + 5000
-  do {
-    actual = await read()
-    if (JSON.stringify(actual) === JSON.stringify(expected)) break
-    await new Promise(r => setTimeout(r, 50))
-  } while (Date.now() < end)
-  return actual
-}
+// Reads until `read` gives `expected` and gives the last reading, so that a
+// failed comparison shows what the page last gave.
+const settles = (read, expected) => readUntil(read, actual => JSON.stringify(actual) === JSON.stringify(expected))
 
 // What a visitor sees of each project card: its opacity times its ancestors'.
 const seenOpacities = () => [...document.querySelectorAll('[data-testid="project-card"]')].map((card) => {

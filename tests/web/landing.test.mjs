@@ -1,27 +1,18 @@
 // The landing page /welcome in Chromium against the built client and the
 // fixture backend: the referral code and the sign-in links, the outside and
 // footer links, the projects' wait-lists and the app downloads.
-import { test, before, after, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { startStaticServer } from './lib/static-server.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-const pages = []
-const newPage = async (options) => {
-  const page = await world.page(options)
-  pages.push(page)
-  return page
-}
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close().catch(() => {})
-})
+const suite = pageSuite()
+const { world, reset } = suite
+const newPage = options => world.page(options)
 
 const INFO = 'https://norvalis.ru'
-const reset = () => world.fixture.control('reset', {})
-const waitCalls = () => world.fixture.state.requests.filter(r => r.path.startsWith('/api/ecosystem/waits/'))
+const waitCalls = () => suite.requests(r => r.path.startsWith('/api/ecosystem/waits/'))
 const store = (page, name) => page.evaluate(n => {
   const s = document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$pinia._s.get(n)
   return { isOpen: s.isOpen, view: s.view, prefill: s.prefill }
@@ -122,7 +113,7 @@ test('support cards: the plans in the same window, the support dialog with nothi
   assert.equal(await plans.getAttribute('target'), null)
   await plans.click()
   await waitForPath(page, '/subscription')
-  assert.equal(pages.at(-1).context().pages().length, 1)
+  assert.equal(page.context().pages().length, 1)
 })
 
 // The card of one project, found by its title.

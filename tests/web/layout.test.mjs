@@ -2,11 +2,12 @@
 // which pages have the bar, the visitor's and the member's bar, the counts and
 // their poll, the menus, the user card, the night switch, sign-out, mobile.
 // Screenshots of the frames land in build/test-artifacts/.
-import { test, before, after, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { mkdirSync } from 'node:fs'
 import { join } from 'node:path'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { repoRoot } from './lib/paths.mjs'
 
 const artifacts = join(repoRoot, 'build/test-artifacts')
@@ -17,27 +18,13 @@ const mobile = {
   hasTouch: true,
 }
 
-let world
-before(async () => {
-  world = await startWorld()
-  mkdirSync(artifacts, { recursive: true })
-})
-after(async () => { await world?.close() })
-// A failed test must not leave its page (and its socket) to the next one.
-const pages = []
-const newPage = async (options) => {
-  const page = await world.page(options)
-  pages.push(page)
-  return page
-}
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close().catch(() => {})
-})
+const suite = pageSuite()
+const { world, reset } = suite
+const newPage = options => world.page(options)
+mkdirSync(artifacts, { recursive: true })
 
 const tokens = () => world.fixture.state.tokens
-const requests = (prefix, method) => world.fixture.state.requests
-  .filter(r => r.path.startsWith(prefix) && (!method || r.method === method))
-const reset = () => world.fixture.control('reset', {})
+const requests = (prefix, method) => suite.requests(r => r.path.startsWith(prefix) && (!method || r.method === method))
 const leftBar = page => page.locator('[data-testid="left-bar"]')
 const menuItem = (page, title) => leftBar(page).locator('.menu-item', { hasText: title })
 
@@ -410,12 +397,3 @@ test('a mobile device: the bar on every page, a bottom bar that opens and closes
   await member.screenshot({ path: join(artifacts, 'layout-mobile-closed-dark.png') })
   await member.close()
 })
-
-async function waitFor(condition, ms = 10000) {
-  const end = Date.now() + ms
-  while (Date.now() < end) {
-    if (await condition()) return
-    await new Promise(r => setTimeout(r, 50))
-  }
-  throw new Error('condition not met in time')
-}

@@ -1,10 +1,10 @@
 // The library's game card in Chromium: cover or title, ribbons and their
 // places, the rating badge, hours and last launch, the links.
-import { test, before, after } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession } from './lib/browser.mjs'
+import { open, seedSession } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
 let page
 const card = id => page.locator(`[data-testid="user-game-card"][data-game-id="${id}"]`)
 
@@ -28,16 +28,18 @@ const RECORDS = [
   ...HOURS.map(([hours], i) => base(20 + i, { total_hours: hours })),
 ]
 
-before(async () => {
-  world = await startWorld()
-  await world.fixture.control('user', { account: 'regular', user: { steam_id: '765', ps_id: '', xbox_id: '' } })
-  await world.fixture.control('user-games', { account: 'regular', games: RECORDS })
-  page = await world.page()
-  await seedSession(page, world.fixture.state.tokens.regular)
-  await open(page, world.web.url, '/user/library')
-  await card(1).waitFor()
+// One page for the whole file, on a library the fixture keeps for all its tests.
+pageSuite({
+  reset: false,
+  async prepare(world) {
+    await world.fixture.control('user', { account: 'regular', user: { steam_id: '765', ps_id: '', xbox_id: '' } })
+    await world.fixture.control('user-games', { account: 'regular', games: RECORDS })
+    page = await world.page()
+    await seedSession(page, world.fixture.state.tokens.regular)
+    await open(page, world.web.url, '/user/library')
+    await card(1).waitFor()
+  },
 })
-after(async () => { await world?.close() })
 
 // The card's tooltips are the browser's own.
 const tooltipOf = locator => locator.getAttribute('title')

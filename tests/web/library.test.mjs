@@ -1,9 +1,10 @@
 // The library page in Chromium against the fixture backend: the header, the
 // cache and sign-out, batches of cards, the filters, the phone panel and
 // failed reads.
-import { test, before, after, afterEach, beforeEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
 const HOUR = 3_600_000
 const phone = {
@@ -13,17 +14,11 @@ const phone = {
   hasTouch: true,
 }
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close().catch(() => {})
-})
+const suite = pageSuite()
+const { world, until } = suite
 
 const tokens = () => world.fixture.state.tokens
-const libraryReads = () => world.fixture.state.requests.filter(r => r.path === '/api/account/user-games/').length
+const libraryReads = () => suite.requests(r => r.path === '/api/account/user-games/').length
 const cards = page => page.locator('[data-testid="user-game-card"]')
 const cardIds = page => cards(page).evaluateAll(list => list.map(c => c.dataset.gameId))
 const stored = (page, key) => page.evaluate(k => JSON.parse(localStorage.getItem(k) ?? 'null'), key)
@@ -63,7 +58,6 @@ const library = games => world.fixture.control('user-games', { account: 'regular
 async function openLibrary({ context, page: existing, account: who = 'regular', settled = true } = {}) {
   const page = existing ?? await world.page({ context })
   if (!existing) {
-    pages.push(page)
     await seedSession(page, tokens()[who])
   }
   await open(page, world.web.url, '/user/library')
@@ -155,7 +149,7 @@ test('"Выход" empties the copy, also in a visit that never opened the libra
 // guard forgets a store: B would then get A's games without fetching them.
 test('a token refused at a later start empties the copy: the next account sees and fetches only its own', async () => {
   for (const refusal of [{ status: 401 }, { status: 500 }]) {
-    await world.fixture.control('reset')
+    await suite.reset()
     await account({})
     await library([game(1, { title: 'Игра игрока A' })])
     await world.fixture.control('user', { account: 'staff', user: { steam_id: '76561198000000002' } })
@@ -333,8 +327,7 @@ test('user-games/ answering 500: no cards, no empty card, the copy and the prefe
   await world.fixture.control('fail', { path: '/api/account/user-games/', status: 500 })
   const reads = libraryReads()
   await openLibrary({ page, settled: false })
-  const deadline = Date.now() + 5000
-  while (libraryReads() === reads && Date.now() < deadline) await new Promise(r => setTimeout(r, 25))
+  await until(() => libraryReads() !== reads, 'the library read')
   await page.waitForLoadState('networkidle')
   await page.locator('[data-testid="library-placeholder"]').first().waitFor({ state: 'detached' })
   assert.equal(await cards(page).count(), 0)
@@ -345,7 +338,6 @@ test('user-games/ answering 500: no cards, no empty card, the copy and the prefe
 test('a failed account read: header and filters, no cards, no empty card, no user-games/', async () => {
   await account({})
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, tokens().regular)
   // The guard reads first, then the page; the layout's own read follows the page's mount.
   let reads = 0

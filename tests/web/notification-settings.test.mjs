@@ -2,32 +2,21 @@
 // settings: the channel cards, loading and failure, the save one second after
 // the last change, the switch locks, rejected saves, and browser push with the
 // push interfaces stubbed in the page (a second static server carries a key).
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath, until } from './lib/browser.mjs'
-import { startStaticServer } from './lib/static-server.mjs'
+import { open, seedSession, waitForPath, until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
 // A base64url key without padding, with "-" and "_".
 const PUSH_KEY = 'BPx-_w'
 
-let world
-let keyed
-before(async () => {
-  world = await startWorld()
-  keyed = await startStaticServer({ apiBase: world.fixture.url, fixtureState: world.fixture.state, settings: { vapidPublicKey: PUSH_KEY } })
-})
-after(async () => {
-  await keyed?.close()
-  await world?.close()
-})
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+// `keyed`: the client with a push key, on the same fixture.
+const suite = pageSuite({ servers: { keyed: { vapidPublicKey: PUSH_KEY } } })
+const { world, sent, servers: { keyed } } = suite
 
 const SETTINGS = '/api/notifications/settings/'
-const sent = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
 const patches = () => sent('PATCH', '/api/notifications/preferences/')
-const deviceRequests = () => world.fixture.state.requests.filter(r => r.path.startsWith('/api/notifications/devices/'))
+const deviceRequests = () => suite.requests(r => r.path.startsWith('/api/notifications/devices/'))
 const card = (page, channel) => page.locator(`.notif-channel[data-channel="${channel}"]`)
 const toggle = (page, code, channel) => page.locator(`.notif-type[data-code="${code}"] .notif-switch[data-channel="${channel}"] .p-inputswitch`)
 const isOn = (page, code, channel) => toggle(page, code, channel).locator('input').isChecked()
@@ -41,7 +30,6 @@ const type = (code, extra = {}) => ({
 
 async function openPanel({ base = world.web.url, clock = false, init } = {}) {
   const page = await world.page()
-  pages.push(page)
   if (clock) await page.clock.install()
   if (init) await page.addInitScript(init.script, init.arg)
   await seedSession(page, world.fixture.state.tokens.regular)
@@ -57,7 +45,6 @@ test('channel cards, the loading block, an empty list and a failed load', async 
   })
   await world.fixture.control('delay', { method: 'GET', path: SETTINGS, hold: true })
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, world.fixture.state.tokens.regular)
   await page.goto(`${world.web.url}/user/profile?tab=notifications`, { waitUntil: 'domcontentloaded' })
   await page.getByText('Загружаем твои настройки уведомлений...').waitFor()

@@ -1,20 +1,17 @@
 // The notification inbox in Chromium against the fixture's inbox: pages of
 // 20 with "Показать ещё", the 30 s poll, opening items, the two tabs with
 // the unread badge, "Прочитать все", and the live refresh under "Непрочитанные".
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath, until } from './lib/browser.mjs'
+import { open, seedSession, waitForPath, until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+const suite = pageSuite()
+const { world } = suite
 
 const LIST = '/api/notifications/inbox/'
-const listAsks = () => world.fixture.state.requests.filter(r => r.method === 'GET' && r.path === LIST && r.query.includes('page_size=20'))
-const readMarks = () => world.fixture.state.requests.filter(r => r.method === 'POST' && /\/read\/$/.test(r.path)).map(r => r.path)
+const listAsks = () => suite.requests(r => r.method === 'GET' && r.path === LIST && r.query.includes('page_size=20'))
+const readMarks = () => suite.requests(r => r.method === 'POST' && /\/read\/$/.test(r.path)).map(r => r.path)
 const items = page => page.locator('[data-testid="inbox-item"]')
 const ids = page => items(page).evaluateAll(list => list.map(el => el.dataset.id))
 const tab = (page, key) => page.locator(`.custom-tab-button[data-tab="${key}"]`)
@@ -27,7 +24,6 @@ const note = (id, extra = {}) => ({
 async function openInbox(inbox, { clock = false } = {}) {
   await world.fixture.control('inbox', inbox)
   const page = await world.page()
-  pages.push(page)
   if (clock) await page.clock.install()
   await seedSession(page, world.fixture.state.tokens.regular)
   await open(page, world.web.url, '/user/notifications')
@@ -163,7 +159,6 @@ test('an empty inbox, and the loading text while the first page is held', async 
   await world.fixture.control('delay', { method: 'GET', path: LIST, query: 'page_size=20', hold: true })
   await world.fixture.control('inbox', [])
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, world.fixture.state.tokens.regular)
   await page.goto(`${world.web.url}/user/notifications`, { waitUntil: 'domcontentloaded' })
   await page.getByText('Загружаем...').waitFor()

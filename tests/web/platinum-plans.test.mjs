@@ -1,17 +1,16 @@
 // The platinum and add-on plans of the achievements list in Chromium
 // against the fixture backend: the read, a save per press, the reason, and
 // a failed save that goes back to the saved value.
-import { test, before, after, beforeEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession } from './lib/browser.mjs'
+import { open, seedSession } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
+const suite = pageSuite()
+const { world, until } = suite
 
 const PATH = '/api/account/game-details/'
-const detailBodies = () => world.fixture.state.requests.filter(r => r.path === PATH).map(r => r.body)
+const detailBodies = () => suite.sent(null, PATH).map(r => r.body)
 const marked = (page, plan) => page.getByTestId(plan).locator('.plans-button.marked').getAttribute('data-code')
 
 async function openPlans() {
@@ -30,8 +29,7 @@ test('"Нет, не буду" saves every plan member with a null reason and sho
   assert.equal(await marked(page, 'dlc-plan'), 'dlc_not_set')
   await page.getByTestId('platinum-plan').getByRole('button', { name: 'Нет, не буду' }).click()
   await page.getByTestId('plans-reason').getByText('Причина не указана').waitFor()
-  const deadline = Date.now() + 5000
-  while (detailBodies().length < 2 && Date.now() < deadline) await new Promise(r => setTimeout(r, 25))
+  await until(() => detailBodies().length >= 2, 'the save')
   assert.deepEqual(detailBodies()[1], { game_id: 7, game_platinum: 'platinum_not', game_dlc: 'dlc_not_set', game_not_platinum_reason: null })
   await page.close()
 })
@@ -48,8 +46,7 @@ test('the reason is saved exactly as typed; "Отмена" sends nothing', async
   await page.getByTestId('reason-text').fill('  слишком долго ')
   await page.getByTestId('reason-save').click()
   await page.getByTestId('plans-reason').getByText('слишком долго').waitFor()
-  const deadline = Date.now() + 5000
-  while (detailBodies().length < saves + 1 && Date.now() < deadline) await new Promise(r => setTimeout(r, 25))
+  await until(() => detailBodies().length >= saves + 1, 'the reason\'s save')
   assert.equal(detailBodies().length, saves + 1)
   assert.equal(detailBodies().at(-1).game_not_platinum_reason, '  слишком долго ')
   await page.close()

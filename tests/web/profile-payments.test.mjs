@@ -1,20 +1,17 @@
 // The profile's payments and referral tabs in Chromium against the fixture
 // backend: the subscription and contribution lines from the account record,
 // the referral list asked for at open, and the invitation link's copy.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, until } from './lib/browser.mjs'
+import { open, seedSession, until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
 const FRONT = 'https://site.test'
-let world
-before(async () => { world = await startWorld({ settings: () => ({ frontUrl: FRONT }) }) })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+const suite = pageSuite({ settings: () => ({ frontUrl: FRONT }) })
+const { world } = suite
 
 const REFERRALS = '/api/account/my-referals/'
-const sent = path => world.fixture.state.requests.filter(r => r.path === path)
+const sent = path => suite.sent(null, path)
 const panel = (page, key) => page.locator(`[data-testid="profile-panel-${key}"]`)
 const tabButton = (page, label) => page.locator('.custom-tab-button', { hasText: label })
 
@@ -22,7 +19,6 @@ const tabButton = (page, label) => page.locator('.custom-tab-button', { hasText:
 async function profile(page) {
   if (!page) {
     page = await world.page()
-    pages.push(page)
     await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: world.web.url })
     await seedSession(page, world.fixture.state.tokens.regular)
   }

@@ -1,16 +1,13 @@
 // The profile page in Chromium against the fixture backend: the tab switcher
 // and its query key, the account load the panels share, and the platforms
 // tab with its linking dialogs.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+const suite = pageSuite()
+const { world, sent, until } = suite
 
 const app = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties'
 const shownTab = page => page.locator('.custom-tab-button.active .tab-text').innerText()
@@ -19,7 +16,6 @@ const panel = (page, key) => page.locator(`[data-testid="profile-panel-${key}"]`
 // `settled`: after the page's own reads, so typed text is not replaced by the first load.
 async function profile(path = '/user/profile', { settled = true } = {}) {
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, world.fixture.state.tokens.regular)
   if (settled) await open(page, world.web.url, path)
   else await page.goto(world.web.url + path, { waitUntil: 'domcontentloaded' })
@@ -72,7 +68,6 @@ const lookup = (page, name) => card(page, name).locator('[data-testid="link-look
 const status = (page, name) => card(page, name).locator('[data-testid="link-status"]').innerText()
 const dialog = (page, header) => page.locator('.p-dialog').filter({ has: page.locator('.p-dialog-title', { hasText: header }) })
 const closeDialog = (page, header) => dialog(page, header).locator('.p-dialog-header-close').click()
-const sent = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
 const accountReads = () => sent('GET', '/api/account/user/').length
 const logged = (text, from) => world.consoleLines.slice(from).some(l => l.type === 'error' && l.text.startsWith(text))
 
@@ -176,13 +171,7 @@ test('Steam: the lookup, the confirmation with the key dialog above it, then the
   assert.equal(await card(page, 'Steam').locator('[data-testid="steam-key-delete"]').count(), 0)
 })
 
-async function waitForRequests(method, path, n) {
-  const end = Date.now() + 5000
-  while (sent(method, path).length < n) {
-    if (Date.now() > end) throw new Error(`no ${method} ${path}`)
-    await new Promise(r => setTimeout(r, 25))
-  }
-}
+const waitForRequests = (method, path, n) => until(() => sent(method, path).length >= n, `${n} of ${method} ${path}`)
 
 test('Steam: the key mark, an unknown id, a profile without access, its mark and the re-check', async () => {
   await world.fixture.control('user', { user: { steam_key: 'K-OLD', user_configs: { steam_key_error: 'expired' } } })
@@ -296,7 +285,6 @@ test('PlayStation: no "xl" picture, a failed verification, then a link on an acc
 test('a failed account read leaves every card unlinked; the cards still to come', async () => {
   await world.fixture.control('user', { user: { steam_id: STEAM_READABLE, xbox_id: 'Gamer One', ps_id: 'ps-player', ps_error: 'hidden' } })
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, world.fixture.state.tokens.regular)
   let seen = 0
   // The guard's check passes; every read after it fails.

@@ -1,14 +1,14 @@
 // The global search box against the fixture's game search, in Chromium.
-import { test, before, after } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
+const suite = pageSuite()
+const { world, until } = suite
 
 const SEARCH = '/api/game/search/'
-const searches = () => world.fixture.state.requests.filter(r => r.path === SEARCH && r.method === 'GET')
+const searches = () => suite.requests(r => r.path === SEARCH && r.method === 'GET')
 const sleep = ms => new Promise(r => setTimeout(r, ms))
 const box = page => page.getByTestId('global-search-input')
 const panel = page => page.getByTestId('global-search-panel')
@@ -16,15 +16,14 @@ const hitTitles = page => page.locator('.global-search__title').allInnerTexts()
 
 // /404 carries the left bar, and with it the search box, for visitors too.
 async function visitor(path = '/404') {
-  await world.fixture.control('reset', {})
+  await suite.reset()
   const page = await world.page()
   await open(page, world.web.url, path)
   return page
 }
 
 async function waitForSearches(n) {
-  const end = Date.now() + 5000
-  while (searches().length < n && Date.now() < end) await sleep(20)
+  await until(() => searches().length >= n, `${n} searches`)
   assert.equal(searches().length, n)
 }
 
@@ -127,7 +126,7 @@ test('a failed search shows its text until the next keystroke; a reply without r
 })
 
 test('a signed-in search carries the bearer token', async () => {
-  await world.fixture.control('reset', {})
+  await suite.reset()
   const page = await world.page()
   await seedSession(page, world.fixture.state.tokens.regular)
   await open(page, world.web.url, '/user/dashboard')

@@ -1,20 +1,20 @@
 // Sign-on through the fixture's provider, the session stores, and the
 // `checkauth` guard, in Chromium against the built client.
-import { test, before, after } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
+const suite = pageSuite()
+const { world, until } = suite
 
 const tokens = () => world.fixture.state.tokens
-const requests = path => world.fixture.state.requests.filter(r => r.path === path)
+const requests = path => suite.sent(null, path)
 const stored = (page, key) => page.evaluate(k => JSON.parse(localStorage.getItem(k) ?? 'null'), key)
 const location_ = page => page.evaluate(() => location.pathname + location.search)
 
 async function reset() {
-  await world.fixture.control('reset', {})
+  await suite.reset()
 }
 
 test('a visitor is sent to sign-in with a returnUrl, signs in through the provider and lands on the dashboard', async () => {
@@ -88,14 +88,7 @@ test('the referral code: from the query, else from localStorage, else none', asy
   }
 })
 
-async function waitForRequest(path) {
-  const end = Date.now() + 10000
-  while (Date.now() < end) {
-    if (requests(path).length) return
-    await new Promise(r => setTimeout(r, 50))
-  }
-  throw new Error(`no request to ${path}`)
-}
+const waitForRequest = path => until(() => requests(path).length, `a request to ${path}`)
 
 test('sign-in failures show their text under a usable button', async () => {
   const cases = [

@@ -1,16 +1,12 @@
 // Every way a session ends leaves the same storage: nothing of the previous
 // account in localStorage or cookies, whichever path ended it.
-import { test, before, after, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-const pages = []
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close().catch(() => {})
-})
+const suite = pageSuite()
+const { world } = suite
 
 const leftBar = page => page.locator('[data-testid="left-bar"]')
 
@@ -26,10 +22,9 @@ async function storageAfter(page) {
 // A signed-in page whose stores hold the account: user record, friends list
 // and requests (kept in localStorage), threads, unread count.
 async function filledPage(path) {
-  await world.fixture.control('reset', {})
+  await suite.reset()
   await world.fixture.control('chat', { incoming: [{ id: 1, from_user: 5, from_nickname: 'friend-of-old' }], threads: [{ id: 1, unread_count: 1 }] })
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, world.fixture.state.tokens.regular)
   await open(page, world.web.url, path)
   await page.locator('[data-testid="user-card"]').waitFor()

@@ -1,23 +1,18 @@
 // The plans page, the payment start, the confirmation page on a paused clock
 // and the support-us page, in Chromium against the fixture backend.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, waitForPath, until } from './lib/browser.mjs'
+import { open, seedSession, waitForPath, until } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 
-let world
 let tipPage
-before(async () => {
-  world = await startWorld({ settings: (url) => { tipPage = `${url}/__payment/page?tip=1`; return { tipPageUrl: tipPage } } })
-})
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+const suite = pageSuite({ settings: (url) => { tipPage = `${url}/__payment/page?tip=1`; return { tipPageUrl: tipPage } } })
+const { world } = suite
 
 const INITIATE = '/api/account/initiate-payment/'
 const CHECK = '/api/account/check-payment/'
 const FAILED = 'Не удалось инициировать платёж. Попробуй позже.'
-const sent = path => world.fixture.state.requests.filter(r => r.path === path)
+const sent = path => suite.sent(null, path)
 const card = (page, plan) => page.locator(`[data-testid="plan-card"][data-plan="${plan}"]`)
 const text = locator => locator.evaluate(e => e.textContent)
 
@@ -26,7 +21,6 @@ const text = locator => locator.evaluate(e => e.textContent)
 // loads, and opens nothing (the tip link's window is a real one).
 async function tab({ signedIn = false } = {}) {
   const page = await world.page()
-  pages.push(page)
   if (signedIn) await seedSession(page, world.fixture.state.tokens.regular)
   await page.addInitScript(() => {
     window.open = function (...args) {
@@ -150,7 +144,7 @@ test('plans signed in: a record still loading, the failed starts, the busy butto
   // The 401 ended nothing: the session is still held.
   assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('auth')).accessToken), world.fixture.state.tokens.regular)
 
-  await world.fixture.control('reset')
+  await suite.reset()
   await world.fixture.control('delay', { path: INITIATE, hold: true })
   await plans(page, { userId: 1 })
   await page.getByTestId('buy-lifetime').click()
@@ -227,7 +221,7 @@ test('confirmation: Waiting with Success still waits; a refusal or a server erro
   await page.waitForTimeout(100)
   assert.equal(sent(CHECK).length, 2, 'a verdict stops the checks')
 
-  await world.fixture.control('reset')
+  await suite.reset()
   await world.fixture.control('fail', { path: CHECK, status: 500, times: 1 })
   page = await confirmation('')
   assert.equal(await text(page.getByTestId('confirm-heading')), 'Ожидаем оплаты ')

@@ -1,16 +1,15 @@
 // The support widget against the fixture's support API, in Chromium.
-import { test, before, after } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
-import { startWorld, open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitForPath } from './lib/browser.mjs'
+import { pageSuite } from './lib/suite.mjs'
 import { deploymentFile } from './lib/paths.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
+const suite = pageSuite()
+const { world, sent } = suite
 
-const supportRequests = () => world.fixture.state.requests.filter(r => r.path.startsWith('/api/support'))
-const sent = (method, path) => world.fixture.state.requests.filter(r => r.method === method && r.path === path)
+const supportRequests = () => suite.requests(r => r.path.startsWith('/api/support'))
 const sleep = ms => new Promise(r => setTimeout(r, ms))
 const title = page => page.getByTestId('support-title').innerText()
 const ruDate = iso => new Date(iso).toLocaleString('ru-RU', { day: '2-digit', month: '2-digit', hour: '2-digit', minute: '2-digit', hour12: false })
@@ -25,14 +24,14 @@ function store(page, action, arg) {
 }
 
 async function visitor() {
-  await world.fixture.control('reset', {})
+  await suite.reset()
   const page = await world.page()
   await open(page, world.web.url, '/welcome')
   return page
 }
 
 async function signedIn() {
-  await world.fixture.control('reset', {})
+  await suite.reset()
   const page = await world.page()
   await seedSession(page, world.fixture.state.tokens.regular)
   await open(page, world.web.url, '/user/dashboard')

@@ -108,18 +108,38 @@ export function waitForPath(page, path) {
   return page.waitForFunction(p => location.pathname === p, path)
 }
 
-// Polls a check of the test's own side (the fixture's records, a page query)
-// until it holds, and gives its value; fails after `timeout` ms, by default
-// long enough for a machine that runs several page test files at once.
-export async function until(check, what, timeout = 15000) {
+// Polls `check` until it gives a true value, for `timeout` ms at most: that
+// value, or undefined when the time ran out. The first looks come quickly,
+// for what is nearly there; later ones every 25 ms.
+async function poll(check, timeout) {
   const end = Date.now() + timeout
-  while (Date.now() < end) {
+  for (let look = 1; Date.now() < end; look++) {
     const value = await check()
     if (value) return value
-    await new Promise(r => setTimeout(r, 25))
+    await new Promise(r => setTimeout(r, Math.min(25, 5 * look)))
   }
-  throw new Error(`timed out waiting for ${what}`)
+  return undefined
+}
+
+// The default wait: long enough for a machine that runs several page test
+// files at once.
+const WAIT = 15000
+
+// Polls a check of the test's own side (the fixture's records, a page query)
+// until it holds, and gives its value; fails after `timeout` ms.
+export async function until(check, what, timeout = WAIT) {
+  const value = await poll(check, timeout)
+  if (!value) throw new Error(`timed out waiting for ${what}`)
+  return value
+}
+
+// Reads until `done(reading)` holds and gives the last reading either way,
+// so that the caller's comparison shows what the page last gave.
+export async function readUntil(read, done, timeout = WAIT) {
+  let reading
+  await poll(async () => done(reading = await read()), timeout)
+  return reading
 }
 
 // The same without a name for what is awaited.
-export const waitFor = (check, timeout = 15000) => until(check, 'a condition', timeout)
+export const waitFor = (check, timeout = WAIT) => until(check, 'a condition', timeout)

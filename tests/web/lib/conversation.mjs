@@ -23,8 +23,9 @@ export const minutesAgo = minutes => new Date(Date.now() - minutes * 60_000).toI
 export const bubbles = page => page.locator('[data-testid=message-row]')
 export const shownIds = page => bubbles(page).evaluateAll(els => els.map(e => e.dataset.messageId))
 
-// What the fixture of `world()` saw, and the page on a thread; `pages` keeps
-// each page opened, for the file to close after each test.
+// What the fixture of `world()` saw, and the page on a thread; `pages`, where
+// given, keeps each page opened, for a file to close after each test (a page
+// suite's world closes its pages itself).
 export function conversationWorld(world, pages) {
   const sent = (method, path) => world().fixture.state.requests.filter(r => r.method === method && r.path === path)
   const markReads = () => world().fixture.state.requests.filter(r => r.method === 'POST' && /^\/api\/chat\/messages\/[^/]+\/mark-read\/$/.test(r.path))
@@ -36,7 +37,7 @@ export function conversationWorld(world, pages) {
     await world().fixture.control('chat', chat)
     if (socket) await world().fixture.control('chat-ws', socket)
     const page = await world().page(viewport ? { context: { viewport } } : {})
-    pages.push(page)
+    pages?.push(page)
     await seedSession(page, world().fixture.state.tokens.regular)
     await open(page, world().web.url, path)
     if (wait === 'list') {

@@ -4,23 +4,17 @@
 // beside the user list, both traced in one run; every such list drawing only
 // the rows in its scroll box, and a page turn starting the new page at its top;
 // paging 5,000 users and 5,000 achievements at 200 a page.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld } from '../lib/browser.mjs'
+import { pageSuite } from '../lib/suite.mjs'
 import { adminLists } from '../lib/admin.mjs'
 import { traceLongestTask, describeLongestTask } from '../lib/trace.mjs'
 import { makeUsers } from '../../fixture-backend/routes/admin/users.mjs'
 import { makeAchievements } from '../../fixture-backend/routes/admin/catalogue-lists.mjs'
 
-let world
-let lists
-before(async () => {
-  world = await startWorld()
-  lists = adminLists(world)
-})
-after(async () => { await world?.close() })
-beforeEach(() => world.fixture.control('reset', {}))
-afterEach(() => lists.closeAll())
+const suite = pageSuite()
+const { world } = suite
+const lists = adminLists(world)
 
 const setRows = (path, rows) => world.fixture.control('admin/rows', { path, rows })
 const bodyRows = page => page.locator('[data-testid=list-table] tbody tr:not(.p-datatable-emptymessage)')
@@ -80,7 +74,7 @@ const LARGE_LISTS = [
 
 test('every list above 50 rows draws only the rows in view, and a page turn opens the new page at its top', async () => {
   for (const [address, path, size] of LARGE_LISTS) {
-    await world.fixture.control('reset', {})
+    await suite.reset()
     await setRows(path, manyRows(3 * size))
     const page = await lists.openList(address, path)
     try {

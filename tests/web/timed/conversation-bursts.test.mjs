@@ -2,19 +2,16 @@
 // typing, so they run alone after the parallel page tests. A conversation in
 // Chromium against the fixture's chat service: a reply far larger than asked,
 // and a burst of 500 live messages.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, waitFor } from '../lib/browser.mjs'
+import { waitFor } from '../lib/browser.mjs'
+import { pageSuite } from '../lib/suite.mjs'
 import { traceLongestTask, describeLongestTask } from '../lib/trace.mjs'
 import { direct, fromFriend, newMessage, at, bubbles, shownIds, conversationWorld } from '../lib/conversation.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
-const { sent, markReads, socketOpen, openThread } = conversationWorld(() => world, pages)
+const suite = pageSuite()
+const { world } = suite
+const { sent, markReads, socketOpen, openThread } = conversationWorld(() => world)
 
 test('a reply of 2,000 unread messages where 50 were asked: the newest 50 listed, at most 50 read marks, and the page answers typing within a second', async () => {
   const start = Date.now() - 3_600_000

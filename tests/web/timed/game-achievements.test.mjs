@@ -1,15 +1,14 @@
 // Timed group: it measures main-thread time, so it runs alone after the
 // parallel page tests. A game's list of 2,000 achievements in Chromium:
 // drawn, filtered and searched without a long main-thread task.
-import { test, before, after, beforeEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { longestMainThreadTask, taskBound } from '../lib/trace.mjs'
-import { startWorld, open, seedSession } from '../lib/browser.mjs'
+import { open, seedSession } from '../lib/browser.mjs'
+import { pageSuite } from '../lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
+const suite = pageSuite()
+const { world } = suite
 
 async function signedInPage(options) {
   const page = await world.page(options)

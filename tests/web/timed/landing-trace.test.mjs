@@ -1,22 +1,17 @@
 // Timed group: it measures main-thread time, so it runs alone after the
 // parallel page tests. The landing page in Chromium, loaded and left alone:
 // the main thread's longest task over a 5 s trace.
-import { test, before, after, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { cpus, loadavg } from 'node:os'
-import { startWorld, open } from '../lib/browser.mjs'
+import { open } from '../lib/browser.mjs'
+import { pageSuite } from '../lib/suite.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-const pages = []
-afterEach(async () => {
-  for (const page of pages.splice(0)) await page.close().catch(() => {})
-})
+const suite = pageSuite()
+const { world } = suite
 
 async function landing() {
   const page = await world.page()
-  pages.push(page)
   await open(page, world.web.url, '/welcome')
   await page.getByTestId('welcome-page').waitFor()
   return page

@@ -3,14 +3,14 @@
 // A 5,000-game library in Chromium: the first batch from the backend, a
 // status deselected, a search typed and the eye switched, with no main-thread
 // task of runaway length in the browser's trace (the aim is 200 ms).
-import { test, before, after } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession } from '../lib/browser.mjs'
+import { open, seedSession } from '../lib/browser.mjs'
+import { pageSuite } from '../lib/suite.mjs'
 import { longestMainThreadTask } from '../lib/trace.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
+const suite = pageSuite()
+const { world } = suite
 
 const cardCount = page => page.locator('[data-testid="user-game-card"]').count()
 
@@ -24,7 +24,7 @@ test('5,000 records: load, filter, search and the eye, and the longest main-thre
   // Client-side navigation: the trace holds the page's own work, not the start-up of the client.
   await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/user/library'))
   await page.waitForFunction(() => document.querySelectorAll('[data-testid="user-game-card"]').length >= 56, null, { timeout: 20000, polling: 100 })
-  assert.equal(world.fixture.state.requests.filter(r => r.path === '/api/account/user-games/').length, 1)
+  assert.equal(suite.requests(r => r.path === '/api/account/user-games/').length, 1)
 
   await page.locator('.page-header [data-testid="filter-statuses"] [data-pc-section="trigger"]').click()
   await page.locator('.p-multiselect-panel').getByRole('option', { name: 'Финишировал', exact: true }).click()
@@ -52,7 +52,7 @@ test('5,000 records: load, filter, search and the eye, and the longest main-thre
   await page.waitForFunction(() => Object.keys(localStorage).filter(k => k.startsWith('games:')).length === 10, null, { timeout: 20000 })
   await open(page, world.web.url, '/user/library')
   await page.waitForFunction(() => document.querySelectorAll('[data-testid="user-game-card"]').length >= 56, null, { timeout: 20000 })
-  assert.equal(world.fixture.state.requests.filter(r => r.path === '/api/account/user-games/').length, 1)
+  assert.equal(suite.requests(r => r.path === '/api/account/user-games/').length, 1)
   // The aim is 200 ms; a click that filters the list still takes more (the
   // figure is printed), so this bound only catches work growing with the list.
   assert.ok(longestThread < 1000, `longest task ${longestThread} ms of thread time`)

@@ -3,26 +3,22 @@
 // The notifications against a hostile backend in Chromium: an inbox that
 // answers 100,000 rows to every read, and a burst of 500 live frames inside
 // the desktop shell.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession, until } from '../lib/browser.mjs'
+import { open, seedSession, until } from '../lib/browser.mjs'
+import { pageSuite } from '../lib/suite.mjs'
 import { describeLongestTask, taskBound, traceLongestTask } from '../lib/trace.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+const suite = pageSuite()
+const { world } = suite
 
 const INBOX = '/api/notifications/inbox/'
-const inboxReads = () => world.fixture.state.requests.filter(r => r.method === 'GET' && r.path === INBOX)
+const inboxReads = () => suite.requests(r => r.method === 'GET' && r.path === INBOX)
 const store = `document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$pinia._s.get('notifications')`
 const push = (page, path) => page.evaluate(to => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push(to), path)
 
 test('an inbox reply of 100,000 rows: the page keeps and draws the 20 it asked for, without a runaway task', async () => {
   const page = await world.page()
-  pages.push(page)
   await seedSession(page, world.fixture.state.tokens.regular)
   await open(page, world.web.url, '/404')
   await world.fixture.control('inbox-flood', { rows: 100_000 })
@@ -42,7 +38,6 @@ test('an inbox reply of 100,000 rows: the page keeps and draws the 20 it asked f
 
 test('500 live frames at once in the desktop shell: a bounded number of reads and toasts, and the count read after the burst', async () => {
   const page = await world.page({ shell: true })
-  pages.push(page)
   await page.addInitScript(() => {
     const answers = window.__shellEmulation.answers
     answers['plugin:notification|notify'] = null

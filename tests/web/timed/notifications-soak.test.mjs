@@ -4,15 +4,15 @@
 // connection 200 times, the page's clock runs the reconnect waits, and the
 // page never holds more than one socket or one pending timer, nor a heap that
 // keeps growing.
-import { test, before, after } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession } from '../lib/browser.mjs'
+import { open, seedSession } from '../lib/browser.mjs'
+import { pageSuite } from '../lib/suite.mjs'
 
 const DROPS = Number(process.env.SOAK_DROPS ?? 200)
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
+const suite = pageSuite()
+const { world, until } = suite
 
 // Counts, in the page, the sockets not yet closed and the timers not yet run
 // or cancelled. Installed after the fake clock, so it wraps the fake timers.
@@ -44,7 +44,7 @@ async function waitInPage(page, check) {
 }
 
 test(`${DROPS} server-side drops: one socket at a time, no timers piling up, a flat heap`, async () => {
-  await world.fixture.control('reset', {})
+  await suite.reset()
   const page = await world.page()
   await page.clock.install()
   await page.addInitScript(countSocketsAndTimers)
@@ -65,13 +65,6 @@ test(`${DROPS} server-side drops: one socket at a time, no timers piling up, a f
     return result.value
   }
   const state = world.fixture.state
-  const until = async (check, what) => {
-    for (let i = 0; i < 400; i++) {
-      if (check()) return
-      await new Promise(r => setTimeout(r, 5))
-    }
-    throw new Error(`timed out waiting for ${what}`)
-  }
   await until(() => state.sockets.size === 1, 'the first socket')
 
   const samples = []
@@ -83,11 +76,13 @@ test(`${DROPS} server-side drops: one socket at a time, no timers piling up, a f
     await until(() => state.sockets.size === 0, 'the drop')
     // Waiting: the page has seen the close and holds one reconnect timer.
     const waiting = await waitInPage(page, () => window.__soak().sockets === 0)
-    // The page learns of the close over the network, then waits 2 s on its clock.
-    while (state.ws.log.length === attempts) {
+    // The page learns of the close over the network, then waits 2 s on its
+    // clock, which moves on while the attempt has not come.
+    await until(async () => {
+      if (state.ws.log.length !== attempts) return true
       await page.clock.runFor(500)
-      await new Promise(r => setTimeout(r, 2))
-    }
+      return false
+    }, `attempt ${drop}`)
     await until(() => state.sockets.size === 1, `reconnect ${drop}`)
     const now = await page.evaluate(() => window.__soak())
     most = {

@@ -2,17 +2,14 @@
 // parallel page tests. The friends page and the conversations list in
 // Chromium with 5,000 and 10,000 rows: opening the list and typing a search
 // letter, and the longest main-thread task.
-import { test, before, after, beforeEach, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { startWorld, open, seedSession } from '../lib/browser.mjs'
+import { open, seedSession } from '../lib/browser.mjs'
+import { pageSuite } from '../lib/suite.mjs'
 import { traceListAndSearch, describeLongestTask, taskBound } from '../lib/trace.mjs'
 
-let world
-before(async () => { world = await startWorld() })
-after(async () => { await world?.close() })
-beforeEach(async () => { await world.fixture.control('reset') })
-const pages = []
-afterEach(async () => { for (const p of pages.splice(0)) await p.close().catch(() => {}) })
+const suite = pageSuite()
+const { world } = suite
 
 const tabButton = (page, key) => page.locator(`.custom-tab-button[data-tab="${key}"]`)
 const friend = (id, nickname, extra = {}) => ({ friendship_id: 900 + id, id: 900 + id, friend_id: id, friend_nickname: nickname, ...extra })
@@ -27,7 +24,6 @@ for (const [count, label, dated, aim] of [[5000, '5,000', false, 200], [10_000, 
     const many = Array.from({ length: count }, (_, i) => friend(i + 10, `Игрок${String(i).padStart(4, '0')}${i % 7 === 0 ? 'z' : ''}`, since))
     await world.fixture.control('chat', { friends: many })
     const page = await world.page()
-    pages.push(page)
     await seedSession(page, world.fixture.state.tokens.regular)
     await open(page, world.web.url, '/user/dashboard')
     const measured = await traceListAndSearch(world, page, {
@@ -55,7 +51,6 @@ for (const [count, label, aim] of [[5000, '5,000', 200], [10_000, '10,000', 500]
     }))
     await world.fixture.control('chat', { threads })
     const page = await world.page()
-    pages.push(page)
     await seedSession(page, world.fixture.state.tokens.regular)
     await open(page, world.web.url, '/user/dashboard')
     const measured = await traceListAndSearch(world, page, {
