@@ -255,7 +255,7 @@ describe('creating a ticket', () => {
     ['201 with a body without an id', b => b.replyOnce(201, {})],
     ['201 with a body of null', b => b.replyOnce(201, null)],
   ])('a %s is a created ticket, shown in the list read again', async (_name, answer) => {
-    const { widget, store } = setup(useSupportApi())
+    const { widget, store } = setup(useSupportApi() as unknown as ReturnType<typeof fakeApi>)
     store.open({ category: 'help', subject: 'S', message: 'M' })
     await settle()
     answer(backend)
