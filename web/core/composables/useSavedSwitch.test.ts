@@ -1,26 +1,16 @@
 import { describe, expect, it } from 'vitest'
 import { useSavedSwitch } from './useSavedSwitch'
-
-// Saves that answer when the test says so.
-function backend() {
-  const saves: { value: boolean, answer: (ok: boolean) => Promise<void> }[] = []
-  const save = (value: boolean) => new Promise<boolean>((resolve) => {
-    saves.push({ value, answer: async (ok) => { resolve(ok); await new Promise(r => setTimeout(r, 0)) } })
-  })
-  return { saves, save }
-}
-
-const settle = () => new Promise(r => setTimeout(r, 0))
+import { heldSaves, macrotask } from '../testing'
 
 describe('a saved switch', () => {
   it('off, on, off, on: a late failure of the first save leaves the last choice on show', async () => {
-    const b = backend()
+    const b = heldSaves()
     const s = useSavedSwitch(b.save)
     s.restart(false)
     void s.change(true)
     void s.change(false)
     void s.change(true)
-    await settle()
+    await macrotask()
     await b.saves[1].answer(true)
     await b.saves[2].answer(true)
     await b.saves[0].answer(false)
@@ -35,23 +25,23 @@ describe('a saved switch', () => {
     ['succeeds', false, false],
     ['fails', false, true],
   ])('a save of the record before that %s changes nothing once a record with %s arrived', async (_name, next, ok) => {
-    const b = backend()
+    const b = heldSaves()
     const s = useSavedSwitch(b.save)
     s.restart(false)
     void s.change(true)
-    await settle()
+    await macrotask()
     s.restart(next)
     await b.saves[0].answer(ok)
     expect([s.value.value, s.failed.value]).toEqual([next, false])
   })
 
   it('after a new record, a failed save goes back to that record\'s value', async () => {
-    const b = backend()
+    const b = heldSaves()
     const s = useSavedSwitch(b.save)
     s.restart(false)
     s.restart(true)
     void s.change(false)
-    await settle()
+    await macrotask()
     await b.saves[0].answer(false)
     expect([s.value.value, s.failed.value]).toEqual([true, true])
   })
