@@ -107,3 +107,19 @@ test('a player\'s "Скрытые" outlives signing out and in again', async () 
   assert.equal(await hiddenCardOnList(page), UNCOVERED)
   assert.equal(await page.locator('#achievements-show-hidden').isChecked(), true)
 })
+
+test('the moderator panel\'s sign-out shows no left bar on its way to the sign-in page', async () => {
+  const page = await suite.page()
+  await suite.open(page, '/user/admin/users', { token: suite.fixture.state.tokens.staff })
+  await page.locator('[data-testid="admin-frame"]').waitFor()
+  await leftBar(page).waitFor({ state: 'detached' })
+  await page.evaluate(() => {
+    window.__leftBarSeen = false
+    new MutationObserver(() => { window.__leftBarSeen ||= !!document.querySelector('[data-testid="left-bar"]') })
+      .observe(document.body, { subtree: true, childList: true })
+  })
+  await page.locator('.admin-sidebar-exit').click()
+  await waitForPath(page, '/account/auth')
+  await page.getByText('Войти через Норвалис').waitFor()
+  assert.equal(await page.evaluate(() => window.__leftBarSeen), false)
+})
