@@ -11,6 +11,7 @@ import { codepoints } from './lib/font-cmap.mjs'
 const css = readFileSync(join(publicDir, 'fontawesome/css/all.min.css'), 'utf8')
 const fontDir = join(repoRoot, 'node_modules/@fortawesome/fontawesome-free/webfonts')
 const solid = codepoints(readFileSync(join(fontDir, 'fa-solid-900.ttf')))
+const regular = codepoints(readFileSync(join(fontDir, 'fa-regular-400.ttf')))
 const brands = codepoints(readFileSync(join(fontDir, 'fa-brands-400.ttf')))
 
 // Classes that pick a style, size or motion rather than a glyph.
@@ -74,4 +75,25 @@ test('the larger set: each style class draws with a face that exists, each alias
     ['fa-nintendo-switch', 'fa-brands'], ['fa-steam', 'fa-brands'], ['fa-gamepad-modern', 'fa-light'],
   ]
   for (const [name, style] of cases) assertDrawable(name, style)
+})
+
+// The face and code point a class draws with in one style: the line styles
+// take the regular face where it has the glyph, else the solid one.
+function drawnWith(name, style) {
+  const glyph = glyphOf(name)
+  assert.ok(glyph, `${name} has no glyph rule`)
+  const lineStyle = ['fa-light', 'fa-thin', 'fa-regular'].includes(style)
+  const face = !glyph.forcedSolid && lineStyle && regular.has(glyph.cp) ? 'regular' : 'solid'
+  return `${face} U+${glyph.cp.toString(16)}`
+}
+
+test('a control that shows its state by its icon draws each state with a glyph of its own', () => {
+  const controls = [
+    ['the night switch, off / on', ['fa-lightbulb-on', 'fa-light'], ['fa-lightbulb', 'fa-light']],
+    ['the menu switch of a game page', ['fa-left-long-to-line', 'fa-light'], ['fa-right-long-to-line', 'fa-light']],
+    ['the mobile menu button, closed / open', ['fa-square-list', 'fa-duotone'], ['fa-down-from-line', 'fa-duotone']],
+  ]
+  for (const [control, one, other] of controls) {
+    assert.notEqual(drawnWith(...one), drawnWith(...other), control)
+  }
 })

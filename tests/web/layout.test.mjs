@@ -115,7 +115,7 @@ test('badges show the incoming requests, unread messages and notifications; the 
   // The page's clock runs in step with the real one until paused: count the
   // 30 s from the first ask, whatever the start of the page took.
   const firstAt = requests('/api/notifications/inbox/').find(r => r.query.includes('unread=1')).at
-  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1))
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 500))
   const first = unreadAsks()
   assert.ok(first >= 1)
   await page.clock.runFor(29_000 - (await page.evaluate(() => Date.now()) - firstAt))

@@ -1,37 +1,28 @@
 import { describe, expect, it } from 'vitest'
 import { createPublicFlag } from './usePublicFlag'
-
-function backend() {
-  const saves: { value: boolean, answer: (ok: boolean) => Promise<void> }[] = []
-  const save = (value: boolean) => new Promise<boolean>((resolve) => {
-    saves.push({ value, answer: async (ok) => { resolve(ok); await new Promise(r => setTimeout(r, 0)) } })
-  })
-  return { saves, save }
-}
-
-const settle = () => new Promise(r => setTimeout(r, 0))
+import { heldSaves, macrotask } from '#core/testing'
 
 describe('the public-page switch', () => {
   it('three flips: three saves sent at once, each with the value after its flip', async () => {
-    const b = backend()
+    const b = heldSaves()
     const flag = createPublicFlag(b.save)
     flag.loaded(false)
     void flag.change(true)
     void flag.change(false)
     void flag.change(true)
-    await settle()
+    await macrotask()
     expect(b.saves.map(s => s.value)).toEqual([true, false, true])
     await b.saves[2].answer(true)
     expect([flag.isPublic.value, flag.failed.value]).toEqual([true, false])
   })
 
   it('a save that never answers holds back no later flip, nor its answer', async () => {
-    const b = backend()
+    const b = heldSaves()
     const flag = createPublicFlag(b.save)
     flag.loaded(false)
     void flag.change(true)
     void flag.change(false)
-    await settle()
+    await macrotask()
     expect(b.saves.map(s => s.value)).toEqual([true, false])
     await b.saves[1].answer(false)
     expect([flag.isPublic.value, flag.failed.value]).toEqual([false, true])
@@ -45,22 +36,22 @@ describe('the public-page switch', () => {
     ['the latest answers first: a late earlier success changes nothing shown', [[1, true], [0, true]], false, false],
     ['the latest answers first and fails: a late earlier failure adds nothing', [[1, false], [0, false]], false, true],
   ])('%s', async (_name, answers, shown, failed) => {
-    const b = backend()
+    const b = heldSaves()
     const flag = createPublicFlag(b.save)
     flag.loaded(false)
     void flag.change(true)
     void flag.change(false)
-    await settle()
+    await macrotask()
     for (const [index, ok] of answers) await b.saves[index].answer(ok)
     expect([flag.isPublic.value, flag.failed.value]).toEqual([shown, failed])
   })
 
   it('the message goes with the next flip', async () => {
-    const b = backend()
+    const b = heldSaves()
     const flag = createPublicFlag(b.save)
     flag.loaded(true)
     void flag.change(false)
-    await settle()
+    await macrotask()
     await b.saves[0].answer(false)
     expect([flag.isPublic.value, flag.failed.value]).toEqual([true, true])
     void flag.change(false)

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { apiPath, apiRequest, apiUrl, accessToken, orThrow, ApiError } from '#core/api'
 import { signIn, stubBackend, type StubBackend } from '#core/testing'
+import { onSessionEnd } from '#core/utils/session'
 import { useAuthStore } from '../stores/auth'
 import { useUserStore } from '../stores/user'
 
@@ -193,6 +194,28 @@ describe('an expired session', () => {
     expect(reply).toMatchObject({ ok: false, status })
     expect(useAuthStore().accessToken === null).toBe(ends)
     expect(Object.keys(useUserStore().user).length === 0).toBe(ends)
+  })
+
+  // Nothing to end: a visitor's page must not run the sign-out (nor load the
+  // account stores it empties) for a read that went without a token.
+  it.each([
+    ['end-on-401', {}],
+    ['sign-in-on-401', {}],
+    ['end-on-401', { auth: false }],
+  ] as const)('a 401 to a request without a token ends nothing (rule %s, %o)', async (session, extra) => {
+    const navigate = vi.fn(async () => {})
+    vi.stubGlobal('navigateTo', navigate)
+    const ended = vi.fn()
+    const forget = onSessionEnd(ended)
+    if ('auth' in extra) signIn('t')
+    backend.replyOnce(401)
+    const reply = await apiRequest('account', 'user/', { session, ...extra })
+    forget()
+    expect(reply).toMatchObject({ ok: false, status: 401 })
+    expect(backend.last().headers.Authorization).toBeUndefined()
+    expect(ended).not.toHaveBeenCalled()
+    expect(navigate).not.toHaveBeenCalled()
+    if ('auth' in extra) expect(useAuthStore().accessToken).toBe('t')
   })
 
   it('end-on-401 with no answer keeps the session', async () => {

@@ -223,9 +223,10 @@ function endSessionHere(): void {
   }
 }
 
-function reactToSession(rule: SessionRule, status: number): void {
-  if (rule === 'end-on-401' && status === 401) endSession()
-  if (rule === 'sign-in-on-401' && status === 401) endSessionHere()
+// A 401 to a request that carried no token ends nothing: there was no session.
+function reactToSession(rule: SessionRule, status: number, carriedToken: boolean): void {
+  if (rule === 'end-on-401' && status === 401 && carriedToken) endSession()
+  if (rule === 'sign-in-on-401' && status === 401 && carriedToken) endSessionHere()
   if (rule === 'sign-in-on-403' && status === 403) {
     console.warn('Не авторизован, редирект на /account/auth')
     window.location.assign(SIGN_IN_PAGE)
@@ -280,7 +281,7 @@ export async function apiRequest<T = unknown>(service: Service, path: string | A
 
   const { data, parsed } = await readBody(response)
   if (response.ok && parsed) return { ok: true, status: response.status, data: data as T }
-  reactToSession(options.session ?? 'keep', response.status)
+  reactToSession(options.session ?? 'keep', response.status, token !== null)
   const failure: ApiFailure = {
     ok: false,
     status: response.status,

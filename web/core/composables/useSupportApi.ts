@@ -3,7 +3,7 @@
 // A 401 here is an ordinary failure and leaves the session alone.
 import { orThrow } from '../api/client'
 import { createTicket, getTicket, getTickets, sendTicketMessage, type NewTicket } from '../api/support'
-import type { TicketId } from '../utils/support'
+import type { SupportTicket, TicketId } from '../utils/support'
 
 export type { NewTicket } from '../api/support'
 
@@ -11,7 +11,13 @@ export function useSupportApi() {
   return {
     listTickets: async (page = 1, perPage = 20) => orThrow(await getTickets(page, perPage)),
     getTicket: async (id: TicketId) => orThrow(await getTicket(id)),
-    createTicket: async (ticket: NewTicket) => orThrow(await createTicket(ticket)),
+    // A 2xx created the ticket, also when its answer holds nothing to read:
+    // then there is no ticket to resolve to, and no failure to throw.
+    createTicket: async (ticket: NewTicket): Promise<SupportTicket | undefined> => {
+      const reply = await createTicket(ticket)
+      if (!reply.ok && reply.reason === 'invalid-body') return undefined
+      return orThrow(reply) ?? undefined
+    },
     sendMessage: async (id: TicketId, content: string) => orThrow(await sendTicketMessage(id, content)),
   }
 }

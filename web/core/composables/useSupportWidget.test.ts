@@ -245,4 +245,45 @@ describe('creating a ticket', () => {
     expect([store.view, store.selectedTicketId, store.prefill]).toEqual(['detail', 7, null])
     expect(widget.ticket.value?.id).toBe(7)
   })
+
+  // The ticket exists: no failure text, the form emptied, and the list read
+  // again shows it, since there is no id to open.
+  it.each<[string, (b: StubBackend) => void]>([
+    ['201 without a body', b => b.replyOnce(201)],
+    ['204', b => b.replyOnce(204)],
+    ['200 whose body is not JSON', b => b.replyTextOnce(200, 'Created')],
+    ['201 with a body without an id', b => b.replyOnce(201, {})],
+    ['201 with a body of null', b => b.replyOnce(201, null)],
+  ])('a %s is a created ticket, shown in the list read again', async (_name, answer) => {
+    const { widget, store } = setup(useSupportApi() as unknown as ReturnType<typeof fakeApi>)
+    store.open({ category: 'help', subject: 'S', message: 'M' })
+    await settle()
+    answer(backend)
+    backend.replyOnce(200, { items: [ticketOf(100)] })
+    await widget.submitTicket()
+    await settle()
+    expect(widget.formError.value).toBe('')
+    expect({ ...widget.form }).toEqual({ category: 'bug', subject: '', message: '' })
+    expect([store.view, store.selectedTicketId, store.prefill]).toEqual(['list', null, null])
+    expect(backend.requests.map(r => `${r.method} ${r.path}`)).toEqual(['POST /api/support/tickets/', 'GET /api/support/tickets/'])
+    expect(widget.tickets.value.map(t => t.id)).toEqual([100])
+  })
+
+  it('a created ticket without an id while the list is already shown reads the list again', async () => {
+    const api = fakeApi()
+    const created = deferred<undefined>()
+    api.createTicket.mockReturnValueOnce(created.promise as never)
+    const { widget, store } = setup(api)
+    store.open({ subject: 'S', message: 'M' })
+    await settle()
+    const submitted = widget.submitTicket()
+    store.showList()
+    await settle()
+    const reads = api.listTickets.mock.calls.length
+    created.resolve(undefined)
+    await submitted
+    await settle()
+    expect(api.listTickets.mock.calls.length).toBe(reads + 1)
+    expect(store.view).toBe('list')
+  })
 })

@@ -98,7 +98,11 @@ export function useSupportWidget(api = useSupportApi()) {
       const created = await api.createTicket({ category: form.category, subject: form.subject, message: form.message })
       Object.assign(form, { category: 'bug', subject: '', message: '' })
       store.prefill = null
-      store.showDetail(created.id)
+      // Without its id the new ticket is shown in the list, read again.
+      const id = created?.id
+      if (id !== undefined && id !== null && id !== '') store.showDetail(id)
+      else if (store.view === 'list') void readList()
+      else store.showList()
     } catch (error) {
       formError.value = failureDetail(error) ?? CREATE_FAILURE_TEXT
     } finally {

@@ -1,6 +1,8 @@
 // Icons the pages were drawn with that the free icon font lacks, each with the
-// nearest free glyph. `solid` marks logos the free brands font lacks: they are
-// drawn with a solid glyph whatever style the page names.
+// nearest free glyph. `solid` draws it from the solid face whatever style the
+// page names: for logos the free brands font lacks, and for an icon whose
+// nearest glyph is another one's that it must look apart from (a lit bulb
+// beside the unlit one).
 export const iconAliases: Record<string, { to: string, solid?: boolean }> = {
   'arrow-down-to-arc': { to: 'arrow-down' },
   'badge-check': { to: 'circle-check' },
@@ -23,7 +25,7 @@ export const iconAliases: Record<string, { to: string, solid?: boolean }> = {
   'house-heart': { to: 'house' },
   'joystick': { to: 'gamepad' },
   'left-long-to-line': { to: 'left-long' },
-  'lightbulb-on': { to: 'lightbulb' },
+  'lightbulb-on': { to: 'lightbulb', solid: true },
   'list-timeline': { to: 'timeline' },
   'loader': { to: 'spinner' },
   'nintendo-switch': { to: 'gamepad', solid: true },

@@ -126,3 +126,17 @@ export function signIn(token = 'tok-1', user: Record<string, unknown> = { nickna
   useAuthStore().setToken(token)
   useUserStore().setUser(user as never)
 }
+
+// Saves that answer when the test says so, for a switch saved at each flip:
+//   const b = heldSaves(); const s = useSavedSwitch(b.save)
+//   void s.change(true); await macrotask()
+//   await b.saves[0].answer(false)   // the first save fails, and what follows has run
+export function heldSaves() {
+  const saves: { value: boolean, answer: (ok: boolean) => Promise<void> }[] = []
+  const save = (value: boolean) => new Promise<boolean>((resolve) => {
+    saves.push({ value, answer: async (ok) => { resolve(ok); await macrotask() } })
+  })
+  return { saves, save }
+}
+
+export const macrotask = () => new Promise(resolve => setTimeout(resolve, 0))

@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it } from 'vitest'
 import { createApp, nextTick } from 'vue'
 import { createPinia, setActivePinia } from 'pinia'
 import { createPersistedState } from 'pinia-plugin-persistedstate'
+import { endSession } from '#core/utils/session'
 import { useGamePreferencesStore } from './gamePreferences'
 
 beforeEach(() => {
@@ -122,5 +123,16 @@ describe('persistence under "gamePreferences"', () => {
     store.setShowHiddenAchievements(1, true)
     store.$reset()
     expect(await stored()).toEqual({ favorites: [], hidden: [], showHiddenAchievements: {} })
+  })
+
+  it('outlives the end of a session, memory and stored copy alike', async () => {
+    const store = useGamePreferencesStore()
+    store.toggleFavorite(1)
+    store.toggleHidden(2)
+    store.setShowHiddenAchievements(3, true)
+    endSession()
+    await Promise.resolve()
+    expect(await stored()).toEqual({ favorites: [1], hidden: [2], showHiddenAchievements: { 3: true } })
+    expect(store.getShowHiddenAchievements(3)).toBe(true)
   })
 })

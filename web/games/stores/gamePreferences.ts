@@ -1,8 +1,8 @@
 // The player's favourite and hidden games and, per game, whether hidden
-// achievements are shown openly. Kept in localStorage so it survives restarts;
-// signing out leaves it alone until the next library read rebuilds the lists.
+// achievements are shown openly. Kept in localStorage so it survives restarts
+// and sign-outs: no end of a session empties it; the next library read
+// rebuilds the two lists, and the per-game choices stay.
 import { defineStore } from 'pinia'
-import { registerAccountStore } from '#core/utils/session/registry'
 import { ref } from 'vue'
 
 /** A game id as the backend delivers it; membership is exact equality. */
@@ -95,6 +95,3 @@ export const useGamePreferencesStore = defineStore('gamePreferences', () => {
     pick: ['favorites', 'hidden', 'showHiddenAchievements'],
   },
 })
-
-// Favorites and hidden games are the account's own.
-registerAccountStore(useGamePreferencesStore)

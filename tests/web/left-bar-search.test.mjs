@@ -1,0 +1,93 @@
+// The open global search takes over the left bar, in a wide window and on a
+// phone's bottom sheet: the card, the menu and the bottom block give way to
+// the hits while the box has focus, and come back when the panel closes.
+import { test } from 'node:test'
+import assert from 'node:assert/strict'
+import { pageSuite } from './lib/suite.mjs'
+import { waitForPath } from './lib/browser.mjs'
+
+const suite = pageSuite()
+
+const phone = {
+  viewport: { width: 390, height: 844 },
+  userAgent: 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1',
+  isMobile: true,
+  hasTouch: true,
+}
+const widths = [['1280 px', {}], ['390 px', phone]]
+
+const leftBar = page => page.locator('[data-testid="left-bar"]')
+const box = page => page.getByTestId('global-search-input')
+const panel = page => page.getByTestId('global-search-panel')
+const taken = page => ({
+  card: leftBar(page).locator('[data-testid="user-card"]'),
+  menu: leftBar(page).locator('nav.menu'),
+  bottom: leftBar(page).locator('[data-testid="left-bar-bottom"]'),
+})
+const headerLevel = page => leftBar(page).locator('.left-bar-header').evaluate(e => getComputedStyle(e).zIndex)
+
+async function memberOn(path, context) {
+  const page = await suite.page({ context })
+  await suite.open(page, path, { token: suite.fixture.state.tokens.regular })
+  await leftBar(page).locator('[data-testid="user-card"]').waitFor({ state: 'attached' })
+  if (context.isMobile) {
+    await page.getByTestId('menu-button').click()
+    await page.waitForFunction(() => document.querySelector('[data-testid="left-bar"]').getBoundingClientRect().top < 100)
+  }
+  return page
+}
+
+async function assertShown(page, shown, what) {
+  for (const [name, part] of Object.entries(taken(page))) {
+    await part.waitFor({ state: shown ? 'visible' : 'hidden' })
+    assert.equal(await part.isVisible(), shown, `${what}: ${name}`)
+  }
+}
+
+test('while the box has focus the hits take the place of the card, the menu and the bottom block', async () => {
+  for (const [width, context] of widths) {
+    const page = await memberOn('/user/library', context)
+    await assertShown(page, true, `${width}, before`)
+    assert.equal(await headerLevel(page), '6', width)
+
+    await box(page).click()
+    await panel(page).waitFor()
+    await assertShown(page, false, `${width}, focused`)
+    assert.equal(await headerLevel(page), '7', width)
+    await box(page).pressSequentially('hal')
+    await page.getByTestId('global-search-hit').first().waitFor()
+    await assertShown(page, false, `${width}, hits`)
+
+    await box(page).press('Escape')
+    await panel(page).waitFor({ state: 'detached' })
+    await assertShown(page, true, `${width}, closed by Esc`)
+    assert.equal(await headerLevel(page), '6', width)
+
+    // A lost focus closes it too.
+    await box(page).click()
+    await assertShown(page, false, `${width}, focused again`)
+    await page.getByText('Твой уголок Геймера').click()
+    await panel(page).waitFor({ state: 'detached' })
+    await assertShown(page, true, `${width}, closed by a click elsewhere`)
+  }
+})
+
+test('on a phone, choosing a hit closes the sheet also when it opens no other page', async () => {
+  const cases = [
+    ['another page', { type: 'game', id: 7, url: '/games/7', image: '', title: 'Северный предел' }, '/games/7'],
+    ['the page on show', { type: 'game', id: 1, url: '/user/library', image: '', title: 'Библиотека' }, '/user/library'],
+    ['an address the search refuses', { type: 'game', id: 9, url: 'https://evil.example', image: '', title: 'Приманка' }, '/user/library'],
+  ]
+  for (const [name, hit, path] of cases) {
+    const page = await memberOn('/user/library', phone)
+    await suite.fixture.control('search-hits', { results: [hit] })
+    await box(page).click()
+    await box(page).pressSequentially('ab')
+    await page.getByTestId('global-search-hit').click()
+    await page.getByTestId('mobile-backdrop').waitFor({ state: 'detached' })
+    await waitForPath(page, path)
+    assert.doesNotMatch(await leftBar(page).getAttribute('class'), /mobile-visible/, name)
+    await assertShown(page, true, name)
+    await page.close()
+  }
+})

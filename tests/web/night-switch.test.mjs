@@ -1,0 +1,64 @@
+// The left bar's night switch where the player meets it: each state drawn
+// with a glyph of its own, and quick flips whose answers come back out of
+// order, the answer to the latest flip deciding.
+import { test } from 'node:test'
+import assert from 'node:assert/strict'
+import { pageSuite } from './lib/suite.mjs'
+
+const suite = pageSuite()
+
+const USER = '/api/account/user/'
+const nightSwitch = page => page.getByTestId('night-switch')
+const dark = page => page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => resolve(document.body.classList.contains('black-theme')))))
+
+async function member() {
+  const page = await suite.page()
+  await suite.open(page, '/games', { token: suite.fixture.state.tokens.regular })
+  await page.getByTestId('user-card').waitFor()
+  return page
+}
+
+// What the switch's icon draws: its glyph and the face it takes it from.
+const drawnIcon = page => nightSwitch(page).locator('.p-button-icon').evaluate((icon) => {
+  const style = getComputedStyle(icon, '::before')
+  return { classes: icon.className, glyph: `${style.content} ${style.fontFamily} ${style.fontWeight}` }
+})
+
+test('the lit and the unlit bulb are two glyphs', async () => {
+  const page = await member()
+  const off = await drawnIcon(page)
+  await nightSwitch(page).click()
+  await suite.until(() => dark(page), 'the night theme')
+  const on = await drawnIcon(page)
+  assert.match(off.classes, /fa-lightbulb-on/)
+  assert.doesNotMatch(on.classes, /fa-lightbulb-on/)
+  assert.notEqual(on.glyph, off.glyph)
+})
+
+test('off, on, off, on: the first write failing last leaves the theme dark', async () => {
+  const page = await member()
+  const answered = (nightmode, status) => page.waitForResponse(r => r.url().endsWith(USER) && r.request().method() === 'PATCH'
+    && r.request().postDataJSON()?.nightmode === nightmode && r.status() === status)
+  await suite.fixture.control('delay', { method: 'PATCH', path: USER, hold: true, times: 1 })
+  await nightSwitch(page).click()
+  await suite.until(() => suite.sent('PATCH', USER).length === 1, 'the first write')
+  for (const nightmode of [false, true]) {
+    const answer = answered(nightmode, 200)
+    await nightSwitch(page).click()
+    await answer
+  }
+  assert.equal(await dark(page), true)
+
+  // Only now does the first write answer, and it fails.
+  await suite.fixture.control('fail', { method: 'PATCH', path: USER, status: 500, times: 1 })
+  const errors = () => suite.consoleLines.filter(l => l.type === 'error' && l.text.startsWith('Error:')).length
+  const before = errors()
+  const failure = answered(true, 500)
+  await suite.fixture.control('release', { path: USER })
+  await failure
+  await suite.until(() => errors() > before, 'the failure logged')
+  assert.equal(await dark(page), true)
+  assert.match(await nightSwitch(page).getAttribute('class'), /p-highlight/)
+  assert.equal(suite.sent('PATCH', USER).length, 3)
+  assert.equal(suite.fixture.state.users.regular.nightmode, true)
+})
