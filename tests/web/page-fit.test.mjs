@@ -126,9 +126,8 @@ describe('pages at the window size', { concurrency: true }, () => {
       const wide = size.context.viewport.width > 768
       const misfit = []
       for (const role of ROLES) {
-        // Closed here: the three sizes run side by side, and the suite closes
-        // its pages after each test.
-        const page = await suite.world.page({ context: size.context })
+        // Closed here: the three sizes run side by side.
+        const page = await suite.ownPage({ context: size.context })
         try {
           if (role.name !== 'visitor') await seedSession(page, suite.fixture.state.tokens[role.name])
           for (const [n, path] of role.paths.entries()) {
