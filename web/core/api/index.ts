@@ -69,6 +69,8 @@
 //     const list = await reads().run(signal => getList(filter, signal))
 //     await sessionLifetime().run(signal => getInbox(query, signal))  // an account store's read: never
 //                                                   // writes after its session ended
+//     const answer = await sessionLifetime().keep(signal => …)  // a store action others await:
+//     if (!answer.kept) return                      // it answers, but writes nothing
 //     const saves = saveSeries(page, loaded)        // saves of one value: each sent at once,
 //     const after = await saves.save(() => send(v)) // the latest answer decides (null: nothing to change)
 //
@@ -112,5 +114,5 @@ export {
 } from './socket'
 export {
   lifetime, pageLifetime, sessionLifetime, latestOf, saveSeries,
-  type Lifetime, type SaveSeries, type SaveSettled,
+  type Kept, type Lifetime, type SaveSeries, type SaveSettled,
 } from './lifetime'

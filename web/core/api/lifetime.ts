@@ -17,12 +17,18 @@ export interface Lifetime {
   // while the lifetime lasts. A save that must still reach the backend is
   // simply not given the signal: only its answer is dropped.
   run<T>(start: (signal: AbortSignal) => T | Promise<T>): Promise<T>
+  // The same for a caller that must answer whatever happens (a store action
+  // that others await): once the lifetime ended it resolves { kept: false }
+  // instead of never settling, and the caller writes nothing.
+  keep<T>(start: (signal: AbortSignal) => T | Promise<T>): Promise<Kept<T>>
   // A lifetime that ends with this one, or before it by its own end().
   child(): Lifetime
   // Runs once at the end (at once when it has ended); returns the way to forget it.
   onEnd(hook: () => void): () => void
   end(): void
 }
+
+export type Kept<T> = { kept: true, value: T } | { kept: false }
 
 const never = <T>(): Promise<T> => new Promise<T>(() => {})
 
@@ -77,7 +83,18 @@ class Span implements Lifetime {
   }
 
   run<T>(start: (signal: AbortSignal) => T | Promise<T>): Promise<T> {
-    if (this.ended) return never()
+    return this.#deliver(start, never)
+  }
+
+  keep<T>(start: (signal: AbortSignal) => T | Promise<T>): Promise<Kept<T>> {
+    const dropped = (): Promise<Kept<T>> => Promise.resolve({ kept: false })
+    return this.#deliver(async signal => ({ kept: true as const, value: await start(signal) }), dropped)
+  }
+
+  // Starts the work unless the lifetime has ended, and hands on its outcome
+  // only while it lasts; `dropped` stands for an outcome that came too late.
+  #deliver<T>(start: (signal: AbortSignal) => T | Promise<T>, dropped: () => Promise<T>): Promise<T> {
+    if (this.ended) return dropped()
     let started: Promise<T>
     try {
       started = Promise.resolve(start(this.signal))
@@ -86,8 +103,8 @@ class Span implements Lifetime {
     }
     return new Promise<T>((resolve, reject) => {
       started.then(
-        (value) => { if (!this.ended) resolve(value) },
-        (error: unknown) => { if (!this.ended) reject(error) },
+        (value) => { if (this.ended) resolve(dropped()); else resolve(value) },
+        (error: unknown) => { if (this.ended) resolve(dropped()); else reject(error) },
       )
     })
   }
@@ -111,6 +128,15 @@ export function pageLifetime(): Lifetime {
 
 let session: { token: string | null, span: Span } | null = null
 
+// Before the stores exist (no active pinia) no session is held.
+function heldToken(): string | null {
+  try {
+    return accessToken()
+  } catch {
+    return null
+  }
+}
+
 function endCurrentSession(): void {
   session?.span.end()
   session = null
@@ -125,10 +151,10 @@ onSessionEnd(endCurrentSession)
  * account ever lands in a store after that account's session ended.
  */
 export function sessionLifetime(): Lifetime {
-  const token = accessToken()
+  const token = heldToken()
   if (session && (session.token !== token || session.span.ended)) endCurrentSession()
   if (!session) {
-    const own = { token, span: new Span(() => accessToken() === token) }
+    const own = { token, span: new Span(() => heldToken() === token) }
     session = own
   }
   return session.span
