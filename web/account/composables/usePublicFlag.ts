@@ -1,9 +1,11 @@
 // The public-page switch of the gamer card. Each flip is saved at once, so a
-// save that never answers holds back no later choice; the answer to the
-// latest flip decides what the switch shows (earlier answers are dropped).
-// When that save fails the switch goes back to the value the backend last
-// accepted and says so, instead of showing a choice that was never stored.
+// save that never answers holds back no later choice. After the last answer
+// the switch shows what the backend holds: the latest flip's value when its
+// save succeeded; when it failed, the value last accepted (an earlier flip's
+// save that succeeded, even one that answered later, else the value read),
+// and it says so instead of showing a choice that was never stored.
 import { ref } from 'vue'
+import { pageLifetime, saveSeries } from '#core/api'
 import { useApi } from '#core/composables/useApi'
 
 export const PUBLIC_FLAG_FAILED = 'Не удалось сохранить. Попробуй ещё раз.'
@@ -11,29 +13,26 @@ export const PUBLIC_FLAG_FAILED = 'Не удалось сохранить. По�
 export function createPublicFlag(save: (value: boolean) => Promise<boolean>) {
   const isPublic = ref(false)
   const failed = ref(false)
-  let accepted = false
-  // Tickets: the latest flip, and the flip whose value the backend last accepted.
-  let latest = 0
-  let acceptedTicket = 0
+  const saves = saveSeries(pageLifetime(), false)
+  let flipped = false
 
   /** The value read from the account record. */
   function loaded(value: boolean) {
-    if (acceptedTicket === 0) accepted = value
-    if (latest === 0) isPublic.value = value
+    saves.read(value)
+    if (!flipped) isPublic.value = value
   }
 
   async function change(value: boolean): Promise<void> {
     isPublic.value = value
     failed.value = false
-    const ticket = ++latest
-    const ok = await save(value).catch(() => false)
-    if (ok && ticket > acceptedTicket) {
-      accepted = value
-      acceptedTicket = ticket
-    }
-    if (ticket !== latest || ok) return
-    isPublic.value = accepted
-    failed.value = true
+    flipped = true
+    const after = await saves.save(async () => {
+      if (await save(value).catch(() => false)) return value
+      throw new Error('not saved')
+    })
+    if (!after) return
+    isPublic.value = after.value
+    failed.value = after.failed
   }
 
   return { isPublic, failed, loaded, change }

@@ -205,9 +205,10 @@ export function useAchievementsList(options: AchievementsListOptions) {
   /** A platform on which the player owns no record. */
   function pressPlatform(platform: PlatformAchievements) {
     select(platform, platformButtonRecord(platform))
-    if (slug !== platformSlug(platform.platform_title)) {
-      replaceChoice(achievementsAddress(options.gameId.value as number | string, platform.platform_title))
-    }
+    const address = slug === platformSlug(platform.platform_title)
+      ? null
+      : achievementsAddress(options.gameId.value as number | string, platform.platform_title)
+    if (address) replaceChoice(address)
   }
 
   /** One of the player's records; the address stays, also on another platform. */
