@@ -83,7 +83,7 @@ class Span implements Lifetime {
   }
 
   run<T>(start: (signal: AbortSignal) => T | Promise<T>): Promise<T> {
-    return this.#deliver(start, never)
+    return this.#deliver(start, () => never<T>())
   }
 
   keep<T>(start: (signal: AbortSignal) => T | Promise<T>): Promise<Kept<T>> {
@@ -194,8 +194,8 @@ export function saveSeries<V>(owner: Lifetime, initial: V) {
   let held = initial
   let heldOrder = 0
   let sent = 0
-  // The latest save's outcome once it is known.
-  let latest: 'pending' | 'saved' | 'failed' = 'saved'
+  // The save that failed while it was the latest one.
+  let failedLatest = 0
 
   return {
     /** The value the backend reported by a read; an accepted save outranks it. */
@@ -212,26 +212,22 @@ export function saveSeries<V>(owner: Lifetime, initial: V) {
      */
     async save(send: () => Promise<V>): Promise<SaveSettled<V> | null> {
       const order = ++sent
-      latest = 'pending'
       let value: V
       try {
         value = await owner.run(send)
       } catch {
         if (order !== sent) return null
-        latest = 'failed'
+        failedLatest = order
         return { value: held, failed: true }
       }
       if (order > heldOrder) {
         held = value
         heldOrder = order
       }
-      if (order === sent) {
-        latest = 'saved'
-        return { value, failed: false }
-      }
+      if (order === sent) return { value, failed: false }
       // An earlier save landed after the latest one failed: that earlier
       // value is what the backend holds now.
-      if (latest === 'failed' && heldOrder === order) return { value, failed: true }
+      if (failedLatest === sent && heldOrder === order) return { value, failed: true }
       return null
     },
   }
