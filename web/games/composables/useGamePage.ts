@@ -4,7 +4,7 @@
 // showError) come from the framework's auto-imports; those called after an
 // await run inside the app's context, which an await loses.
 import { ref, watch } from 'vue'
-import { latestOf, orThrow, pageLifetime } from '#core/api'
+import { latestOf, lifetime, orThrow, pageLifetime } from '#core/api'
 import { getAchievementStats, getGame, getUserGame } from '../api/game'
 import { carriesError } from '../utils/replyError'
 import type { AchievementStats, GameRecord, UserGameRecord } from '../types/game'
@@ -34,7 +34,7 @@ export function useGamePage() {
   const loads = latestOf(pageLifetime())
 
   async function load(id: string) {
-    const own = loads()
+    let own = loads()
 
     loading.value = true
     try {
@@ -44,6 +44,9 @@ export function useGamePage() {
     } catch (error) {
       console.error(error)
       inApp(() => showError({ statusCode: 404, statusMessage: 'Игра не найдена' }))
+      // The error page takes this page's place: the remaining reads still go
+      // out (the account read's 401 still ends a refused session).
+      own = lifetime()
     }
 
     try {

@@ -46,13 +46,16 @@ export function useGameAchievements() {
     const opening = openings()
     shown.value = game.id
     loading.value = true
-    const platform = await opening.keep(() => getPlatformAchievements(game.id))
-    if (!platform.kept) return // a later opening owns the lists
-    const combined = await opening.keep(() => getCombinedAchievements(game.id))
-    if (!combined.kept) return
-    platformList.value = platform.value.ok ? asList(platform.value.data) : []
-    combinedList.value = combined.value.ok ? asList(combined.value.data) : []
-    failed.value = !platform.value.ok || !combined.value.ok
+    // Both loads go out whatever happens meanwhile; only their answers may come too late.
+    const answer = await opening.keep(async () => {
+      const platform = await getPlatformAchievements(game.id)
+      return { platform, combined: await getCombinedAchievements(game.id) }
+    })
+    if (!answer.kept) return // a later opening owns the lists
+    const { platform, combined } = answer.value
+    platformList.value = platform.ok ? asList(platform.data) : []
+    combinedList.value = combined.ok ? asList(combined.data) : []
+    failed.value = !platform.ok || !combined.ok
     listsOf.value = game.id
     loading.value = false
   }
