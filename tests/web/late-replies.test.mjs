@@ -44,17 +44,26 @@ function requestEnd(page, path, query = '') {
 // (its parse, its next task) has been done by then.
 const pageTurns = page => page.evaluate(() => new Promise(resolve => setTimeout(() => setTimeout(resolve, 0), 0)))
 
-test('a library read of an account that signed out never reaches the next account', async () => {
-  const LIBRARY = '/api/account/user-games/'
-  await hold(LIBRARY)
-  const page = await signedIn('/user/library')
-  await until(() => suite.sent('GET', LIBRARY).length === 1, 'the library read')
-  const ended = requestEnd(page, LIBRARY)
-  await page.locator('[data-testid="left-bar"]').getByText('Выход').click()
-  await waitForPath(page, '/account/auth')
-  await release(LIBRARY)
+// Opens the address with its read held, lets the player go on (`leave`)
+// before the read answers, then lets the answer go and gives the page its turns.
+async function answerAfter(address, read, leave) {
+  await hold(read)
+  const page = await signedIn(address)
+  await until(() => suite.sent('GET', read).length === 1, `the read of ${address}`)
+  const ended = requestEnd(page, read)
+  await leave(page)
+  await release(read)
   await ended
   await pageTurns(page)
+  return page
+}
+
+test('a library read of an account that signed out never reaches the next account', async () => {
+  const LIBRARY = '/api/account/user-games/'
+  const page = await answerAfter('/user/library', LIBRARY, async (library) => {
+    await library.locator('[data-testid="left-bar"]').getByText('Выход').click()
+    await waitForPath(library, '/account/auth')
+  })
   assert.ok(!(await page.evaluate(() => JSON.stringify(localStorage))).includes('Каменный берег'), 'the first account\'s games stay out of storage')
 
   // The second account signs in on the same window.
@@ -71,16 +80,10 @@ test('a library read of an account that signed out never reaches the next accoun
 })
 
 test('an achievements list that answers after the player left moves nobody to its platform', async () => {
-  const LIST = '/api/game/public/7/achievements/'
-  await hold(LIST)
-  const page = await signedIn('/games/7/achivements')
-  await until(() => suite.sent('GET', LIST).length === 1, 'the list read')
-  const ended = requestEnd(page, LIST)
-  await go(page, '/games')
-  await waitForPath(page, '/games')
-  await release(LIST)
-  await ended
-  await pageTurns(page)
+  const page = await answerAfter('/games/7/achivements', '/api/game/public/7/achievements/', async (list) => {
+    await go(list, '/games')
+    await waitForPath(list, '/games')
+  })
   // A move the answer started would still be fetching its page.
   await page.waitForLoadState('networkidle')
   assert.equal(await page.evaluate(() => location.pathname), '/games')
@@ -94,16 +97,11 @@ test('a game or gamer read that fails after the player left puts no error page o
   ]
   for (const [address, read, status, text] of cases) {
     await suite.fixture.control('reset')
-    await hold(read)
     await suite.fixture.control('fail', { path: read, status })
-    const page = await signedIn(address)
-    await until(() => suite.sent('GET', read).length === 1, `the read of ${address}`)
-    const ended = requestEnd(page, read)
-    await go(page, '/user/dashboard')
-    await page.locator('[data-testid="dashboard"]').waitFor()
-    await release(read)
-    await ended
-    await pageTurns(page)
+    const page = await answerAfter(address, read, async (shown) => {
+      await go(shown, '/user/dashboard')
+      await shown.locator('[data-testid="dashboard"]').waitFor()
+    })
     assert.equal(await page.locator('.error-page').count(), 0, `${address} ${status}`)
     assert.equal(await page.getByText(text).count(), 0, `${address} ${status}`)
     assert.equal(await page.evaluate(() => location.pathname), '/user/dashboard')
