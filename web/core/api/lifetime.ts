@@ -153,10 +153,7 @@ onSessionEnd(endCurrentSession)
 export function sessionLifetime(): Lifetime {
   const token = heldToken()
   if (session && (session.token !== token || session.span.ended)) endCurrentSession()
-  if (!session) {
-    const own = { token, span: new Span(() => heldToken() === token) }
-    session = own
-  }
+  session ??= { token, span: new Span(() => heldToken() === token) }
   return session.span
 }
 
