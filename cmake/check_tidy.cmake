@@ -1,5 +1,6 @@
 # Fails when clang-tidy, with the .clang-tidy at the top of the tree, finds
-# anything in a file of src/ (a header counts where a source includes it).
+# anything in a file of src/ but its unit tests (a header counts where a
+# source includes it).
 #   cmake -DSOURCE_DIR=<folder holding src/> -DDATABASE=<compile_commands.json>
 #         -DRUN_CLANG_TIDY=<run-clang-tidy> -DCLANG_TIDY=<clang-tidy>
 #         -DWORK_DIR=<scratch folder> [-DJOBS=<n>] -P check_tidy.cmake
@@ -26,7 +27,13 @@ if(_count GREATER 0)
     string(JSON _entry GET "${_database}" ${_index})
     string(JSON _file GET "${_entry}" file)
     string(FIND "${_file}" "${SOURCE_DIR}/src/" _at)
+    # Unit tests are left to the compiler's warnings: each reads the test
+    # framework's headers, which made them most of the check's time.
     if(NOT _at EQUAL 0 OR NOT _file MATCHES "\\.(cpp|c)$")
+      continue()
+    endif()
+    file(RELATIVE_PATH _relative "${SOURCE_DIR}/src" "${_file}")
+    if(_relative MATCHES "(^|/)tests/")
       continue()
     endif()
     string(MAKE_C_IDENTIFIER "${_file}" _key)

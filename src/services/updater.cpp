@@ -311,8 +311,12 @@ using Command = void (*)(State&, host::App&, const Page&, host::Invocation);
 // page is read here, as the call arrives: the one that made it.
 host::CommandHandler on_worker(std::shared_ptr<State> state, Command command) {
     return [state, command](host::App& app, host::Invocation call) {
-        update::run_on_worker([state, command, app = &app, page = app.resources().current(call.webview_label),
-                               call = std::move(call)]() mutable { command(*state, *app, page, std::move(call)); });
+        // Read before the call moves into the closure: the order in which a
+        // closure's captures are made is not given.
+        Page page = app.resources().current(call.webview_label);
+        update::run_on_worker([state, command, app = &app, page = std::move(page), call = std::move(call)]() mutable {
+            command(*state, *app, page, std::move(call));
+        });
     };
 }
 
