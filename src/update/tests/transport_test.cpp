@@ -237,7 +237,9 @@ TEST(Transport, ATricklingManifestIsCutAtTheCheckDeadline) {
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.error().find("(" + server.url("/latest.json") + ")"), std::string::npos) << result.error();
-    EXPECT_GE(took, 1500ms);
+    // libcurl keeps its timers in whole milliseconds and may fire within the
+    // last one: the cut is at the deadline, give or take that millisecond.
+    EXPECT_GE(took, 1499ms);
     EXPECT_LT(took, 5s);
 }
 
