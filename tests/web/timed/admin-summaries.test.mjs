@@ -1,7 +1,7 @@
 // Timed group: these measure main-thread time and how soon the page answers
 // a key, so they run alone after the parallel page tests. The moderator's
 // parsing summary and scheduled jobs in Chromium with 10,000 and 50,000
-// entries: a first batch of cards, the sidebar answering at once, the next
+// entries: a first batch of cards, keys answered at once, the next
 // cards as the page is scrolled, and the parts after the list still there.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
@@ -40,20 +40,23 @@ for (const { name, path, read, card, reply, after } of PAGES) {
       // The integrations page first, so that the trace holds this page's own work.
       await suite.open(page, '/user/admin/tokens', { token: suite.fixture.state.tokens.staff })
       await page.locator(GROUP).first().waitFor()
-      let answer = 0
+      const answers = []
       const measured = await traceLongestTask(suite.world.browser, page, async () => {
         await page.evaluate(([r, p]) => eval(r).push(p), [router, path])
+        // A key pressed as the reply leaves the fixture, then the sidebar once the cards show.
+        await until(() => suite.sent('GET', `/api/admin/${read}`).length === 1, 'the read', 30_000)
+        answers.push(await keyAnswer(page, 'a', () => true))
         await page.waitForFunction(s => document.querySelector(s), card, { timeout: 180_000, polling: 50 })
         await focusOn(page, GROUP)
-        answer = await keyAnswer(page, 'Enter', s => document.querySelector(s)?.getAttribute('aria-expanded') === 'true', GROUP)
+        answers.push(await keyAnswer(page, 'Enter', s => document.querySelector(s)?.getAttribute('aria-expanded') === 'true', GROUP))
       })
       console.log(describeLongestTask(`${label} ${name}`, measured))
-      console.log(`==> ${label} ${name}: the sidebar answered after ${answer} ms`)
+      console.log(`==> ${label} ${name}: a key answered after ${answers[0]} ms, the sidebar after ${answers[1]} ms`)
 
       const drawn = await page.locator(card).count()
       assert.ok(drawn >= 50 && drawn <= 200, `${drawn} cards drawn`)
       assert.equal(await page.locator(after).count(), 1)
-      assert.ok(answer < taskBound(200), `answered after ${answer} ms`)
+      for (const answer of answers) assert.ok(answer < taskBound(200), `answered after ${answer} ms`)
       assert.ok(measured.longestThread < taskBound(200), `longest task's thread time ${measured.longestThread} ms`)
 
       await page.locator(card).last().scrollIntoViewIfNeeded()

@@ -58,8 +58,8 @@ const CASES = [
       await page.locator(CATALOGUE_SEARCH).waitFor()
       await focusOn(page, CATALOGUE_SEARCH)
       for (const letter of 'ab') answers.push(await typingAnswer(page, CATALOGUE_SEARCH, letter))
-      await shows(page, '[data-testid=catalogue-results] [data-testid=catalogue-card]')
-      // One more letter: a new search, answered while the last hits are shown.
+      // One more letter as the hits leave the fixture: a new search, typed while they go in.
+      await until(() => suite.sent('GET', '/api/groups-game-search').length === 1, 'the search', 30_000)
       answers.push(await typingAnswer(page, CATALOGUE_SEARCH, 'c'))
       await until(() => suite.sent('GET', '/api/groups-game-search').length === 2, 'the second search', 30_000)
       await shows(page, '[data-testid=catalogue-results] [data-testid=catalogue-card]')

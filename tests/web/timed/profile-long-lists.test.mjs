@@ -38,8 +38,9 @@ for (const [count, label] of SIZES) {
     const answers = []
     const measured = await traceLongestTask(suite.world.browser, page, async () => {
       await go(page, '/user/profile?tab=notifications')
-      await page.waitForFunction(() => document.querySelector('[data-testid=notification-settings] .notif-type'), null, { timeout: 180_000, polling: 50 })
+      await until(() => suite.sent('GET', '/api/notifications/settings/').length === 1, 'the settings read', 30_000)
       answers.push(...await typeThree(page))
+      await page.waitForFunction(() => document.querySelector('[data-testid=notification-settings] .notif-type'), null, { timeout: 180_000, polling: 50 })
       // The first type's in-app switch, moved by the keyboard.
       await focusOn(page, '#pref-type_0-in_app')
       answers.push(await keyAnswer(page, ' ', () => document.querySelector('#pref-type_0-in_app').checked))

@@ -52,6 +52,10 @@ const withKept = (list: readonly ChatMessage[], added: readonly ChatMessage[]) =
   return merged.length > KEPT_MESSAGES ? merged.slice(merged.length - KEPT_MESSAGES) : merged
 }
 
+// What changes whenever messages are added: the count, and once the pane is
+// full the oldest and newest it keeps.
+const extentOf = (list: readonly ChatMessage[]) => `${list.length} ${String(list[0]?.id)} ${String(list.at(-1)?.id)}`
+
 /** Runs `run` at the next frame of the screen, or after the fallback if none comes; returns the cancel. */
 function onNextFrame(run: () => void): () => void {
   let frame = 0
@@ -235,7 +239,7 @@ function createConversationView(threadParam: unknown) {
       const element = pane.value
       const atEnd = follow || !element || distanceFromEnd(element) <= AT_END_PX
       const merged = withKept(messages.value, newestMessages(reply.data, PAGE_SIZE))
-      if (merged.length !== messages.value.length) keepPlaceOnce = !atEnd
+      if (extentOf(merged) !== extentOf(messages.value)) keepPlaceOnce = !atEnd
       messages.value = merged
       if (firstScrollDone.value) markAllSeen()
     }
@@ -340,7 +344,7 @@ function createConversationView(threadParam: unknown) {
     }
   }
 
-  watch(() => messages.value.length, () => {
+  watch(() => extentOf(messages.value), () => {
     const keepPlace = keepPlaceOnce
     keepPlaceOnce = false
     void nextTick(() => {
