@@ -78,3 +78,25 @@ export const focusOn = (page, selector) => page.evaluate(s => document.querySele
 // A letter typed into the field that holds the focus, and its answer time.
 export const typingAnswer = (page, selector, letter) =>
   keyAnswer(page, letter, ([s, l]) => document.querySelector(s).value.endsWith(l), [selector, letter])
+
+// Keys pressed one after another while `work` runs (a modifier, which types
+// nothing), each timed as `keyAnswer` does: the longest of them is how long
+// the page stayed deaf to the user while it took in a reply.
+export async function answersDuring(page, work) {
+  let done = false
+  const answers = []
+  const pressing = (async () => {
+    while (!done) {
+      const asked = Date.now()
+      await page.keyboard.press('Shift')
+      answers.push(Date.now() - asked)
+    }
+  })()
+  try {
+    await work()
+  } finally {
+    done = true
+    await pressing
+  }
+  return answers
+}

@@ -6,7 +6,7 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite, until } from '../lib/suite.mjs'
-import { traceLongestTask, describeLongestTask, taskBound, focusOn, keyAnswer } from '../lib/trace.mjs'
+import { traceLongestTask, describeLongestTask, taskBound, focusOn, keyAnswer, answersDuring } from '../lib/trace.mjs'
 
 const suite = pageSuite()
 const router = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties.$router'
@@ -43,15 +43,14 @@ for (const { name, path, read, card, reply, after } of PAGES) {
       const answers = []
       const measured = await traceLongestTask(suite.world.browser, page, async () => {
         await page.evaluate(([r, p]) => eval(r).push(p), [router, path])
-        // A key pressed as the reply leaves the fixture, then the sidebar once the cards show.
+        // Keys pressed from the moment the reply leaves the fixture until the cards show, then the sidebar.
         await until(() => suite.sent('GET', `/api/admin/${read}`).length === 1, 'the read', 30_000)
-        answers.push(await keyAnswer(page, 'a', () => true))
-        await page.waitForFunction(s => document.querySelector(s), card, { timeout: 180_000, polling: 50 })
+        answers.push(...await answersDuring(page, () => page.waitForFunction(s => document.querySelector(s), card, { timeout: 180_000, polling: 50 })))
         await focusOn(page, GROUP)
         answers.push(await keyAnswer(page, 'Enter', s => document.querySelector(s)?.getAttribute('aria-expanded') === 'true', GROUP))
       })
       console.log(describeLongestTask(`${label} ${name}`, measured))
-      console.log(`==> ${label} ${name}: a key answered after ${answers[0]} ms, the sidebar after ${answers[1]} ms`)
+      console.log(`==> ${label} ${name}: keys answered after ${Math.max(...answers.slice(0, -1))} ms at the most while the reply went in, the sidebar after ${answers.at(-1)} ms`)
 
       const drawn = await page.locator(card).count()
       assert.ok(drawn >= 50 && drawn <= 200, `${drawn} cards drawn`)

@@ -6,7 +6,7 @@
 import { test, afterEach } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite, until } from '../lib/suite.mjs'
-import { traceLongestTask, describeLongestTask, taskBound, focusOn, typingAnswer } from '../lib/trace.mjs'
+import { traceLongestTask, describeLongestTask, taskBound, focusOn, typingAnswer, answersDuring } from '../lib/trace.mjs'
 import { direct, fromFriend, newMessage, minutesAgo, bubbles, shownIds, conversationWorld } from '../lib/conversation.mjs'
 
 const suite = pageSuite()
@@ -35,12 +35,12 @@ for (const [count, label] of [[2000, '2,000'], [5000, '5,000']]) {
       await suite.fixture.control('chat-push', { frames })
       const sent = Date.now()
       for (const letter of 'abc') answers.push(await typingAnswer(page, INPUT, letter))
-      await page.waitForFunction(id => document.querySelector(`[data-testid=message-row][data-message-id="${id}"]`), newest,
-        { timeout: 180_000, polling: 50 })
+      answers.push(...await answersDuring(page, () => page.waitForFunction(id => document.querySelector(`[data-testid=message-row][data-message-id="${id}"]`),
+        newest, { timeout: 180_000, polling: 50 })))
       lastShownAfter = Date.now() - sent
     })
     console.log(describeLongestTask(`${label} live messages`, measured))
-    console.log(`==> ${label} live messages: typing answered after ${answers.join(', ')} ms; the newest shown ${lastShownAfter} ms after the flood was sent`)
+    console.log(`==> ${label} live messages: typing answered after ${answers.slice(0, 3).join(', ')} ms, keys after ${Math.max(...answers.slice(3))} ms at the most; the newest shown ${lastShownAfter} ms after the flood was sent`)
 
     const kept = frames.slice(-KEPT).map(f => String(f.message_id))
     await until(() => marks().length >= KEPT, `${KEPT} read marks`, 30_000)

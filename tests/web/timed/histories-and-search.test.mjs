@@ -7,7 +7,7 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite, until } from '../lib/suite.mjs'
-import { traceLongestTask, describeLongestTask, taskBound, focusOn, keyAnswer, typingAnswer } from '../lib/trace.mjs'
+import { traceLongestTask, describeLongestTask, taskBound, focusOn, keyAnswer, typingAnswer, answersDuring } from '../lib/trace.mjs'
 
 const suite = pageSuite()
 const SEARCH = '[data-testid=global-search-input]'
@@ -15,6 +15,7 @@ const CATALOGUE_SEARCH = '[data-testid=catalogue-search-input]'
 const router = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties.$router'
 const go = (page, path) => page.evaluate(([r, p]) => eval(r).push(p), [router, path])
 const shows = (page, selector) => page.waitForFunction(s => document.querySelector(s)?.checkVisibility(), selector, { timeout: 180_000, polling: 50 })
+const drawn = (page, selector) => page.waitForFunction(s => document.querySelector(s), selector, { timeout: 180_000, polling: 50 })
 
 const event = i => ({
   event_type: i % 2 ? 'game_started' : 'game_finished', event_date: '2025-03-05T10:00:00Z', game_title: `Игра ${i}`,
@@ -30,6 +31,8 @@ const CASES = [
     async reach(page, answers) {
       await go(page, '/user/gamerCard')
       await until(() => suite.sent('GET', '/api/account/my-game-history/').length === 1, 'the history read', 30_000)
+      // The history's tab is not shown yet: its first cards are drawn all the same.
+      answers.push(...await answersDuring(page, () => drawn(page, '[data-testid=history-card]')))
       for (const letter of 'abc') answers.push(await typingAnswer(page, SEARCH, letter))
       await page.locator('.custom-tab-button[data-tab="1"]').waitFor()
       await focusOn(page, '.custom-tab-button[data-tab="1"]')
@@ -46,8 +49,8 @@ const CASES = [
     async reach(page, answers) {
       await go(page, '/gamers/Alpha')
       await until(() => suite.sent('GET', '/api/gamer/Alpha/my-game-history/').length === 1, 'the history read', 30_000)
+      answers.push(...await answersDuring(page, () => shows(page, '[data-testid=history-card]')))
       for (const letter of 'abc') answers.push(await typingAnswer(page, SEARCH, letter))
-      await shows(page, '[data-testid=history-card]')
     },
   },
   {
@@ -58,8 +61,9 @@ const CASES = [
       await page.locator(CATALOGUE_SEARCH).waitFor()
       await focusOn(page, CATALOGUE_SEARCH)
       for (const letter of 'ab') answers.push(await typingAnswer(page, CATALOGUE_SEARCH, letter))
-      // One more letter as the hits leave the fixture: a new search, typed while they go in.
       await until(() => suite.sent('GET', '/api/groups-game-search').length === 1, 'the search', 30_000)
+      answers.push(...await answersDuring(page, () => shows(page, '[data-testid=catalogue-results] [data-testid=catalogue-card]')))
+      // One more letter: a new search, and its hits in place of the last ones.
       answers.push(await typingAnswer(page, CATALOGUE_SEARCH, 'c'))
       await until(() => suite.sent('GET', '/api/groups-game-search').length === 2, 'the second search', 30_000)
       await shows(page, '[data-testid=catalogue-results] [data-testid=catalogue-card]')
@@ -79,7 +83,7 @@ for (const { name, card, set, reach } of CASES) {
       const answers = []
       const measured = await traceLongestTask(suite.world.browser, page, () => reach(page, answers))
       console.log(describeLongestTask(`${label} ${name}`, measured))
-      console.log(`==> ${label} ${name}: answered after ${answers.join(', ')} ms`)
+      console.log(`==> ${label} ${name}: keys and typing answered after ${Math.max(...answers)} ms at the most`)
 
       const drawn = await page.locator(card).count()
       assert.ok(drawn >= 50 && drawn <= 200, `${drawn} drawn`)

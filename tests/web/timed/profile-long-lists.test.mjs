@@ -6,7 +6,7 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite, until } from '../lib/suite.mjs'
-import { traceLongestTask, describeLongestTask, taskBound, focusOn, keyAnswer, typingAnswer } from '../lib/trace.mjs'
+import { traceLongestTask, describeLongestTask, taskBound, focusOn, keyAnswer, typingAnswer, answersDuring } from '../lib/trace.mjs'
 
 const suite = pageSuite()
 const SEARCH = '[data-testid=global-search-input]'
@@ -39,8 +39,9 @@ for (const [count, label] of SIZES) {
     const measured = await traceLongestTask(suite.world.browser, page, async () => {
       await go(page, '/user/profile?tab=notifications')
       await until(() => suite.sent('GET', '/api/notifications/settings/').length === 1, 'the settings read', 30_000)
+      answers.push(...await answersDuring(page, () => page.waitForFunction(() => document.querySelector('[data-testid=notification-settings] .notif-type'),
+        null, { timeout: 180_000, polling: 50 })))
       answers.push(...await typeThree(page))
-      await page.waitForFunction(() => document.querySelector('[data-testid=notification-settings] .notif-type'), null, { timeout: 180_000, polling: 50 })
       // The first type's in-app switch, moved by the keyboard.
       await focusOn(page, '#pref-type_0-in_app')
       answers.push(await keyAnswer(page, ' ', () => document.querySelector('#pref-type_0-in_app').checked))
@@ -48,7 +49,7 @@ for (const [count, label] of SIZES) {
       await page.waitForFunction(() => document.querySelector('.p-toast-message'), null, { timeout: 60_000 })
     })
     console.log(describeLongestTask(`${label} notification types`, measured))
-    console.log(`==> ${label} notification types: typing and the switch answered after ${answers.join(', ')} ms`)
+    console.log(`==> ${label} notification types: keys answered after ${Math.max(...answers.slice(0, -4))} ms at the most while the reply went in, typing and the switch after ${answers.slice(-4).join(', ')} ms`)
 
     const drawn = await page.locator('.notif-type').count()
     assert.ok(drawn >= 20 && drawn <= 100, `${drawn} types drawn`)
@@ -78,12 +79,12 @@ for (const [count, label] of SIZES) {
       await until(() => suite.sent('PATCH', '/api/account/my-referals/').length === 1, 'the referral read', 30_000)
       answers.push(...await typeThree(page))
       await focusOn(page, '.custom-tab-button[data-tab="referral"]')
-      answers.push(await keyAnswer(page, 'Enter', () => document.querySelector('[data-testid=referral-table] tbody tr td'), null))
-      await page.waitForFunction(() => document.querySelector('[data-testid=referral-table] tbody tr')?.textContent.includes('ref0.'),
-        null, { timeout: 180_000, polling: 50 })
+      answers.push(await keyAnswer(page, 'Enter', () => document.querySelector('[data-testid=profile-panel-referral]')?.checkVisibility()))
+      answers.push(...await answersDuring(page, () => page.waitForFunction(() => document.querySelector('[data-testid=referral-table] tbody tr')
+        ?.textContent.includes('ref0.'), null, { timeout: 180_000, polling: 50 })))
     })
     console.log(describeLongestTask(`${label} referrals`, measured))
-    console.log(`==> ${label} referrals: typing and the tab answered after ${answers.join(', ')} ms`)
+    console.log(`==> ${label} referrals: typing and the tab answered after ${answers.slice(0, 4).join(', ')} ms, keys while the table came after ${Math.max(...answers.slice(4))} ms at the most`)
 
     const table = page.locator('[data-testid=referral-table]')
     assert.equal(await table.getAttribute('data-virtual'), 'true')

@@ -38,14 +38,18 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     timer = null
   }
 
-  // Server data goes in as new records: putting it there is no change of the user's.
-  const recordsOf = (raw: unknown[]) => raw.map(entry => reportingChanges(normalizePreference(entry), noteChange))
   const savedOf = (list: readonly NotificationPreference[]) => list.map(toSaveItem)
+  // Server data goes in as new records, the state the server holds: putting
+  // it there is no change of the user's.
+  function takeRecords(raw: unknown[]) {
+    const records = raw.map(normalizePreference)
+    saved = savedOf(records)
+    preferences.value = records.map(record => reportingChanges(record, noteChange))
+  }
 
   function applyNotificationSettings(reply: NotificationSettingsReply) {
     channels.value = readChannels(reply.channels)
-    preferences.value = recordsOf(Array.isArray(reply.preferences) ? reply.preferences : [])
-    saved = savedOf(preferences.value)
+    takeRecords(Array.isArray(reply.preferences) ? reply.preferences : [])
   }
 
   async function loadNotificationSettings() {
@@ -77,14 +81,16 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     saving.value = true
     errorText.value = ''
     changedDuringSave = false
-    const reply = await sendNotificationPreferences(preferences.value.map(toSaveItem))
+    const sent = preferences.value.map(toSaveItem)
+    const reply = await sendNotificationPreferences(sent)
     if (reply.ok) {
       if (Array.isArray(reply.data)) {
         // The stored state; a change made meanwhile stays on screen and goes next.
-        if (changedDuringSave) saved = reply.data.map(entry => toSaveItem(normalizePreference(entry)))
-        else preferences.value = recordsOf(reply.data)
+        if (changedDuringSave) saved = savedOf(reply.data.map(normalizePreference))
+        else takeRecords(reply.data)
       }
-      if (!changedDuringSave || !Array.isArray(reply.data)) saved = savedOf(preferences.value)
+      // Without a list the server holds what was sent, not what is on screen now.
+      else saved = sent
       notify({ severity: 'success', summary: 'Сохранено', detail: 'Настройки уведомлений обновлены', life: 1800 })
     } else {
       console.error('Не удалось сохранить настройки уведомлений', reply.message)
