@@ -54,8 +54,11 @@ function savePreferences(state, body) {
   const { save } = state.notifications
   if (save.mode === 'reject') return [400, save.errors === undefined ? { detail: 'rejected' } : { errors: save.errors }]
   if (!Array.isArray(body)) return [400, { detail: 'a list is expected' }]
+  // By code, once: a list of tens of thousands of types is saved whole.
+  const byCode = new Map()
+  for (const p of state.notifications.preferences) if (!byCode.has(p.code)) byCode.set(p.code, p)
   for (const item of body) {
-    const stored = state.notifications.preferences.find(p => p.code === item?.code)
+    const stored = byCode.get(item?.code)
     if (!stored) continue
     for (const channel of CHANNELS) if (typeof item[channel] === 'boolean') stored[channel] = item[channel]
     if (typeof item.digest_mode === 'string') stored.digest_mode = item.digest_mode

@@ -59,3 +59,44 @@ export async function traceListAndSearch(world, page, { path, selector, total, p
     await rows(matching)
   })
 }
+
+// How long the page takes to answer one key press, in milliseconds: the
+// driver's press returns once the page has handled the key, so the time is
+// the page's, not a search for the control or a script run behind its other
+// tasks. The control must hold the focus already (`focusOn`); `shows` is
+// then checked in the page, untimed.
+export async function keyAnswer(page, key, shows, arg) {
+  const asked = Date.now()
+  await page.keyboard.press(key)
+  const answered = Date.now() - asked
+  await page.waitForFunction(shows, arg, { timeout: 120000, polling: 50 })
+  return answered
+}
+
+export const focusOn = (page, selector) => page.evaluate(s => document.querySelector(s).focus(), selector)
+
+// A letter typed into the field that holds the focus, and its answer time.
+export const typingAnswer = (page, selector, letter) =>
+  keyAnswer(page, letter, ([s, l]) => document.querySelector(s).value.endsWith(l), [selector, letter])
+
+// Keys pressed one after another while `work` runs (a modifier, which types
+// nothing), each timed as `keyAnswer` does: the longest of them is how long
+// the page stayed deaf to the user while it took in a reply.
+export async function answersDuring(page, work) {
+  let done = false
+  const answers = []
+  const pressing = (async () => {
+    while (!done) {
+      const asked = Date.now()
+      await page.keyboard.press('Shift')
+      answers.push(Date.now() - asked)
+    }
+  })()
+  try {
+    await work()
+  } finally {
+    done = true
+    await pressing
+  }
+  return answers
+}

@@ -41,17 +41,18 @@ test('a reply of 2,000 unread messages where 50 were asked: the newest 50 listed
   assert.ok(measured.longestThread < 1000, `longest task's thread time ${measured.longestThread} ms`)
 })
 
-test('500 live messages within one second: all listed once, in order, the longest main-thread task printed', async () => {
+test('500 live messages within one second: the newest 50 listed once, in order, the longest main-thread task printed', async () => {
   const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: [fromFriend(1, at(0, 0, 1), { is_read_by_me: true })] } } })
   await socketOpen()
   const start = Date.now()
   const frames = Array.from({ length: 500 }, (_, i) => newMessage(1000 + i, { timestamp: new Date(start + i).toISOString() }))
   const measured = await traceLongestTask(world.browser, page, async () => {
     await world.fixture.control('chat-push', { frames, spacingMs: 2 })
-    await waitFor(async () => (await bubbles(page).count()) === 501, 20_000)
+    await waitFor(async () => (await shownIds(page)).at(-1) === String(frames.at(-1).message_id), 20_000)
   })
   console.log(describeLongestTask('500 live messages', measured))
+  // The pane keeps as many as a conversation shows when opened.
   const ids = await shownIds(page)
-  assert.deepEqual(ids, ['1', ...frames.map(f => String(f.message_id))])
+  assert.deepEqual(ids, frames.slice(-50).map(f => String(f.message_id)))
   assert.ok(measured.longestThread < 1000, `longest task's thread time ${measured.longestThread} ms`)
 })

@@ -3,7 +3,7 @@
 // to a load that a later one replaced (a switch flipped during a slow page)
 // is dropped, and the loading marks belong to the latest load alone. The list
 // on screen therefore always belongs to the switch's current setting.
-import { computed, ref, watch } from 'vue'
+import { computed, ref, shallowRef, watch } from 'vue'
 import { useApi } from '#core/composables/useApi'
 import type { HistoryEvent, HistoryPage } from '../types/gamer'
 import { ownHistoryPath } from '../api/gamer'
@@ -26,7 +26,7 @@ function readPage(data: unknown, asked: number): { events: HistoryEvent[], page:
 }
 
 export function createGameHistoryPages(fetchPage: PageFetch) {
-  const events = ref<HistoryEvent[]>([])
+  const events = shallowRef<HistoryEvent[]>([])
   const loading = ref(true)
   const loadingMore = ref(false)
   const error = ref<string | null>(null)

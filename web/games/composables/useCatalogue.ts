@@ -1,7 +1,7 @@
 // The catalogue page's state: the four lists, loaded side by side, and the
 // title search, where every input sends its own request and only the answer
 // to the latest one counts.
-import { computed, reactive, ref } from 'vue'
+import { computed, reactive, ref, shallowRef } from 'vue'
 import { getCatalogueList, searchCatalogueGames } from '../api/catalogue'
 import type { CatalogueGame, CatalogueSectionKey } from '../types/catalogue'
 import { CATALOGUE_LOAD_ORDER, CATALOGUE_SECTIONS, MIN_SEARCH_LENGTH, SECTION_CARDS, catalogueList } from '../utils/catalogue'
@@ -18,7 +18,7 @@ export function useCatalogue(api: CatalogueApi = { getList: getCatalogueList, se
   const lists = reactive(perSection<CatalogueGame[]>(() => []))
   const loading = reactive(perSection(() => true))
   const searchText = ref('')
-  const results = ref<CatalogueGame[]>([])
+  const results = shallowRef<CatalogueGame[]>([])
   const searching = ref(false)
   // Bumped by every input event: an answer belongs to the text only while its number is the latest.
   let latestSearch = 0

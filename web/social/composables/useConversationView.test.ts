@@ -1,8 +1,8 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
-import { defineComponent, h, nextTick } from 'vue'
+import { defineComponent, h, nextTick, watch } from 'vue'
 import { mount } from '@vue/test-utils'
 import { signIn, stubBackend, type StubBackend } from '#core/testing'
-import { farFromEnd, threadIdOf, useConversationView, type ConversationView } from './useConversationView'
+import { KEPT_MESSAGES, farFromEnd, threadIdOf, useConversationView, type ConversationView } from './useConversationView'
 
 class FakeSocket {
   static OPEN = 1
@@ -111,5 +111,26 @@ describe('a visit', () => {
     expect(view().typingUsers.value).toEqual([])
     wrapper.unmount()
     expect(socket.readyState).toBe(3)
+  })
+
+  it('a burst of live messages goes in at once: the newest kept, in order, and one read mark each once the stream pauses', async () => {
+    const { wrapper, view } = visit('1')
+    await settle()
+    const socket = FakeSocket.all[0]
+    socket.open()
+    let redraws = 0
+    watch(view().messages, () => { redraws += 1 }, { flush: 'sync' })
+    const at = (i: number) => new Date(Date.UTC(2026, 0, 2, 10, 0, 0, i)).toISOString()
+    for (let i = 0; i < 120; i++) {
+      socket.receive({ type: 'new_message', thread_id: 1, message_id: 100 + i, sender_id: 42, content: `m${i}`, message_type: 'TEXT', timestamp: at(i) })
+    }
+    const kept = Array.from({ length: KEPT_MESSAGES }, (_, i) => 100 + 120 - KEPT_MESSAGES + i)
+    await vi.waitFor(() => expect(view().messages.value.map(m => m.id)).toEqual(kept), { timeout: 5000 })
+    expect(redraws).toBe(1)
+    const marks = () => socket.sent.filter((f): f is { type: string, message_id: number } => (f as { type?: string }).type === 'mark_read')
+      .map(f => f.message_id).filter(id => id >= 100)
+    await vi.waitFor(() => expect(marks()).toHaveLength(KEPT_MESSAGES), { timeout: 5000 })
+    expect(marks().sort((a, b) => a - b)).toEqual(kept)
+    wrapper.unmount()
   })
 })

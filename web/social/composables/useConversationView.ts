@@ -11,8 +11,8 @@ import { resolveMediaUrl } from '../utils/chatFormat'
 import { sameUser } from '../utils/socialRecords'
 import { sameThread } from '../utils/threadRecords'
 import {
-  avatarInitials, isOwnMessage, messageOfFrame, newestMessages, normalizeChatMessage, sortMessages, withMessage,
-  withMessages, withReadReceipt, withTyping, type TypingUser,
+  avatarInitials, isOwnMessage, messageOfFrame, newestMessages, newestOf, normalizeChatMessage, sortMessages,
+  withMessages, withReadReceipts, withTyping, type TypingUser,
 } from '../utils/conversation'
 import { useChatSocket, type ChatFrame } from './useChatSocket'
 import { useUserStore } from '#core/stores/user'
@@ -25,6 +25,15 @@ const AT_END_PX = 24
 const LIST_PATH = '/user/messages'
 // The one page the view asks for; a reply holding more keeps only its newest.
 const PAGE_SIZE = 50
+// The pane keeps what a conversation shows, its newest messages, as many as
+// the page it reads: a flood of live ones cannot grow it, older ones leave it.
+export const KEPT_MESSAGES = PAGE_SIZE
+// Read marks of live messages go once the stream pauses this long, for the
+// messages the pane still keeps: a burst marks no more than it leaves shown.
+const MARK_PAUSE_MS = 300
+// Where frames of the screen do not come (a window hidden in the tray draws
+// none), live messages go in after this long all the same.
+const FRAME_FALLBACK_MS = 100
 
 /** The route parameter as a thread id: a number, and 0 counts as none. */
 export function threadIdOf(param: unknown): number | null {
@@ -36,6 +45,33 @@ export function threadIdOf(param: unknown): number | null {
 type Pane = { scrollHeight: number, scrollTop: number, clientHeight: number }
 const distanceFromEnd = (pane: Pane) => pane.scrollHeight - pane.scrollTop - pane.clientHeight
 export const farFromEnd = (pane: Pane) => distanceFromEnd(pane) > SCROLL_DOWN_AFTER_PX
+
+/** The list with messages merged in, keeping its newest `KEPT_MESSAGES`. */
+const withKept = (list: readonly ChatMessage[], added: readonly ChatMessage[]) => {
+  const merged = withMessages(list, added)
+  return merged.length > KEPT_MESSAGES ? merged.slice(merged.length - KEPT_MESSAGES) : merged
+}
+
+// What changes whenever messages are added: the count, and once the pane is
+// full the oldest and newest it keeps.
+const extentOf = (list: readonly ChatMessage[]) => `${list.length} ${String(list[0]?.id)} ${String(list.at(-1)?.id)}`
+
+/** Runs `run` at the next frame of the screen, or after the fallback if none comes; returns the cancel. */
+function onNextFrame(run: () => void): () => void {
+  let frame = 0
+  let timer: ReturnType<typeof setTimeout> | undefined
+  const cancel = () => {
+    if (frame) cancelAnimationFrame(frame)
+    clearTimeout(timer)
+  }
+  const once = () => {
+    cancel()
+    run()
+  }
+  frame = requestAnimationFrame(once)
+  timer = setTimeout(once, FRAME_FALLBACK_MS)
+  return cancel
+}
 
 function createConversationView(threadParam: unknown) {
   const chat = useChatStore()
@@ -202,8 +238,8 @@ function createConversationView(threadParam: unknown) {
       }
       const element = pane.value
       const atEnd = follow || !element || distanceFromEnd(element) <= AT_END_PX
-      const merged = withMessages(messages.value, newestMessages(reply.data, PAGE_SIZE))
-      if (merged.length !== messages.value.length) keepPlaceOnce = !atEnd
+      const merged = withKept(messages.value, newestMessages(reply.data, PAGE_SIZE))
+      if (extentOf(merged) !== extentOf(messages.value)) keepPlaceOnce = !atEnd
       messages.value = merged
       if (firstScrollDone.value) markAllSeen()
     }
@@ -234,20 +270,60 @@ function createConversationView(threadParam: unknown) {
     }
   }
 
+  // Live frames wait for the next frame of the screen and go in together:
+  // one sort, one redraw and one scroll for all the messages of a burst.
+  let arrivals: ChatMessage[] = []
+  let receipts: unknown[] = []
+  let lastArrival: ChatMessage | null = null
+  let cancelFrame: (() => void) | null = null
+  let markTimer: ReturnType<typeof setTimeout> | null = null
+
   function receiveMessage(frame: ChatFrame) {
     const message = normalizeChatMessage(messageOfFrame(frame))
-    messages.value = withMessage(messages.value, message)
+    arrivals.push(message)
+    lastArrival = message
+    // No more than the pane keeps waits, however long no frame comes.
+    if (arrivals.length > 2 * KEPT_MESSAGES) arrivals = newestOf(arrivals, KEPT_MESSAGES)
+    queueArrivals()
+  }
+
+  function receiveReceipt(messageId: unknown) {
+    receipts.push(messageId)
+    queueArrivals()
+  }
+
+  function queueArrivals() {
+    if (!cancelFrame) cancelFrame = onNextFrame(takeArrivals)
+  }
+
+  function takeArrivals() {
+    cancelFrame = null
+    if (!alive) return
+    const added = arrivals
+    arrivals = []
+    let next = added.length ? withKept(messages.value, added) : messages.value
+    if (receipts.length) next = withReadReceipts(next, receipts) as ChatMessage[]
+    receipts = []
+    messages.value = next
+    if (lastArrival) {
+      chat.upsertThread({ id: threadId as ChatId, last_message: lastArrival, last_message_at: lastArrival.timestamp, unread_count: 0 })
+      lastArrival = null
+    }
+    if (!added.length) return
     void nextTick(async () => {
       fitMessagesHeight()
       await nextTick()
       later(scrollToNewest, 0)
-      void markSeen(message)
     })
-    chat.upsertThread({ id: threadId as ChatId, last_message: message, last_message_at: message.timestamp, unread_count: 0 })
+    if (markTimer) clearTimeout(markTimer)
+    markTimer = setTimeout(() => {
+      markTimer = null
+      if (alive) markAllSeen()
+    }, MARK_PAUSE_MS)
   }
 
   function addMessage(message: ChatMessage) {
-    messages.value = withMessage(messages.value, normalizeChatMessage(message))
+    messages.value = withKept(messages.value, [normalizeChatMessage(message)])
   }
 
   function openViewer(url: string) {
@@ -264,11 +340,11 @@ function createConversationView(threadParam: unknown) {
       typingUsers.value = withTyping(typingUsers.value, frame, threadId, userId.value)
     }
     else if (frame.type === 'message_read') {
-      messages.value = withReadReceipt(messages.value, frame.message_id) as ChatMessage[]
+      receiveReceipt(frame.message_id)
     }
   }
 
-  watch(() => messages.value.length, () => {
+  watch(() => extentOf(messages.value), () => {
     const keepPlace = keepPlaceOnce
     keepPlaceOnce = false
     void nextTick(() => {
@@ -307,6 +383,9 @@ function createConversationView(threadParam: unknown) {
     alive = false
     for (const timer of timers) clearTimeout(timer)
     timers.clear()
+    cancelFrame?.()
+    cancelFrame = null
+    if (markTimer) clearTimeout(markTimer)
     window.removeEventListener('resize', fitMessagesHeight)
     viewport()?.removeEventListener('resize', fitMessagesHeight)
     viewport()?.removeEventListener('scroll', fitMessagesHeight)

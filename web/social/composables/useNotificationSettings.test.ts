@@ -112,6 +112,26 @@ describe('save', () => {
     expect(patches()).toHaveLength(2)
   })
 
+  // The server answers without a list: it holds what was sent, whatever the screen shows by then.
+  it.each([
+    ['another change', () => { panel.preferences.value[1].email = true }, [true, true]],
+    ['the sent change undone', () => { panel.preferences.value[0].email = false }, [false, false]],
+  ])('%s while a save runs goes in one more PATCH', async (_, meanwhile, second) => {
+    let answer: () => void = () => {}
+    backend.respond(() => new Promise((resolve) => { answer = () => resolve({ status: 200, body: { ok: true } }) }))
+    panel.preferences.value[0].email = true
+    await settle()
+    await vi.advanceTimersByTimeAsync(1000)
+    meanwhile()
+    await settle()
+    answer()
+    await settle()
+    await vi.advanceTimersByTimeAsync(1000)
+    await settle()
+    expect(patches()).toHaveLength(2)
+    expect((patches()[1].body as Array<{ email: boolean }>).map(i => i.email)).toEqual(second)
+  })
+
   it.each([
     [{ errors: [{}] }, 'unknown: тип — Ошибка обновления'],
     [{ detail: 'bad' }, SAVE_ERROR],

@@ -1,9 +1,11 @@
 // The notification settings panel's state: the channels, the preference list
 // and its save one second after the last change. The panel gives the toasts.
-import { nextTick, ref, watch } from 'vue'
+import { ref, shallowRef } from 'vue'
 import { getNotificationSettings, sendNotificationPreferences } from '../api/notificationSettings'
-import type { NotificationPreference, NotificationSettingsReply } from '../types/notificationSettings'
-import { defaultChannels, formatPreferenceErrors, normalizePreference, preferencesSnapshot, readChannels, toSaveItem } from '../utils/notificationSettings'
+import type { NotificationPreference, NotificationSettingsReply, PreferenceSaveItem } from '../types/notificationSettings'
+import {
+  defaultChannels, formatPreferenceErrors, holdsSaved, normalizePreference, readChannels, reportingChanges, toSaveItem,
+} from '../utils/notificationSettings'
 
 export interface SettingsToast {
   severity: 'success' | 'info' | 'warn' | 'error'
@@ -18,14 +20,16 @@ export const SAVE_ERROR = 'Не удалось сохранить настрой
 
 export function useNotificationSettings(notify: (toast: SettingsToast) => void) {
   const channels = ref(defaultChannels())
-  const preferences = ref<NotificationPreference[]>([])
+  // Each record reports its own changes (a deep watch costs seconds a change
+  // on a long list); the panel makes the records it draws reactive.
+  const preferences = shallowRef<NotificationPreference[]>([])
   const loading = ref(false)
   const saving = ref(false)
   const errorText = ref('')
-  let savedSnapshot = preferencesSnapshot([])
-  // Set while server data goes into the list, so that it schedules no save.
-  let applying = false
+  // What the server holds, as the last load or save left it.
+  let saved: PreferenceSaveItem[] = []
   let changedDuringSave = false
+  let checkQueued = false
   let timer: ReturnType<typeof setTimeout> | null = null
   let disposed = false
 
@@ -34,19 +38,18 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     timer = null
   }
 
-  async function replaceList(raw: unknown[]) {
-    applying = true
-    preferences.value = raw.map(normalizePreference)
-    await nextTick()
-    applying = false
+  const savedOf = (list: readonly NotificationPreference[]) => list.map(toSaveItem)
+  // Server data goes in as new records, the state the server holds: putting
+  // it there is no change of the user's.
+  function takeRecords(raw: unknown[]) {
+    const records = raw.map(normalizePreference)
+    saved = savedOf(records)
+    preferences.value = records.map(record => reportingChanges(record, noteChange))
   }
 
-  async function applyNotificationSettings(reply: NotificationSettingsReply) {
+  function applyNotificationSettings(reply: NotificationSettingsReply) {
     channels.value = readChannels(reply.channels)
-    const list = Array.isArray(reply.preferences) ? reply.preferences : []
-    const done = replaceList(list)
-    savedSnapshot = preferencesSnapshot(preferences.value)
-    await done
+    takeRecords(Array.isArray(reply.preferences) ? reply.preferences : [])
   }
 
   async function loadNotificationSettings() {
@@ -55,7 +58,7 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     const reply = await getNotificationSettings()
     if (reply.ok) {
       const body = reply.data && typeof reply.data === 'object' ? reply.data : {}
-      await applyNotificationSettings(body)
+      applyNotificationSettings(body)
     } else {
       console.error('Не удалось загрузить настройки уведомлений', reply.message)
       errorText.value = LOAD_ERROR
@@ -64,11 +67,11 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
   }
 
   function schedulePreferencesSave() {
-    if (applying || disposed) return
+    if (disposed) return
     cancelTimer()
     timer = setTimeout(() => {
       timer = null
-      if (preferencesSnapshot(preferences.value) !== savedSnapshot) void saveNotificationPreferences()
+      if (!holdsSaved(preferences.value, saved)) void saveNotificationPreferences()
     }, SAVE_DELAY_MS)
   }
 
@@ -78,14 +81,16 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     saving.value = true
     errorText.value = ''
     changedDuringSave = false
-    const reply = await sendNotificationPreferences(preferences.value.map(toSaveItem))
+    const sent = preferences.value.map(toSaveItem)
+    const reply = await sendNotificationPreferences(sent)
     if (reply.ok) {
       if (Array.isArray(reply.data)) {
         // The stored state; a change made meanwhile stays on screen and goes next.
-        if (changedDuringSave) savedSnapshot = preferencesSnapshot(reply.data.map(normalizePreference))
-        else await replaceList(reply.data)
+        if (changedDuringSave) saved = savedOf(reply.data.map(normalizePreference))
+        else takeRecords(reply.data)
       }
-      if (!changedDuringSave || !Array.isArray(reply.data)) savedSnapshot = preferencesSnapshot(preferences.value)
+      // Without a list the server holds what was sent, not what is on screen now.
+      else saved = sent
       notify({ severity: 'success', summary: 'Сохранено', detail: 'Настройки уведомлений обновлены', life: 1800 })
     } else {
       console.error('Не удалось сохранить настройки уведомлений', reply.message)
@@ -94,19 +99,24 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
       notify({ severity: 'error', summary: 'Не сохранилось', detail: errorText.value, life: 3500 })
     }
     saving.value = false
-    if (changedDuringSave && preferencesSnapshot(preferences.value) !== savedSnapshot) schedulePreferencesSave()
+    if (changedDuringSave && !holdsSaved(preferences.value, saved)) schedulePreferencesSave()
     changedDuringSave = false
   }
 
-  watch(preferences, () => {
-    if (applying) return
-    if (saving.value) {
-      changedDuringSave = true
-      return
-    }
-    if (loading.value || preferencesSnapshot(preferences.value) === savedSnapshot) return
-    schedulePreferencesSave()
-  }, { deep: true })
+  // The changes of one moment are looked at together, as a watch would.
+  function noteChange() {
+    if (checkQueued) return
+    checkQueued = true
+    queueMicrotask(() => {
+      checkQueued = false
+      if (saving.value) {
+        changedDuringSave = true
+        return
+      }
+      if (loading.value || holdsSaved(preferences.value, saved)) return
+      schedulePreferencesSave()
+    })
+  }
 
   // Leaving the page drops a change still waiting for its timer.
   function dispose() {

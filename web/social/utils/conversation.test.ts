@@ -1,8 +1,8 @@
 import { describe, it, expect } from 'vitest'
 import type { ChatMessage } from '../types/chat'
 import {
-  avatarInitials, bubbleLook, dayLabel, isOwnMessage, messageOfFrame, messagesOfReply, normalizeChatMessage, sortMessages, startsDay,
-  withMessage, withMessages, withReadReceipt, withTyping, type TypingUser,
+  avatarInitials, bubbleLook, dayLabel, isOwnMessage, messageOfFrame, messagesOfReply, newestOf, normalizeChatMessage, sortMessages, startsDay,
+  withMessage, withMessages, withReadReceipt, withReadReceipts, withTyping, type TypingUser,
 } from './conversation'
 
 const ids = (list: readonly ChatMessage[]) => list.map(m => m.id)
@@ -19,6 +19,16 @@ describe('sortMessages', () => {
     ]
     expect(ids(sortMessages(list))).toEqual(['e', 'f', 'c', 'a', 'b', 'd'])
     expect(ids(list)[0]).toBe('b') // a new list
+  })
+})
+
+describe('newestOf', () => {
+  it('the newest of a list, oldest first; a short list whole', () => {
+    const list: ChatMessage[] = [
+      { id: 3, timestamp: '2026-03-01T12:00:00Z' }, { id: 1, timestamp: '2026-03-01T10:00:00Z' }, { id: 2, timestamp: '2026-03-01T11:00:00Z' },
+    ]
+    expect(ids(newestOf(list, 2))).toEqual([2, 3])
+    expect(ids(newestOf(list, 5))).toEqual([1, 2, 3])
   })
 })
 
@@ -166,6 +176,12 @@ describe('live frames', () => {
     const list: ChatMessage[] = [{ id: 5 }, { id: 6 }]
     expect(withReadReceipt(list, '6')).toEqual([{ id: 5 }, { id: 6, is_read: true }])
     expect(withReadReceipt(list, 7)).toBe(list)
+  })
+
+  it('the read receipts of one moment turn each named message read at once; none that changes a thing keeps the list', () => {
+    const list: ChatMessage[] = [{ id: 5 }, { id: 6, is_read: true }, { id: 7 }, {}]
+    expect(withReadReceipts(list, ['5', 7, null])).toEqual([{ id: 5, is_read: true }, { id: 6, is_read: true }, { id: 7, is_read: true }, {}])
+    expect(withReadReceipts(list, [6, 8, undefined])).toBe(list)
   })
 })
 

@@ -33,8 +33,13 @@ export function messagesOfReply(reply: unknown): ChatMessage[] {
  * reply that holds more than was asked for keeps only what was asked.
  */
 export function newestMessages(reply: unknown, limit: number): ChatMessage[] {
-  const sorted = sortMessages(messagesOfReply(reply))
-  return sorted.slice(Math.max(0, sorted.length - limit)).map(normalizeChatMessage)
+  return newestOf(messagesOfReply(reply), limit).map(normalizeChatMessage)
+}
+
+/** The newest `limit` messages of a list, oldest first. */
+export function newestOf(messages: readonly ChatMessage[], limit: number): ChatMessage[] {
+  const sorted = sortMessages(messages)
+  return sorted.length > limit ? sorted.slice(sorted.length - limit) : sorted
 }
 
 // Times are read once per record: every added message sorts the whole list.
@@ -186,9 +191,17 @@ export function withTyping(list: readonly TypingUser[], frame: Record<string, un
 
 /** The list after a read receipt; the same list when no message has that id. */
 export function withReadReceipt(messages: readonly ChatMessage[], messageId: unknown): readonly ChatMessage[] {
-  const at = messages.findIndex(m => sameUser(m.id, messageId))
-  if (at < 0 || messages[at].is_read === true) return messages
-  const next = [...messages]
-  next[at] = { ...messages[at], is_read: true }
-  return next
+  return withReadReceipts(messages, [messageId])
+}
+
+/** The list after the read receipts of one moment, ids matched by their text forms; the same list when none changes it. */
+export function withReadReceipts(messages: readonly ChatMessage[], messageIds: readonly unknown[]): readonly ChatMessage[] {
+  const read = new Set(messageIds.filter(present).map(String))
+  let next: ChatMessage[] | null = null
+  messages.forEach((message, at) => {
+    if (message.is_read === true || !present(message.id) || !read.has(String(message.id))) return
+    next ??= [...messages]
+    next[at] = { ...message, is_read: true }
+  })
+  return next ?? messages
 }

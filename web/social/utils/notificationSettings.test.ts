@@ -1,6 +1,7 @@
-import { describe, it, expect } from 'vitest'
+import { describe, it, expect, vi } from 'vitest'
 import {
-  defaultChannels, formatPreferenceErrors, isPreferenceLocked, normalizePreference, preferencesSnapshot, readChannels,
+  defaultChannels, formatPreferenceErrors, holdsSaved, isPreferenceLocked, normalizePreference, preferencesSnapshot, readChannels,
+  reportingChanges, toSaveItem,
 } from './notificationSettings'
 
 describe('normalizePreference', () => {
@@ -22,6 +23,38 @@ describe('preferencesSnapshot', () => {
     expect(preferencesSnapshot([a, b])).not.toBe(preferencesSnapshot([{ ...a, email: false }, b]))
     expect(JSON.parse(preferencesSnapshot([a, b])).map((i: { code: string }) => i.code)).toEqual(['a', 'b'])
     expect(preferencesSnapshot('x')).toBe('[]')
+  })
+})
+
+describe('holdsSaved', () => {
+  const a = normalizePreference({ code: 'a', email: true })
+  const b = normalizePreference({ code: 'b', digest_mode: 'daily' })
+  const saved = [a, b].map(toSaveItem)
+  it.each([
+    ['the same list', [a, b], true],
+    ['the same items in another order', [b, a], true],
+    ['shown texts changed', [{ ...a, title: 'другое' }, b], true],
+    ['a switch moved', [{ ...a, email: false }, b], false],
+    ['a frequency changed', [a, { ...b, digest_mode: 'weekly' }], false],
+    ['a type more', [a, b, normalizePreference({ code: 'c' })], false],
+    ['a type less', [a], false],
+  ])('%s: %s', (_, list, held) => {
+    expect(holdsSaved(list, saved)).toBe(held)
+    // The comparison its snapshots make.
+    expect(preferencesSnapshot(list) === preferencesSnapshot(saved)).toBe(held)
+  })
+})
+
+describe('reportingChanges', () => {
+  it('reports each write that changes a field, not one that leaves it as it was', () => {
+    const changed = vi.fn()
+    const record = reportingChanges(normalizePreference({ code: 'a' }), changed)
+    record.email = false
+    expect(changed).not.toHaveBeenCalled()
+    record.email = true
+    record.digest_mode = 'weekly'
+    expect(changed).toHaveBeenCalledTimes(2)
+    expect(toSaveItem(record)).toMatchObject({ code: 'a', email: true, digest_mode: 'weekly' })
   })
 })
 

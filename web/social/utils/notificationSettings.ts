@@ -98,6 +98,39 @@ export function preferencesSnapshot(list: unknown): string {
   return JSON.stringify(items)
 }
 
+const SAVED_FIELDS = ['code', 'in_app', 'push_pwa', 'push_android', 'push_desktop', 'email', 'telegram', 'digest_mode'] as const
+
+/**
+ * Whether the list holds the saved items, as their snapshots compare. While
+ * the codes stand in the same places both snapshots sort alike, so the items
+ * compare place by place, without writing a long list out twice.
+ */
+export function holdsSaved(list: readonly NotificationPreference[], saved: readonly PreferenceSaveItem[]): boolean {
+  const aligned = list.length === saved.length && list.every((p, i) => p.code === saved[i].code)
+  if (!aligned) return preferencesSnapshot(list) === preferencesSnapshot(saved)
+  return list.every((p, i) => {
+    const item = toSaveItem(p)
+    return SAVED_FIELDS.every(field => item[field] === saved[i][field])
+  })
+}
+
+/**
+ * The record, reporting each write that changes one of its fields. A long
+ * list learns of a switch moved this way: a deep watch over every field of
+ * tens of thousands of records takes seconds for each change.
+ */
+export function reportingChanges<T extends object>(record: T, changed: () => void): T {
+  return new Proxy(record, {
+    set(target, key, value) {
+      const fields = target as Record<PropertyKey, unknown>
+      const before = fields[key]
+      fields[key] = value
+      if (before !== value) changed()
+      return true
+    },
+  })
+}
+
 const FIELD_LABELS: Record<string, string> = { in_app: 'Внутри Хаба', push: 'Push', email: 'Email', telegram: 'Telegram' }
 
 /** "code: channel — detail" for each entry, joined by " | "; empty for no entries. */
