@@ -82,8 +82,8 @@
 //   a watch of the token. The sign-in address is SIGN_IN_PAGE
 //   ('#core/utils/session/signIn', also exported here).
 // - Page facts (address, indexing, sitemap, left bar, private, staff) are no
-//   part of this client: each area writes them once in its pages.ts, which its
-//   plugins/pages.ts registers into '#core/utils/pageRegistry'.
+//   part of this client: each area writes them once in its pageTable.ts,
+//   which its plugins/registerPages.ts registers into '#core/utils/pageRegistry'.
 // - Tests: stubBackend() from '#core/testing' stubs fetch and the runtime
 //   settings and records every request.
 export {
