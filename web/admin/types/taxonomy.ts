@@ -1,3 +1,5 @@
+import type { ListEndpoint } from '../api/lists'
+
 // One record of a taxonomy list; each page reads some of these fields.
 export interface TaxonomyRow {
   id: number | string
@@ -17,4 +19,15 @@ export interface TaxonomyRow {
 export interface TaxonomyColumn {
   field: string
   header: string
+}
+
+// What a taxonomy page lists and how.
+export interface TaxonomyPageSettings {
+  endpoint: ListEndpoint<TaxonomyRow>
+  description: string
+  columns: TaxonomyColumn[]
+  searchPlaceholder: string
+  communityFilter: boolean
+  // The cell a page plugs in: the title with its badges, or the name with its picture.
+  cell?: 'title' | 'name'
 }

@@ -1,6 +1,6 @@
 // The moderator panel's navigation: its eight groups, which entries the
 // current address highlights, and which groups stand open.
-import { adminNavGroups, adminPageRows } from '../pageTable'
+import { adminNavGroups, adminPageRows } from './panelPages'
 
 export interface AdminNavItem {
   path: string
@@ -15,7 +15,7 @@ export interface AdminNavGroup {
   items: AdminNavItem[]
 }
 
-// The groups and entries of the panel's page table (web/admin/pageTable.ts).
+// The groups and entries of the panel's page table (panelPages.ts).
 export const adminNavigation: readonly AdminNavGroup[] = adminNavGroups.map(([key, title, glyph]) => ({
   key,
   title,
