@@ -58,8 +58,10 @@
 //   reply), never a method or address; none for a bare status or no answer, and
 //   the page then shows its own text.
 // - accessToken(): the one accessor of the token's value, for the socket
-//   clients. "Signed in?" is useAuthStore().signedIn; nothing else reads the
-//   token (the lint's token rule).
+//   clients. Whether one is held is useAuthStore().signedIn; nothing else
+//   reads the token (the lint's token rule). The other "signed in?" answers
+//   are named where they are defined: the store's isAuthenticated and
+//   viewerSignedIn ('#core/utils/session').
 // - Sockets (./socket.ts): nothing else under web/ makes a WebSocket (the lint
 //   refuses `new WebSocket` outside web/core/api/). A caller gives the address,
 //   its reconnect policy and hooks for what it logs and reads:
