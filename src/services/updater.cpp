@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <malloc.h>
+
 #include "host/arguments.hpp"
 #include "config/deployment_settings.hpp"
 #include "core/own_executable.hpp"
@@ -336,6 +338,11 @@ UpdaterDeps default_updater_deps() {
 }
 
 host::Service updater_service(UpdaterDeps deps) {
+    // Packages are held whole in memory on worker threads. glibc raises its
+    // mmap threshold after the first large block is freed, so later packages
+    // would come from the threads' arenas and stay resident after they go; a
+    // fixed threshold keeps every package in its own mapping, given back on free.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     auto state = std::make_shared<State>();
     state->deps = std::move(deps);
     host::Service service;

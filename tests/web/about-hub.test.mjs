@@ -243,3 +243,21 @@ test('hub at 768 px: a section badge under its title, a timeline status on a lin
   await page.locator('[data-testid="hub-timeline"]').scrollIntoViewIfNeeded()
   await page.screenshot({ path: join(artifacts, 'hub-players-768.png') })
 })
+
+test('hub on a phone: a quick link\'s label stands clear of its title, and its text takes the item\'s width', async () => {
+  const page = await newPage({ context: { viewport: { width: 390, height: 844 } } })
+  await hub(page, '/players')
+  const item = await page.evaluate(() => {
+    const link = [...document.querySelectorAll('.hub-quick-links__item')].find(i => i.querySelector('.hub-quick-links__badge'))
+    const badge = link.querySelector('.hub-quick-links__badge').getBoundingClientRect()
+    const range = document.createRange()
+    range.selectNodeContents(link.querySelector('h3'))
+    // Distance from the label to the nearest line of the title (below 0: over it).
+    const gap = Math.min(...[...range.getClientRects()].map(line =>
+      Math.max(badge.left - line.right, line.left - badge.right, badge.top - line.bottom, line.top - badge.bottom)))
+    const padding = parseFloat(getComputedStyle(link).paddingLeft) + parseFloat(getComputedStyle(link).paddingRight)
+    return { gap, text: Math.round(link.querySelector('.hub-quick-links__text').getBoundingClientRect().width), inner: Math.round(link.clientWidth - padding) }
+  })
+  assert.ok(item.gap >= 8, `the label stands ${item.gap} px from the title`)
+  assert.equal(item.text, item.inner)
+})

@@ -4,6 +4,7 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { open, seedSession } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
+import { misfits } from './lib/fit.mjs'
 
 let page
 const card = id => page.locator(`[data-testid="user-game-card"][data-game-id="${id}"]`)
@@ -25,6 +26,10 @@ const RECORDS = [
   base(7, { game_configs: { rating: 'rating_good' } }),
   base(8, { game_configs: null }),
   base(9, { latest_played: '1970-01-01', latest_platform: 'Epic' }),
+  // The longest lines: two ribbons over a rating, thousands of hours, a date
+  // of another year with the fresh mark, and a launch that never was.
+  base(10, { total_hours: 1234, latest_played: '2023-03-05T12:00:00Z', is_recent: true, current_status: 'Забросил', latest_platform: 'PlayStation', game_configs: { game_favorite: true, game_finish: 'finish_success', rating: 'rating_great' } }),
+  base(11, { total_hours: 999.6, latest_played: '1970-01-01', current_status: 'Не вернусь', latest_platform: 'Xbox', game_configs: { game_favorite: true, game_platinum: 'platinum_success', rating: 'rating_bad' } }),
   ...HOURS.map(([hours], i) => base(20 + i, { total_hours: hours })),
 ]
 
@@ -82,6 +87,16 @@ test('a game never launched: "нет запуска", its tooltip, and no platfo
   assert.equal(await tooltipOf(card(9).getByTestId('card-last-played')), 'Нет данных о запуске')
   assert.equal(await card(9).getByTestId('card-platform').count(), 0)
   assert.equal(await card(1).getByTestId('card-platform').count(), 1)
+})
+
+test('every card holds its lines, nothing cut or drawn over another, at every width of the window down to 1025 px and on a phone', async () => {
+  // Eight in a row make cards of 56 px at 1025 px and of 168 px at 1920 px; a
+  // phone's three in a row about 120 px.
+  for (const width of [1025, 1100, 1280, 1600, 1920, 390]) {
+    await page.setViewportSize({ width, height: 800 })
+    assert.deepEqual(await page.evaluate(misfits, { wide: width > 768, within: '[data-testid="user-game-card"]' }), [], `${width} px`)
+  }
+  await page.setViewportSize({ width: 1280, height: 800 })
 })
 
 test('the card link and the quick links', async () => {

@@ -46,12 +46,17 @@ export function pageSuite({ settings, reset = {}, servers = {}, prepare } = {}) 
     return opened
   }
 
+  // A page its test closes itself: for tests that run side by side, whose
+  // pages the one stack above cannot tell apart.
+  const ownPage = options => world.page(options)
+
   const worldView = {
     get fixture() { return world.fixture },
     get web() { return world.web },
     get browser() { return world.browser },
     get consoleLines() { return world.consoleLines },
     page,
+    ownPage,
   }
 
   before(async () => {
@@ -81,6 +86,7 @@ export function pageSuite({ settings, reset = {}, servers = {}, prepare } = {}) 
     get consoleLines() { return world.consoleLines },
     servers: Object.fromEntries(Object.keys(servers).map(name => [name, { get url() { return started[name].url } }])),
     page,
+    ownPage,
     // Opens a client address, with a stored session first where `token` is given.
     async open(page, path, { token, isAuthenticated } = {}) {
       if (token) await seedSession(page, token, isAuthenticated === undefined ? {} : { isAuthenticated })

@@ -9,8 +9,8 @@ export const ownHistoryPath = (page: number, advanced: boolean): string =>
   `my-game-history/?page=${page}&is_advanced=${advanced ? 'true' : 'false'}`
 
 // The nickname is one path segment, whatever it holds.
-export const getPublicGamer = (nickname: string): Promise<ApiResult<{ data?: PublicGamerProfile }>> =>
-  apiRequest('api', apiPath`gamers/${nickname}`, { auth: false })
+export const getPublicGamer = (nickname: string, signal?: AbortSignal): Promise<ApiResult<{ data?: PublicGamerProfile }>> =>
+  apiRequest('api', apiPath`gamers/${nickname}`, { auth: false, signal })
 
 export const getPublicHistory = (nickname: string, advanced: boolean): Promise<ApiResult<{ results?: HistoryEvent[] }>> =>
   apiRequest('api', apiPath`gamer/${nickname}/my-game-history/`, { auth: false, query: { is_advanced: advanced ? 'true' : 'false' } })

@@ -8,4 +8,5 @@ const options = { headers: { 'Content-Type': 'application/json' }, session: 'end
 export const getAccount = (): Promise<ApiResult<AccountUser>> => apiRequest<AccountUser>('account', 'user/', options)
 
 /** The whole library in the backend's order; the caller checks that it is a list. */
-export const getUserGames = (): Promise<ApiResult<UserGameRecord[] | unknown>> => apiRequest('account', 'user-games/', options)
+export const getUserGames = (signal?: AbortSignal): Promise<ApiResult<UserGameRecord[] | unknown>> =>
+  apiRequest('account', 'user-games/', { ...options, signal })

@@ -1,5 +1,6 @@
 import { describe, it, expect, vi, beforeEach } from 'vitest'
 import { nextTick } from 'vue'
+import { lifetime } from '#core/api'
 import type { UserGameRecord } from '#games'
 import { useLibrary, type LibraryCache, type LibraryPreferences } from './useLibrary'
 import { generateLibrary } from '../../../tests/fixtures/library/index.mjs'
@@ -88,5 +89,32 @@ describe('useLibrary', () => {
     await settle()
     expect(w.readLibrary).not.toHaveBeenCalled()
     expect(library.account.value).toBeNull()
+  })
+
+  it.each([
+    ['before the reply came', 'reply'],
+    ['while the reply waited for its turn to be stored', 'store'],
+  ])('a reply of a session that ended %s is never stored', async (_name, when) => {
+    const w = world()
+    const session = lifetime()
+    let answer!: (reply: unknown) => void
+    const readLibrary = vi.fn((signal?: AbortSignal) => new Promise((resolve) => {
+      answer = resolve
+      signal?.addEventListener('abort', () => resolve({ ok: false, reason: 'aborted' }))
+    }))
+    const library = useLibrary({ cache: w.cache, preferences: w.preferences, readAccount: async () => ({ ok: true, data: account }) as never, readLibrary: readLibrary as never, session: () => session })
+    await library.start()
+    await vi.waitFor(() => expect(readLibrary).toHaveBeenCalled())
+    expect(library.loading.value).toBe(true)
+    if (when === 'reply') session.end()
+    answer({ ok: true, data: generateLibrary(3) })
+    if (when === 'store') {
+      await Promise.resolve()
+      session.end()
+    }
+    await settle()
+    expect(w.cache.setLibrary).not.toHaveBeenCalled()
+    expect(w.preferences.syncFromLibrary).not.toHaveBeenCalled()
+    expect(library.loading.value).toBe(false)
   })
 })

@@ -2,7 +2,7 @@
 // cache or the backend, the filters and the batches of cards. The reads and
 // the stores come in as parameters so the rules run in unit tests alone.
 import { computed, ref, shallowRef, watch } from 'vue'
-import type { ApiResult } from '#core/api'
+import { sessionLifetime, type ApiResult, type Lifetime } from '#core/api'
 import type { AccountUser } from '#core/utils/account'
 import type { UserGameRecord } from '#games'
 import { getAccount, getUserGames } from '../api/library'
@@ -31,7 +31,9 @@ export interface LibraryDeps {
   cache: LibraryCache
   preferences: LibraryPreferences
   readAccount?: () => Promise<ApiResult<AccountUser>>
-  readLibrary?: () => Promise<ApiResult<unknown>>
+  readLibrary?: (signal?: AbortSignal) => Promise<ApiResult<unknown>>
+  // The session the library is read for; its end cancels the read.
+  session?: () => Lifetime
   now?: () => number
 }
 
@@ -39,7 +41,7 @@ const nextTask = () => new Promise<void>(resolve => { setTimeout(resolve, 0) })
 
 const idSet = (ids: readonly unknown[]) => new Set<unknown>(Array.isArray(ids) ? ids : [])
 
-export function useLibrary({ cache, preferences, readAccount = getAccount, readLibrary = getUserGames, now = Date.now }: LibraryDeps) {
+export function useLibrary({ cache, preferences, readAccount = getAccount, readLibrary = getUserGames, session = sessionLifetime, now = Date.now }: LibraryDeps) {
   const account = shallowRef<AccountUser | null>(null)
   const description = ref('')
   const platforms = shallowRef<PlatformOption[]>([])
@@ -126,10 +128,14 @@ export function useLibrary({ cache, preferences, readAccount = getAccount, readL
   async function fromServer(syncTime: string | null | undefined) {
     console.log('🔄 Загрузка библиотеки с сервера')
     loading.value = true
-    const reply = await readLibrary()
+    // The copy belongs to the account that asked: a reply that comes after
+    // its session ended is never stored, whoever signs in next. One that
+    // comes after the page was left still fills the copy.
+    const owner = session()
+    const reply = await readLibrary(owner.signal)
     loading.value = false
     if (!reply.ok) {
-      console.error('Ошибка загрузки библиотеки:', reply.message)
+      if (reply.reason !== 'aborted') console.error('Ошибка загрузки библиотеки:', reply.message)
       return
     }
     if (!Array.isArray(reply.data)) {
@@ -138,7 +144,8 @@ export function useLibrary({ cache, preferences, readAccount = getAccount, readL
     }
     // The reply was parsed in this task; storing, filtering and drawing the
     // first batch go to the next, so neither grows long with a large library.
-    await nextTask()
+    // Nothing after this runs once the session has ended.
+    await owner.run(nextTask)
     const list = reply.data as UserGameRecord[]
     cache.setLibrary(list, syncTime)
     preferences.syncFromLibrary(list)

@@ -35,6 +35,7 @@ describe('the public-page switch', () => {
     ['an earlier failure the latest mends', [[0, false], [1, true]], false, false],
     ['the latest answers first: a late earlier success changes nothing shown', [[1, true], [0, true]], false, false],
     ['the latest answers first and fails: a late earlier failure adds nothing', [[1, false], [0, false]], false, true],
+    ['the latest fails at once and a slow earlier save succeeds: the switch shows what the backend holds', [[1, false], [0, true]], true, true],
   ])('%s', async (_name, answers, shown, failed) => {
     const b = heldSaves()
     const flag = createPublicFlag(b.save)

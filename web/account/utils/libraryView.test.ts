@@ -118,6 +118,7 @@ describe('matchesProgress', () => {
   it.each<[unknown, boolean]>([
     [true, true], [1, true], ['true', true], ['True', true], ['1', true],
     [false, false], [0, false], ['', false], ['false', false], ['0', false], [null, false], [undefined, false],
+    ['no', false], ['yes', false], [2, false], [{}, false],
   ])('"Совершенные игры" takes any true value: perfect_status %j passes %s', (flag, perfect) => {
     expect(matchesProgress(record({ perfect_status: flag }), ['perfect_game'])).toBe(perfect)
   })

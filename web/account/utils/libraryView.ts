@@ -83,13 +83,14 @@ export const INITIAL_PROGRESS: readonly ProgressValue[] = [
 ]
 
 /**
- * A "Совершенная игра": any true value of the record's own `perfect_status`,
- * as backends write flags (true, 1, "true"); the texts "false" and "0" are not.
+ * A "Совершенная игра": the record's own `perfect_status` set as backends
+ * write a set flag (true, 1, or the text "true" or "1"); any other value,
+ * such as the text "no", is not.
  */
 export function isPerfectGame(record: Pick<UserGameRecord, 'perfect_status'>): boolean {
-  const flag = record.perfect_status
-  if (typeof flag === 'string') return !['', 'false', '0'].includes(flag.trim().toLowerCase())
-  return Boolean(flag)
+  const flag: unknown = record.perfect_status
+  if (typeof flag === 'string') return ['true', '1'].includes(flag.trim().toLowerCase())
+  return flag === true || flag === 1
 }
 
 const EMPTY_CONFIGS: UserGameConfigs = {}

@@ -25,6 +25,17 @@ describe('the membership line', () => {
   it('a joining month later than this one counts as this month', () => {
     expect(formatMembershipAge(new Date(2026, 7, 1).toISOString(), now)).toBe('0 месяцев')
   })
+
+  it('a bare joining date on the first of a month counts that month west of Greenwich', () => {
+    const env = (globalThis as unknown as { process: { env: Record<string, string | undefined> } }).process.env
+    const tz = env.TZ
+    env.TZ = 'America/New_York'
+    try {
+      expect(formatMembershipAge('2026-03-01', new Date(2026, 5, 15, 12))).toBe('3 месяца')
+    } finally {
+      env.TZ = tz
+    }
+  })
 })
 
 describe('the gamer id', () => {

@@ -1,7 +1,7 @@
 // Rules of the public gamer page: whose page it is, how long the player has
 // been with us, and how the record's games and levels read.
 import type { SupportPrefill } from '#core/utils/support'
-import { pluralRu } from '#core/utils/format'
+import { pluralRu, readDate } from '#core/utils/format'
 import type { PublicGamerGame, PublicGamerProfile } from '../types/gamer'
 import { present } from '#core/utils/present'
 
@@ -65,8 +65,9 @@ const MONTH = ['месяц', 'месяца', 'месяцев'] as const
  */
 export function formatMembershipAge(dateJoined: unknown, now: Date = new Date()): string {
   if (!nonEmpty(dateJoined)) return ''
-  const joined = new Date(dateJoined)
-  if (Number.isNaN(joined.getTime())) return ''
+  // A bare calendar date is that day here, not the day before west of Greenwich.
+  const joined = readDate(dateJoined)
+  if (!joined) return ''
   const months = Math.max(0, (now.getFullYear() - joined.getFullYear()) * 12 + (now.getMonth() - joined.getMonth()))
   if (months < 12) return `${months} ${pluralRu(months, MONTH)}`
   const years = Math.floor(months / 12)

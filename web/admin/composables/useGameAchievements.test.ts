@@ -86,4 +86,31 @@ describe('useGameAchievements', () => {
     expect(backend.requests.filter(r => r.path !== '/api/admin/edit-achieve/').map(gameOf)).toEqual([1, 1, 2, 2])
     expect([state.listsOf.value, state.loading.value, state.editorOpen.value, state.form.id]).toEqual([2, false, true, 20])
   })
+
+  it('a save on its way for one game neither blocks nor frees the editor of another', async () => {
+    const held: Array<() => void> = []
+    backend.respond(async (request) => {
+      if (request.path.endsWith('/edit-achieve/')) {
+        await new Promise<void>((resolve) => { held.push(resolve) })
+        return { status: 200, body: { success: true } }
+      }
+      return { status: 200, body: [] }
+    })
+    const state = useGameAchievements()
+    await state.load(game(1))
+    state.editCombined({ id: 9, title: 't' })
+    const first = state.save(game(1))
+    expect(state.saving.value).toBe(true)
+    await state.load(game(2))
+    expect(state.saving.value).toBe(false)
+    state.editCombined({ id: 20, title: 'второй' })
+    const second = state.save(game(2))
+    await vi.waitFor(() => expect(held).toHaveLength(2))
+    held[0]()
+    await first
+    expect(state.saving.value).toBe(true)
+    held[1]()
+    await second
+    expect([state.saving.value, backend.requests.filter(r => r.path.endsWith('/edit-achieve/')).length]).toEqual([false, 2])
+  })
 })

@@ -3,9 +3,11 @@
 // merged achievement.
 //
 // An opening's two loads run one after the other and are never cancelled;
-// only the latest started opening (or re-read) writes the lists, so a late
-// reply for a game no longer shown replaces nothing.
+// only the latest opening (or re-read) writes the lists, so a late reply for
+// a game no longer shown replaces nothing. Each game's save is its own: one
+// on its way for one game neither blocks nor frees another's.
 import { computed, reactive, ref, shallowRef } from 'vue'
+import { latestOf, pageLifetime } from '#core/api'
 import {
   editAchievement, getCombinedAchievements, getPlatformAchievements,
 } from '../api/gameModeration'
@@ -30,20 +32,27 @@ export function useGameAchievements() {
 
   const editorOpen = ref(false)
   const editorError = ref('')
-  const saving = ref(false)
   const form = reactive<EditorForm>(emptyEditorForm())
 
-  let latest = 0
+  const page = pageLifetime()
+  const openings = latestOf(page)
   // The game the dialog shows now: the last one asked for.
-  let shown: GameId | null = null
+  const shown = ref<GameId | null>(null)
+  // The games whose save is on its way; the editor waits only for its own game's.
+  const savingGames = reactive(new Set<GameId>())
+  const saving = computed(() => shown.value !== null && savingGames.has(shown.value))
 
   async function load(game: AdminGameRow): Promise<void> {
-    const ticket = ++latest
-    shown = game.id
+    const opening = openings()
+    shown.value = game.id
     loading.value = true
-    const platform = await getPlatformAchievements(game.id)
-    const combined = await getCombinedAchievements(game.id)
-    if (ticket !== latest) return // a later opening owns the lists
+    // Both loads go out whatever happens meanwhile; only their answers may come too late.
+    const answer = await opening.keep(async () => {
+      const platform = await getPlatformAchievements(game.id)
+      return { platform, combined: await getCombinedAchievements(game.id) }
+    })
+    if (!answer.kept) return // a later opening owns the lists
+    const { platform, combined } = answer.value
     platformList.value = platform.ok ? asList(platform.data) : []
     combinedList.value = combined.ok ? asList(combined.data) : []
     failed.value = !platform.ok || !combined.ok
@@ -75,12 +84,14 @@ export function useGameAchievements() {
   // unless the dialog has moved on to another game meanwhile: its lists and
   // editor are then that game's, and the late reply leaves them be.
   async function save(game: AdminGameRow): Promise<void> {
-    if (saving.value) return
-    saving.value = true
+    if (savingGames.has(game.id)) return
+    savingGames.add(game.id)
     let reloading = false
     try {
-      const outcome = editOutcome(await editAchievement(editBody(form)))
-      if (shown !== null && shown !== game.id) return
+      const answer = await page.keep(() => editAchievement(editBody(form)))
+      if (!answer.kept) return
+      const outcome = editOutcome(answer.value)
+      if (shown.value !== null && shown.value !== game.id) return
       if (!outcome.ok) {
         editorError.value = outcome.reason || SAVE_FAILED
         return
@@ -88,7 +99,7 @@ export function useGameAchievements() {
       editorOpen.value = false
       reloading = true
     } finally {
-      saving.value = false
+      savingGames.delete(game.id)
     }
     if (reloading) await load(game)
   }

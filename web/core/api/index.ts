@@ -57,6 +57,23 @@
 //   `message`): the backend's own words (`detail`, `error` or `message` of the
 //   reply), never a method or address; none for a bare status or no answer, and
 //   the page then shows its own text.
+// - Lifetimes (./lifetime.ts): a reply belongs to the page and the session
+//   that asked for it. A page's or store's read runs under a lifetime, which
+//   cancels it (through the signal it hands on) and never delivers its answer
+//   once it ended: the promise of run() then never settles, so nothing after
+//   the await runs. No counter, ticket or chain of a page's own.
+//
+//     const page = pageLifetime()                  // ends with the component's or composable's scope
+//     const game = await page.run(signal => getGame(id, signal))
+//     const reads = latestOf(page)                  // a newer read supersedes the older one
+//     const list = await reads().run(signal => getList(filter, signal))
+//     await sessionLifetime().run(signal => getInbox(query, signal))  // an account store's read: never
+//                                                   // writes after its session ended
+//     const answer = await sessionLifetime().keep(signal => …)  // a store action others await:
+//     if (!answer.kept) return                      // it answers, but writes nothing
+//     const saves = saveSeries(page, loaded)        // saves of one value: each sent at once,
+//     const after = await saves.save(() => send(v)) // the latest answer decides (null: nothing to change)
+//
 // - accessToken(): the one accessor of the token's value, for the socket
 //   clients. Whether one is held is useAuthStore().signedIn; nothing else
 //   reads the token (the lint's token rule). The other "signed in?" answers
@@ -97,3 +114,7 @@ export {
   createSocket, nextReconnect, socketAddress,
   type Reconnect, type ReconnectCause, type ReconnectPolicy, type SocketClient, type SocketHooks, type SocketOptions,
 } from './socket'
+export {
+  lifetime, pageLifetime, sessionLifetime, latestOf, saveSeries,
+  type Kept, type Lifetime, type SaveSeries, type SaveSettled,
+} from './lifetime'

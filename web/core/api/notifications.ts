@@ -12,8 +12,8 @@ export interface InboxReply {
 
 const common = { headers: JSON_HEADERS, credentials: 'include' as const }
 
-export const getInbox = (query: Record<string, number>): Promise<ApiResult<InboxReply>> =>
-  apiRequest('notifications', 'inbox/', { ...common, query })
+export const getInbox = (query: Record<string, number>, signal?: AbortSignal): Promise<ApiResult<InboxReply>> =>
+  apiRequest('notifications', 'inbox/', { ...common, query, signal })
 
 export const markInboxRead = (id: number | string): Promise<ApiResult<unknown>> =>
   apiRequest('notifications', apiPath`inbox/${id}/read/`, { ...common, method: 'POST' })

@@ -2,6 +2,7 @@ import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { useNotificationsStore } from './notifications'
 import { useAuthStore } from './auth'
 import { stubBackend, type StubBackend } from '../testing'
+import { endSession } from '../utils/session'
 
 let backend: StubBackend
 beforeEach(() => {
@@ -210,5 +211,51 @@ it('reset brings every member back to its default, and a page still on its way i
     unreadCount: 0, inbox: [], inboxTotal: 0, inboxPage: 1, inboxPageSize: 20, loadingInbox: false,
     loadingUnread: false, initialized: false, error: null, lastFetchedAt: null, inboxUnreadOnly: false,
     inboxVersion: expect.any(Number),
+  })
+})
+
+describe('replies that come too late', () => {
+  // Each request waits for the test, which answers them by their place in the order sent.
+  function held() {
+    const waiting: Array<(reply: { status: number, body: unknown }) => void> = []
+    backend.respond(() => new Promise(resolve => waiting.push(resolve)))
+    return {
+      count: () => waiting.length,
+      answer: (sent: number, body: unknown) => waiting[sent]({ status: 200, body }),
+    }
+  }
+  const list = (ids: number[], count = 45) => ({ count, results: ids.map(id => item(id)), page: 1, page_size: 20 })
+
+  it('a count or inbox read that started before the session ended never writes into the emptied store', async () => {
+    signIn()
+    const s = useNotificationsStore()
+    backend.reply(200, list([1, 2]))
+    await s.fetchInbox()
+    const backendHeld = held()
+    const count = s.fetchUnreadCount()
+    const inbox = s.fetchInbox()
+    const more = s.fetchInbox({ page: 2, append: true })
+    await vi.waitFor(() => expect(backendHeld.count()).toBe(3))
+    endSession()
+    expect(backend.requests.slice(-3).map(r => r.signal?.aborted)).toEqual([true, true, true])
+    await Promise.all([count, inbox, more])
+    expect([s.unreadCount, s.inbox, s.initialized, s.loadingInbox, s.loadingUnread]).toEqual([0, [], false, false, false])
+  })
+
+  it('a read of a tab the player left is dropped; reads of the shown tab all count, the last to come setting the list', async () => {
+    signIn()
+    const s = useNotificationsStore()
+    const backendHeld = held()
+    const unread = s.fetchInbox({ unreadOnly: true })
+    const poll = s.fetchInbox()
+    const live = s.fetchInbox()
+    await vi.waitFor(() => expect(backendHeld.count()).toBe(3))
+    backendHeld.answer(2, list([1, 2])) // the live refresh answers first, the poll after it
+    await live
+    backendHeld.answer(1, list([3, 4]))
+    backendHeld.answer(0, { ...list([5]), count: 15 })
+    await Promise.all([poll, unread])
+    expect([s.inbox.map(n => n.id), s.inboxUnreadOnly, s.loadingInbox]).toEqual([[3, 4], false, false])
+    expect(backend.requests[0].signal?.aborted).toBe(true)
   })
 })

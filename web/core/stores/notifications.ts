@@ -3,6 +3,7 @@
 import { defineStore } from 'pinia'
 import { useAuthStore } from './auth'
 import { orThrow } from '../api/client'
+import { sessionLifetime, type Lifetime } from '../api/lifetime'
 import { getInbox, markInboxAllRead, markInboxRead, type InboxReply } from '../api/notifications'
 import { registerAccountStore } from '../utils/session/registry'
 
@@ -47,13 +48,51 @@ const defaults = () => ({
   loadingUnread: false,
   initialized: false,
   // Whether the shown list holds unread items only, and a count of the
-  // replies that replaced it: an appended page that started before a
-  // replacement belongs to another list and is dropped.
+  // replies that replaced it.
   inboxUnreadOnly: false,
   inboxVersion: 0,
   error: null as string | null,
   lastFetchedAt: null as number | null,
 })
+
+// Whose answers the store still takes. Everything it reads belongs to the
+// session (and ends at a reset): a read that started before the session
+// ended never writes into the emptied store. The list's reads belong to the
+// filter they asked for: a read of the other filter (a tab the player
+// switched to) supersedes them, while reads of one filter (the polls, the
+// live refresh) are all taken and the one that comes last sets the list. An
+// appended page belongs to the list it was asked after: a replacement that
+// arrives first drops it.
+interface Readers {
+  store: Lifetime
+  unreadOnly: boolean
+  list: Lifetime
+  appends: Lifetime
+}
+
+const readers = new WeakMap<object, Readers>()
+
+function readersOf(store: object): Readers {
+  let r = readers.get(store)
+  if (!r || r.store.ended) {
+    const own = sessionLifetime().child()
+    const list = own.child()
+    r = { store: own, unreadOnly: false, list, appends: list.child() }
+    readers.set(store, r)
+  }
+  return r
+}
+
+function listReader(store: object, unreadOnly: boolean): Lifetime {
+  const r = readersOf(store)
+  if (r.unreadOnly !== unreadOnly) {
+    r.list.end()
+    r.list = r.store.child()
+    r.appends = r.list.child()
+    r.unreadOnly = unreadOnly
+  }
+  return r.list
+}
 
 export const useNotificationsStore = defineStore('notifications', {
   state: defaults,
@@ -65,14 +104,14 @@ export const useNotificationsStore = defineStore('notifications', {
       }
       this.loadingUnread = true
       try {
-        const reply = orThrow(await getInbox({ unread: 1, page: 1, page_size: 1 }))
-        this.unreadCount = asNumber(reply?.count)
+        const answer = await readersOf(this).store.keep(signal => getInbox({ unread: 1, page: 1, page_size: 1 }, signal))
+        if (!answer.kept) return this.unreadCount
+        this.unreadCount = asNumber(orThrow(answer.value)?.count)
       } catch (error) {
         console.error('Failed to fetch notifications unread count:', error)
         this.error = 'Не удалось загрузить количество уведомлений'
-      } finally {
-        this.loadingUnread = false
       }
+      this.loadingUnread = false
       return this.unreadCount
     },
 
@@ -86,9 +125,10 @@ export const useNotificationsStore = defineStore('notifications', {
       try {
         const query: Record<string, number> = { page, page_size: pageSize }
         if (unreadOnly) query.unread = 1
-        const version = this.inboxVersion
-        const reply = orThrow(await getInbox(query))
-        if (append && version !== this.inboxVersion) return this.inbox
+        const reader = append ? readersOf(this).appends : listReader(this, unreadOnly)
+        const answer = await reader.keep(signal => getInbox(query, signal))
+        if (!answer.kept) return this.inbox
+        const reply = orThrow(answer.value)
         // A reply holds at most the page asked for, whatever the backend sends.
         const results = Array.isArray(reply?.results) ? (reply.results as InboxNotification[]).slice(0, pageSize) : []
         if (append) {
@@ -99,6 +139,9 @@ export const useNotificationsStore = defineStore('notifications', {
           this.inbox = results
           this.inboxUnreadOnly = unreadOnly
           this.inboxVersion += 1
+          const r = readersOf(this)
+          r.appends.end()
+          r.appends = r.list.child()
         }
         this.inboxTotal = reply?.count === undefined || reply?.count === null ? this.inbox.length : asNumber(reply.count)
         this.inboxPage = reply?.page === undefined || reply?.page === null ? page : asNumber(reply.page)
@@ -108,16 +151,18 @@ export const useNotificationsStore = defineStore('notifications', {
       } catch (error) {
         console.error('Failed to fetch notifications inbox:', error)
         this.error = 'Не удалось загрузить уведомления'
-      } finally {
-        this.loadingInbox = false
       }
+      this.loadingInbox = false
       return this.inbox
     },
 
     async markAsRead(id: number | string): Promise<boolean> {
       if (!useAuthStore().signedIn || id === '' || id === null || id === undefined) return false
       try {
-        orThrow(await markInboxRead(id))
+        // The mark is sent whatever happens; only its answer may come too late.
+        const answer = await readersOf(this).store.keep(() => markInboxRead(id))
+        if (!answer.kept) return false
+        orThrow(answer.value)
       } catch (error) {
         console.error('Failed to mark notification as read:', error)
         return false
@@ -133,7 +178,9 @@ export const useNotificationsStore = defineStore('notifications', {
     async markAllAsRead(): Promise<number> {
       if (!useAuthStore().signedIn) return 0
       try {
-        const reply = orThrow(await markInboxAllRead())
+        const answer = await readersOf(this).store.keep(() => markInboxAllRead())
+        if (!answer.kept) return 0
+        const reply = orThrow(answer.value)
         this.unreadCount = 0
         for (const item of this.inbox) item.is_read = true
         return asNumber(reply?.updated)
@@ -144,10 +191,10 @@ export const useNotificationsStore = defineStore('notifications', {
     },
 
     reset() {
-      // A page still on its way belongs to the list before the reset.
-      const version = this.inboxVersion + 1
+      // What is still on its way belongs to the store before the reset.
+      readers.get(this)?.store.end()
+      readers.delete(this)
       this.$patch(defaults() as never)
-      this.inboxVersion = version
     },
   },
 })

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { nextTick, reactive, ref } from 'vue'
+import { effectScope, nextTick, reactive, ref } from 'vue'
 import { achievementsList } from '../../../tests/fixtures/games/index.mjs'
 import { largeAchievementsList } from '../../../tests/fixtures/games/generate.mjs'
 import type { PlatformAchievements } from '../types/achievements'
@@ -105,6 +105,17 @@ describe('achievements list: choosing a platform', () => {
     await settle()
     expect(replace).toHaveBeenCalledWith('/games/7/achivements/view/15')
     expect(fetchList).not.toHaveBeenCalled()
+  })
+
+  it('a list that answers after the page was left chooses nothing and moves nobody', async () => {
+    const page = effectScope()
+    const { list, replace, fetchList } = page.run(() => open())!
+    page.stop()
+    await settle()
+    expect(fetchList).toHaveBeenCalledWith(7)
+    expect(replace).not.toHaveBeenCalled()
+    expect(list.selectedPlatformId.value).toBeNull()
+    expect(sessionStorage.getItem('last-platform-7')).toBeNull()
   })
 })
 

@@ -3,7 +3,7 @@
 // everything derived from them. One instance per page; the page is built anew
 // whenever the address's platform slug changes.
 import { computed, getCurrentInstance, onMounted, ref, shallowRef, watch, type Ref } from 'vue'
-import { orThrow } from '#core/api'
+import { orThrow, pageLifetime } from '#core/api'
 import type { AchievementRecord, PlatformAchievements } from '../types/achievements'
 import { getAchievementsList } from '../api/game'
 import type { AchievementStats, GamePlatformInfo } from '../types/game'
@@ -52,8 +52,9 @@ function appContext(): InApp {
   return fn => nuxtApp.runWithContext(fn) as ReturnType<typeof fn>
 }
 
-// Once: a failed list is not asked again.
-const defaultFetchList = (gameId: number | string): Promise<unknown> => getAchievementsList(gameId).then(orThrow)
+// Once: a failed list is not asked again. Leaving the page cancels it.
+const defaultFetchList = (signal: AbortSignal) => (gameId: number | string): Promise<unknown> =>
+  getAchievementsList(gameId, signal).then(orThrow)
 
 const defaultReplace = (inApp: InApp) => (address: string) => inApp(() => navigateTo(address, { replace: true }))
 
@@ -77,7 +78,10 @@ function onceMounted(replace: (address: string) => unknown): (address: string) =
 }
 
 export function useAchievementsList(options: AchievementsListOptions) {
-  const fetchList = options.fetchList ?? defaultFetchList
+  // The list's answer belongs to this page: once it is left, the answer
+  // neither selects a platform nor moves the player to its address.
+  const page = pageLifetime()
+  const fetchList = options.fetchList ?? defaultFetchList(page.signal)
   const replace = options.replace ?? defaultReplace(appContext())
   const replaceChoice = onceMounted(replace)
   const preferences = options.preferences ?? (useGamePreferencesStore() as ShowHiddenPreferences)
@@ -184,7 +188,7 @@ export function useAchievementsList(options: AchievementsListOptions) {
     listLoading.value = true
     loadError.value = null
     try {
-      platforms.value = readPlatformList(await fetchList(gameId))
+      platforms.value = readPlatformList(await page.run(() => fetchList(gameId)))
       forgetPreviews()
       selectFromAddress()
     } catch (error) {
@@ -201,9 +205,10 @@ export function useAchievementsList(options: AchievementsListOptions) {
   /** A platform on which the player owns no record. */
   function pressPlatform(platform: PlatformAchievements) {
     select(platform, platformButtonRecord(platform))
-    if (slug !== platformSlug(platform.platform_title)) {
-      replaceChoice(achievementsAddress(options.gameId.value as number | string, platform.platform_title))
-    }
+    const address = slug === platformSlug(platform.platform_title)
+      ? null
+      : achievementsAddress(options.gameId.value as number | string, platform.platform_title)
+    if (address) replaceChoice(address)
   }
 
   /** One of the player's records; the address stays, also on another platform. */

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { nextTick, reactive, ref } from 'vue'
+import { effectScope, nextTick, reactive, ref } from 'vue'
 import { useGamePage } from './useGamePage'
 import { signIn, stubBackend } from '#core/testing'
 import { useAuthStore as useRealAuthStore } from '#core/stores/auth'
@@ -205,5 +205,17 @@ describe('useGamePage', () => {
     await nextTick()
     await settle()
     expect(backend.calls.filter(c => c.url.endsWith('/api/game/public/'))).toEqual([])
+  })
+
+  it('a failed game read that answers after the page was left shows no error page and sends nothing more', async () => {
+    answerAll()
+    backend.answers[`${API}/api/game/public/7`] = fail(404)
+    const page = effectScope()
+    page.run(() => useGamePage())
+    await vi.waitUntil(() => backend.calls.length === 1)
+    page.stop()
+    await settle()
+    expect(showError).not.toHaveBeenCalled()
+    expect(backend.calls.map(c => c.url)).toEqual([`${API}/api/game/public/7`])
   })
 })

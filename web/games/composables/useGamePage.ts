@@ -4,7 +4,7 @@
 // showError) come from the framework's auto-imports; those called after an
 // await run inside the app's context, which an await loses.
 import { ref, watch } from 'vue'
-import { orThrow } from '#core/api'
+import { latestOf, lifetime, orThrow, pageLifetime } from '#core/api'
 import { getAchievementStats, getGame, getUserGame } from '../api/game'
 import { carriesError } from '../utils/replyError'
 import type { AchievementStats, GameRecord, UserGameRecord } from '../types/game'
@@ -28,51 +28,48 @@ export function useGamePage() {
   const subscriptionInfo = ref('')
 
   // Every read is made once: the request helper would otherwise repeat a
-  // failed one. A newer load takes over: an older one neither writes nor sends more.
-  let generation = 0
+  // failed one. The reads belong to the page and to the latest load: once
+  // the page is left, or a newer load has begun, no answer (not even a
+  // failure's error page) reaches what the player now sees.
+  const loads = latestOf(pageLifetime())
 
   async function load(id: string) {
-    const mine = ++generation
-    const current = () => mine === generation
+    let own = loads()
 
     loading.value = true
     try {
-      const game = orThrow(await getGame(id))
-      if (!current()) return
+      const game = orThrow(await own.run(signal => getGame(id, signal)))
       gameData.value = game ?? {}
       loading.value = false
     } catch (error) {
-      if (!current()) return
       console.error(error)
       inApp(() => showError({ statusCode: 404, statusMessage: 'Игра не найдена' }))
+      // The error page takes this page's place: the remaining reads still go
+      // out (the account read's 401 still ends a refused session).
+      own = lifetime()
     }
 
     try {
-      const account = await inApp(() => useApi('user/'))
+      const account = await own.run(() => inApp(() => useApi('user/')))
       if (account?.error?.value) console.error('Ошибка загрузки пользователя:', account.error.value)
     } catch (error) {
       console.error('Ошибка загрузки пользователя:', error)
     }
-    if (!current()) return
 
     if (inApp(() => useAuthStore().signedIn)) {
       try {
-        const reply = orThrow(await getUserGame(id))
-        if (!current()) return
+        const reply = orThrow(await own.run(signal => getUserGame(id, signal)))
         if (carriesError(reply)) console.error('Ошибка при загрузке данных игры:', reply.error)
         else gameUserData.value = reply ?? {}
       } catch (error) {
-        if (!current()) return
         console.error('Ошибка при запросе данных игры:', error)
       }
     }
 
     try {
-      const stats = orThrow(await getAchievementStats(id))
-      if (!current()) return
+      const stats = orThrow(await own.run(signal => getAchievementStats(id, signal)))
       achievementsStats.value = stats ?? { ...ZERO_ACHIEVEMENT_STATS }
     } catch (error) {
-      if (!current()) return
       console.error('Ошибка при загрузке статистики достижений:', error)
       achievementsStats.value = { ...ZERO_ACHIEVEMENT_STATS }
     }

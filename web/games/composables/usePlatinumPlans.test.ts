@@ -50,22 +50,37 @@ describe('platinum and add-on plans', () => {
     expect([plans.platinum.value, plans.dlc.value, plans.saveError.value]).toEqual(['platinum_will', 'dlc_will', SAVE_FAILED_TEXT])
   })
 
-  it('saves go one after another and the last choice stays shown', async () => {
-    const first = deferred()
+  it('each save is sent at once: one that never answers holds back no later choice, and the latest answer decides', async () => {
+    const never = deferred()
     const second = deferred()
-    const send = vi.fn().mockReturnValueOnce(first.promise).mockReturnValueOnce(second.promise)
+    const send = vi.fn().mockReturnValueOnce(never.promise).mockReturnValueOnce(second.promise)
     const plans = usePlatinumPlans(ref(7), send)
-    const a = plans.choosePlatinum('platinum_will')
+    void plans.choosePlatinum('platinum_will')
     const b = plans.chooseDlc('dlc_not')
-    await Promise.resolve()
-    expect(send).toHaveBeenCalledTimes(1)
-    first.resolve({ game_platinum: 'platinum_will', game_dlc: 'dlc_not_set' })
-    await a
-    expect(plans.dlc.value).toBe('dlc_not')
     expect(send).toHaveBeenCalledTimes(2)
     expect(send.mock.calls[1][0]).toMatchObject({ game_platinum: 'platinum_will', game_dlc: 'dlc_not' })
     second.resolve({ game_platinum: 'platinum_will', game_dlc: 'dlc_not' })
     await b
-    expect([plans.platinum.value, plans.dlc.value]).toEqual(['platinum_will', 'dlc_not'])
+    expect([plans.platinum.value, plans.dlc.value, plans.saveError.value]).toEqual(['platinum_will', 'dlc_not', null])
+  })
+
+  it('a failed latest save goes back to the values of an earlier save that the backend accepted later', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {})
+    const first = deferred()
+    const second = deferred()
+    const send = vi.fn()
+      .mockResolvedValueOnce({ game_platinum: 'platinum_not_set', game_dlc: 'dlc_not_set' })
+      .mockReturnValueOnce(first.promise)
+      .mockReturnValueOnce(second.promise)
+    const plans = usePlatinumPlans(ref(7), send)
+    await plans.read()
+    const a = plans.choosePlatinum('platinum_will')
+    const b = plans.choosePlatinum('platinum_not')
+    second.reject(new Error('500'))
+    await b
+    expect([plans.platinum.value, plans.saveError.value]).toEqual(['platinum_not_set', SAVE_FAILED_TEXT])
+    first.resolve({ game_platinum: 'platinum_will', game_dlc: 'dlc_not_set' })
+    await a
+    expect([plans.platinum.value, plans.saveError.value]).toEqual(['platinum_will', SAVE_FAILED_TEXT])
   })
 })

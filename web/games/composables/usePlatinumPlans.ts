@@ -1,8 +1,10 @@
 // The player's platinum and add-on plans for one game, read once from the
-// account's per-game settings and saved on every press. Saves go one after
-// another so an older one cannot land last; a failed save goes back to what
-// the backend last confirmed and says so.
+// account's per-game settings and saved on every press. Each save is sent at
+// once, none waits for another: the latest press decides what stays shown,
+// and when its save fails the plans go back to what the backend last
+// confirmed and say so. Answers that come after the page was left are dropped.
 import { ref, type Ref } from 'vue'
+import { pageLifetime, saveSeries } from '#core/api'
 
 export interface PlansRecord {
   game_platinum?: string | null
@@ -32,7 +34,11 @@ function fromRecord(r: PlansRecord | null | undefined): Values {
   }
 }
 
+// What the backend holds: the plans and the record they came from.
+interface Held { values: Values, record: PlansRecord | null }
+
 export function usePlatinumPlans(gameId: Ref<number | string | undefined>, send: PlansSend) {
+  const page = pageLifetime()
   const platinum = ref('platinum_not_set')
   const dlc = ref('dlc_not_set')
   const reason = ref<string | null>(null)
@@ -41,9 +47,7 @@ export function usePlatinumPlans(gameId: Ref<number | string | undefined>, send:
   const ready = ref(false)
   const saveError = ref<string | null>(null)
   let readStarted = false
-  let confirmed: Values = fromRecord(null)
-  let queue: Promise<void> = Promise.resolve()
-  let pendingSaves = 0
+  const saves = saveSeries<Held>(page, { values: fromRecord(null), record: null })
 
   const show = (v: Values) => { platinum.value = v.platinum; dlc.value = v.dlc; reason.value = v.reason }
 
@@ -51,36 +55,34 @@ export function usePlatinumPlans(gameId: Ref<number | string | undefined>, send:
     if (readStarted || gameId.value === undefined) return
     readStarted = true
     try {
-      const reply = await send({ game_id: gameId.value })
+      const reply = await page.run(() => send({ game_id: gameId.value }))
       settings.value = reply ?? null
-      confirmed = fromRecord(reply)
-      show(confirmed)
+      const values = fromRecord(reply)
+      saves.read({ values, record: reply ?? null })
+      show(values)
     } catch (error) {
       console.error('Error loading game configs:', error)
-    } finally {
-      ready.value = true
     }
+    ready.value = true
   }
 
-  function save() {
+  async function save(): Promise<void> {
     const body: PlansBody = { game_id: gameId.value as number, game_platinum: platinum.value, game_dlc: dlc.value, game_not_platinum_reason: reason.value }
     saveError.value = null
-    pendingSaves += 1
-    queue = queue.then(async () => {
+    const after = await saves.save(async () => {
       try {
         const reply = await send({ ...body })
-        settings.value = reply ?? null
-        confirmed = reply ? fromRecord(reply) : { platinum: body.game_platinum, dlc: body.game_dlc, reason: body.game_not_platinum_reason }
-        if (pendingSaves === 1) show(confirmed)
+        const values = reply ? fromRecord(reply) : { platinum: body.game_platinum, dlc: body.game_dlc, reason: body.game_not_platinum_reason }
+        return { values, record: reply ?? null }
       } catch (error) {
         console.error('Error saving game configs:', error)
-        saveError.value = SAVE_FAILED_TEXT
-        if (pendingSaves === 1) show(confirmed)
-      } finally {
-        pendingSaves -= 1
+        throw error
       }
     })
-    return queue
+    if (!after) return
+    settings.value = after.value.record
+    show(after.value.values)
+    saveError.value = after.failed ? SAVE_FAILED_TEXT : null
   }
 
   function choosePlatinum(code: string) { platinum.value = code; return save() }

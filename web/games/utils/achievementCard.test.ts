@@ -90,6 +90,17 @@ describe('card status', () => {
     expect(formatUnlockDate(value)).toBe(text)
   })
 
+  it.each([['2024-03-05', '05.03.24'], ['2025-01-01', '01.01.25']])('a bare date %s is that day west of Greenwich too', (value, text) => {
+    const env = (globalThis as unknown as { process: { env: Record<string, string | undefined> } }).process.env
+    const tz = env.TZ
+    env.TZ = 'America/New_York'
+    try {
+      expect(formatUnlockDate(value)).toBe(text)
+    } finally {
+      env.TZ = tz
+    }
+  })
+
   it.each<[unknown, unknown, string | null]>([
     [7, 15, '/games/7/achivements/view/15'],
     ['7', '15', '/games/7/achivements/view/15'],

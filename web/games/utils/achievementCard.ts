@@ -1,6 +1,7 @@
 // What one card of the achievements list shows. Secret achievements that the
 // player has not unlocked are masked until the game's show-hidden flag is on.
 import { pathSegment } from '#core/api'
+import { formatShortDate } from '#core/utils/format'
 import type { AchievementRecord } from '../types/achievements'
 
 export const MASKED_TITLE = 'Это скрытое достижение'
@@ -36,14 +37,13 @@ export function achievementCardPicture(a: AchievementRecord, masked: boolean, hi
   return buildImageUrl(icon, null) || hiddenPictureUrl
 }
 
-/** "05.03.24" in local time; an absent value or one that is no date gives "". */
+/**
+ * "05.03.24" in local time, a bare calendar date as that very day; an absent
+ * value or one that is no date gives "".
+ */
 export function formatUnlockDate(value: unknown): string {
-  if (value === undefined || value === null || value === '') return ''
   if (typeof value !== 'string' && typeof value !== 'number' && !(value instanceof Date)) return ''
-  const date = new Date(value)
-  if (Number.isNaN(date.getTime())) return ''
-  const two = (n: number) => String(n).padStart(2, '0')
-  return `${two(date.getDate())}.${two(date.getMonth() + 1)}.${two(date.getFullYear() % 100)}`
+  return formatShortDate(value)
 }
 
 export interface AchievementCardStatus {

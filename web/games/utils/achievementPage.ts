@@ -1,6 +1,7 @@
 // Display rules of one achievement's page: ids from the address, titles,
 // rarity badges, the player's status, the share of players and the tags.
 import type { AchievementFlags, FlagKey } from '../types/achievements'
+import { wholePercent } from './percent'
 
 export interface AchievementPlatformEntry {
   platform_id?: number | string
@@ -117,7 +118,7 @@ export function statusLine(a: AchievementDetail | null): StatusLine {
     const v = Math.max(...values)
     const max = Number(a?.progress_max)
     if (Number.isFinite(max) && max !== 0) {
-      const percent = Math.min(100, Math.floor(v / max * 100 + 0.5))
+      const percent = Math.min(100, wholePercent(v, max))
       return { kind: 'progress', text: `Ваш прогресс: ${percent}% (${v}/${a?.progress_max})` }
     }
     return { kind: 'progress', text: `Ваш прогресс: ${v}` }

@@ -4,7 +4,7 @@ import type { GamePlatformInfo } from '../types/game'
 import {
   addressSlug, choosePlatform, currentPlatformRecord, defaultPlatformRecord, latestUnlockPlatform, parseStoredPlatformId,
   platformButtonRecord, achievementPlatformIcon, platformSlug, readLastPlatform, platformRecordProgress, achievementsRouteSegments,
-  viewRedirectAddress, writeLastPlatform,
+  viewRedirectAddress, writeLastPlatform, achievementsAddress,
 } from './platformChoice'
 
 const unlock = (id: number, time?: string): AchievementRecord => ({ id, achieved: true, achieved_time: time })
@@ -46,8 +46,18 @@ describe('platform slug', () => {
     [['view'], null],
     [['VIEW', '15'], null],
     [['steam'], null],
+    [['view', 'a?b#c'], '/games/7/achivements/view/a%3Fb%23c'],
+    [['view', '..'], null],
   ])('segments %j redirect to %j', (segments, address) => {
     expect(viewRedirectAddress('7', segments)).toBe(address)
+  })
+
+  it.each<[string | number, string, string | null]>([
+    [7, 'Xbox', '/games/7/achivements/xbox'],
+    ['7/../../user', 'Steam', '/games/7%2F..%2F..%2Fuser/achivements/steam'],
+    ['', 'Steam', null],
+  ])('the list address of game %j on %j is %j', (gameId, title, address) => {
+    expect(achievementsAddress(gameId, title)).toBe(address)
   })
 })
 

@@ -4,6 +4,9 @@
 import type { PlatformAchievements } from '../types/achievements'
 import type { GamePlatformInfo } from '../types/game'
 import { PLATFORM_PLAYSTATION, PLATFORM_STEAM, PLATFORM_XBOX } from '../types/game'
+import { pathSegment } from '#core/api'
+import { achievementPageAddress } from './achievementCard'
+import { wholePercent } from './percent'
 
 export function platformSlug(title: string | null | undefined): string {
   const slug = String(title ?? '')
@@ -13,8 +16,10 @@ export function platformSlug(title: string | null | undefined): string {
   return slug || 'default'
 }
 
-export function achievementsAddress(gameId: string | number, platformTitle: string): string {
-  return `/games/${gameId}/achivements/${platformSlug(platformTitle)}`
+/** The list's address on a platform, the game's id one encoded segment; null when the id cannot be one. */
+export function achievementsAddress(gameId: string | number, platformTitle: string): string | null {
+  const game = pathSegment(gameId)
+  return game === null ? null : `/games/${game}/achivements/${platformSlug(platformTitle)}`
 }
 
 /** The route's catch-all segments after "/achivements/", as the router gives them. */
@@ -29,11 +34,9 @@ export function addressSlug(segments: string[]): string | null {
   return segments.length > 0 ? segments[0].toLowerCase() : null
 }
 
-/** "/achivements/view/15/..." is an old address of the achievement page. */
+/** "/achivements/view/15/..." is an old address of the achievement page; each id goes back encoded. */
 export function viewRedirectAddress(routeGameId: string | number, segments: string[]): string | null {
-  if (segments.length >= 2 && segments[0] === 'view') {
-    return `/games/${routeGameId}/achivements/view/${segments[1]}`
-  }
+  if (segments.length >= 2 && segments[0] === 'view') return achievementPageAddress(routeGameId, segments[1])
   return null
 }
 
@@ -99,9 +102,8 @@ export function latestUnlockPlatform(platforms: PlatformAchievements[]): Platfor
   return best
 }
 
-export type PlatformChoice =
-  | { platform: PlatformAchievements, replaceWith: null }
-  | { platform: PlatformAchievements, replaceWith: string }
+// replaceWith: the address to put in place of the current one, or null to keep it.
+export interface PlatformChoice { platform: PlatformAchievements, replaceWith: string | null }
 
 /**
  * The selection after a load. When the slug names a platform it is kept and
@@ -156,8 +158,7 @@ export function platformRecordProgress(record: GamePlatformInfo | null | undefin
   const list = record?.achievements ?? []
   const unlocked = list.filter(a => a.achieved).length
   const total = list.length
-  // Integer arithmetic: 29/200 must give 15, which floating point rounds to 14.
-  const percent = total === 0 ? 0 : Math.floor((200 * unlocked + total) / (2 * total))
+  const percent = total === 0 ? 0 : wholePercent(unlocked, total)
   return { unlocked, total, percent }
 }
 
