@@ -10,7 +10,7 @@ packages=(
   minisign openssl zip
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick webkit2gtk-driver chromium chromium-headless-shell dbus-x11
-  libnotify-dev dbus dbus-daemon clang libclang-rt-dev clang-format
+  libnotify-dev dbus dbus-daemon clang libclang-rt-dev clang-format clang-tidy
   openbox trayer wmctrl ccache
 )
 command -v node > /dev/null || packages+=(nodejs npm)

@@ -15,8 +15,9 @@ const { androidCertFingerprint, supportEmail, legalName, legalRegistrationNumber
 
 // A fixed desktop browser, for device detection when the browser names none.
 // The entry address "/" and the sign-in page it leads a visitor to: their code
-// and styles load with the entry; every other page brings the rest of the styles.
-const firstRouteModules = ['public/pages/index.vue', 'core/pages/account/auth.vue', 'core/middleware/checkauth.ts']
+// and styles load with the entry (the guard, a global middleware, is part of
+// it already); every other page brings the rest of the styles.
+const firstRouteModules = ['public/pages/index.vue', 'core/pages/account/auth.vue']
 
 const defaultUserAgent = 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0.0.0 Safari/537.36'
 

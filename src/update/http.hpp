@@ -70,7 +70,7 @@ inline constexpr const char* user_agent = "norvalis-updater/1.0.0";
 inline constexpr std::chrono::seconds check_deadline{60};
 // A download may take a minute, plus the time the largest package allowed
 // takes at download_floor_bytes_per_second.
-inline constexpr std::uint64_t download_floor_bytes_per_second = 64 * 1024;
+inline constexpr std::uint64_t download_floor_bytes_per_second = std::uint64_t{64} * 1024;
 std::chrono::milliseconds download_deadline(std::uint64_t max_package_bytes);
 
 // The time limit of one request: the caller's, but never beyond what is left

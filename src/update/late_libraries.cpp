@@ -62,15 +62,17 @@ CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...) {
     std::va_list arguments;
     va_start(arguments, option);
     CURLcode code;
+    // va_arg reads another type in each branch; clang-tidy does not compare
+    // the types and takes every branch for a clone of the first.
     if (option < CURLOPTTYPE_OBJECTPOINT)
-        code = real(handle, option, va_arg(arguments, long));
+        code = real(handle, option, va_arg(arguments, long)); // NOLINT(bugprone-branch-clone)
     else if (option < CURLOPTTYPE_FUNCTIONPOINT)
         code = real(handle, option, va_arg(arguments, void*));
     else if (option < CURLOPTTYPE_OFF_T)
         code = real(handle, option, va_arg(arguments, void (*)()));
     else if (option < CURLOPTTYPE_BLOB)
         code = real(handle, option, va_arg(arguments, curl_off_t));
-    else // NOLINT(bugprone-branch-clone): a blob is passed by pointer too
+    else // a blob is passed by pointer too
         code = real(handle, option, va_arg(arguments, void*));
     va_end(arguments);
     return code;

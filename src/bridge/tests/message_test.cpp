@@ -30,7 +30,9 @@ TEST(Message, EmptyBodyIsAnEmptyObjectAndBytesAreBinary) {
     auto call = parse_message(R"({"cmd":"c","callback":1,"error":2,"invokeKey":"k","bytes":"AAEC/w=="})");
     ASSERT_TRUE(call) << call.error();
     ASSERT_TRUE(call.value().body.is_binary());
-    EXPECT_EQ(call.value().body.get_binary(), (std::vector<std::uint8_t>{0, 1, 2, 255}));
+    // Compared as the bytes alone: clang finds the binary type's own == against a vector ambiguous.
+    const std::vector<std::uint8_t>& bytes = call.value().body.get_binary();
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0, 1, 2, 255}));
 }
 
 TEST(Message, UnreadableMessagesAreDescribed) {

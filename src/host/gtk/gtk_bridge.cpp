@@ -101,15 +101,6 @@ void post_to_main(std::function<void()> work) {
         [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-// Holds a reference to the view until every posted delivery has run.
-struct ViewRef {
-    explicit ViewRef(WebKitWebView* view) : view(WEBKIT_WEB_VIEW(g_object_ref(view))) {}
-    ViewRef(const ViewRef&) = delete;
-    ViewRef& operator=(const ViewRef&) = delete;
-    ~ViewRef() { g_object_unref(view); }
-    WebKitWebView* view;
-};
-
 // delivered runs once the page has run it (or failed to).
 void run_callback(WebKitWebView* view, std::uint32_t id, const bridge::Json& value, std::function<void()> delivered) {
     static const std::string body =
@@ -123,13 +114,9 @@ void run_callback(WebKitWebView* view, std::uint32_t id, const bridge::Json& val
         view, body.c_str(), -1, g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             // A page that went away, or replaced its bridge, simply misses the answer.
-            GError* error = nullptr;
-            JSCValue* value =
+            g_autoptr(GError) error = nullptr;
+            g_autoptr(JSCValue) value =
                 webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (value)
-                g_object_unref(value);
-            if (error)
-                g_error_free(error);
             auto* delivered = static_cast<std::function<void()>*>(data);
             (*delivered)();
             delete delivered;
@@ -148,9 +135,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         return TRUE;
     }
     auto acknowledge = [&] {
-        JSCValue* ack = jsc_value_new_null(jsc_value_get_context(value));
+        g_autoptr(JSCValue) ack = jsc_value_new_null(jsc_value_get_context(value));
         webkit_script_message_reply_return_value(reply, ack);
-        g_object_unref(ack);
     };
     auto* transport = link->transport;
     if (link->loading) {
@@ -160,12 +146,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         acknowledge();
         return TRUE;
     }
-    gchar* text = jsc_value_to_string(value);
+    g_autofree gchar* text = jsc_value_to_string(value);
     const std::string_view message = text ? text : "";
     // A message too large or nested too deep is refused unread, and its call
     // rejected with the reason, like any message that cannot be read.
     auto parsed = bridge::parse_message(message);
-    g_free(text);
     if (!parsed) {
         reply_error(reply, parsed.error());
         return TRUE;
@@ -179,12 +164,13 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     if (!bridge::invoke_key_accepted(link->bridge, call))
         return TRUE;
 
-    auto view = std::make_shared<ViewRef>(link->view);
+    // Holds the view until every posted delivery has run.
+    std::shared_ptr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_object_ref(link->view)), g_object_unref);
     auto replies = bridge::sequence_call(
         call,
         [view](bridge::Delivery delivery, std::function<void()> delivered) {
             post_to_main([view, delivery = std::move(delivery), delivered = std::move(delivered)]() mutable {
-                run_callback(view->view, delivery.callback, delivery.value, std::move(delivered));
+                run_callback(view.get(), delivery.callback, delivery.value, std::move(delivered));
             });
         },
         link->bridge.parked, transport->pending);
@@ -239,17 +225,15 @@ void attach_bridge(BridgeTransport* transport, WebKitUserContentManager* manager
     const std::string world(bridge::script_world);
     const std::string page = bridge::page_script(window_label, webview_label);
     const std::string own = bridge::world_script();
-    WebKitUserScript* page_script =
+    g_autoptr(WebKitUserScript) page_script =
         webkit_user_script_new(page.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list.data(), nullptr);
-    WebKitUserScript* world_script = webkit_user_script_new_for_world(own.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                                      world.c_str(), allow_list.data(), nullptr);
+    g_autoptr(WebKitUserScript) world_script = webkit_user_script_new_for_world(
+        own.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(),
+        allow_list.data(), nullptr);
     // The world's listener is in place before the page's bridge object can call.
     webkit_user_content_manager_add_script(manager, world_script);
     webkit_user_content_manager_add_script(manager, page_script);
-    webkit_user_script_unref(world_script);
-    webkit_user_script_unref(page_script);
 
     const std::string handler(bridge::message_handler);
     auto* link = new ViewLink{transport, view, window_label, webview_label};

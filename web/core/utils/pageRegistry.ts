@@ -79,6 +79,13 @@ export function factsOf(path: string, rows: readonly PageRow[] = registeredPages
   return facts as PageFacts
 }
 
+// A route record's path as the page tables write it: the router's
+// "/games/:id()" is the page file's "/games/[id]", ":slug(.*)*" its
+// "[...slug]" and ":id?" its "[[id]]".
+export function pageAddressOfRoute(path: string): string {
+  return path.replace(/:(\w+)\(\.\*\)\*/g, '[...$1]').replace(/:(\w+)\(\)/g, '[$1]').replace(/:(\w+)\?/g, '[[$1]]')
+}
+
 export function robotsFor(path: string, rows?: readonly PageRow[]): string {
   return factsOf(path, rows).noindex ? ROBOTS_NOINDEX : ROBOTS_INDEX
 }

@@ -1,16 +1,23 @@
-// Guards every page under /user and the sign-in page; which pages need a
-// session or staff are the areas' page facts. Decisions follow the matched
-// route, not the typed text: the router matches paths without regard to case,
-// so "/User/Admin/users" is the moderator route as well.
+// The `checkauth` guard. It runs on every navigation, so that a page's facts
+// (its area's pages.ts) guard it wherever its file lives; it acts only on the
+// pages whose facts ask for a session or staff, and on the sign-in page.
+// Decisions follow the matched route, not the typed text: the router matches
+// paths without regard to case, so "/User/Admin/users" is the moderator route
+// as well.
 import { endSession, signInAddress, verifySession } from '../utils/session'
 import { safeReturnPath } from '../utils/returnUrl'
 import { useAuthStore } from '../stores/auth'
-import { factsOf } from '../utils/pageRegistry'
+import { factsOf, pageAddressOfRoute } from '../utils/pageRegistry'
 
 export default defineNuxtRouteMiddleware(async (to) => {
+  const matched = (fact: 'private' | 'staff') =>
+    to.matched.some(record => factsOf(pageAddressOfRoute(record.path))[fact] === true)
+  const staffPage = matched('staff')
+  // A staff page is for a signed-in account first.
+  const privatePage = staffPage || matched('private')
+  if (!privatePage && to.name !== 'account-auth') return
+
   const auth = useAuthStore()
-  const matched = (fact: 'private' | 'staff') => to.matched.some(record => factsOf(record.path)[fact] === true)
-  const privatePage = matched('private')
   const toSignIn = () => navigateTo(signInAddress(to.fullPath), { replace: true })
 
   if (!auth.signedIn) {
@@ -24,7 +31,7 @@ export default defineNuxtRouteMiddleware(async (to) => {
   }
   auth.setAuthenticated(true)
 
-  if (matched('staff') && session.data?.is_staff !== true) {
+  if (staffPage && session.data?.is_staff !== true) {
     return navigateTo('/user/dashboard') // in the navigation's own mode
   }
   if (to.name === 'account-auth') {
