@@ -1,6 +1,6 @@
 // The router's addresses, read from the page files of every area: the source
 // of the prerendered shell copies and of the build-output test. Build time
-// only (it reads the tree); a page's facts are in its area's pages.ts.
+// only (it reads the tree); a page's facts are in its area's pageTable.ts.
 import { existsSync, readdirSync, statSync } from 'node:fs'
 import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'

@@ -39,10 +39,10 @@ describe('the route table', () => {
 
   it('holds every area\'s table, and each area registers its own in the client', async () => {
     for (const layer of LAYERS) {
-      const { pages } = await import(`./${layer}/pages.ts`)
+      const { pages } = await import(`./${layer}/pageTable.ts`)
       expect(PAGE_TABLE).toEqual(expect.arrayContaining([...pages]))
       const plugins = new URL(`./${layer}/plugins/`, import.meta.url)
-      const registers = existsSync(plugins) && readdirSync(plugins).some(name => /(^|\.)pages\.ts$/.test(name)
+      const registers = existsSync(plugins) && readdirSync(plugins).some(name => /(^|\.)registerPages\.ts$/.test(name)
         && readFileSync(new URL(name, plugins), 'utf8').includes('registerPages(pages)'))
       expect(registers, layer).toBe(true)
     }

@@ -10,7 +10,7 @@
 // - only endSession (web/core/utils/session/) clears the auth store, so no
 //   sign-out forgets an account store;
 // - the access token is read only by the auth store and the request client
-//   (web/core/api/); "signed in?" is the store's `signedIn`;
+//   (web/core/api/); whether one is held is the store's `signedIn`;
 // - one reply shape: the result of an HTTP request is the request client's
 //   ApiResult or one of its views, all declared in web/core/api/.
 import { readdirSync, readFileSync, existsSync } from 'node:fs'
@@ -199,7 +199,7 @@ function webRule(messages, exempt, check) {
 // Reading the token: `x.accessToken` (not the request client's accessor
 // call) or taking `accessToken` out of an object.
 const tokenReadRule = webRule({
-  tokenRead: 'The access token is read only by the auth store and the request client (#core/api): ask useAuthStore().signedIn for "signed in?".',
+  tokenRead: 'The access token is read only by the auth store and the request client (#core/api): ask useAuthStore().signedIn whether one is held.',
 }, ['core/api/', 'core/stores/auth.ts'], (context) => {
   const named = key => key && !key.computed && ((key.type === 'Identifier' && key.name === 'accessToken') || (key.type === 'Literal' && key.value === 'accessToken'))
   return {

@@ -213,3 +213,20 @@ test('highlights: a tab per type with positive votes, best first', async () => {
   assert.equal(await card.locator('a').getAttribute('href'), 'https://www.guides.example/lighthouses')
   await page.close()
 })
+
+test('one reply form stands open at a time and a posted comment closes it; "Перейти" marks the comment its card names', async () => {
+  const page = await openDiscussion()
+  await comment(page, 501).getByTestId('reply-open').click()
+  await comment(page, 505).getByTestId('reply-open').click()
+  await comment(page, 505).getByTestId('reply-form').waitFor()
+  assert.equal(await page.getByTestId('reply-form').count(), 1)
+  await page.getByTestId('comment-text').fill('Hello')
+  await page.getByTestId('comment-send').click()
+  await toast(page, 'Успешно', 'Комментарий добавлен')
+  assert.equal(await page.getByTestId('reply-form').count(), 0)
+
+  await page.getByTestId('highlight-card').getByRole('button', { name: 'Перейти' }).click()
+  await page.locator('[data-comment-id="501"].highlighted').waitFor()
+  assert.equal(await page.locator('[data-testid=comment].highlighted').count(), 1)
+  await page.close()
+})

@@ -6,8 +6,8 @@ import { getStamped } from './adminApi'
 import type { ListEndpoint } from './lists'
 import type {
   AdminUserDetail, AdminUserGamesPage, AdminUserPayments, AdminUserTimeline,
-} from '../operations/users/detailTypes'
-import type { AdminChatMessageRow, AdminChatThreadRow } from '../operations/community/types'
+} from '../types/userDetail'
+import type { AdminChatMessageRow, AdminChatThreadRow } from '../types/community'
 
 type Reply<T> = Promise<ApiResult<T>> | null
 

@@ -5,7 +5,7 @@ import type { ApiResult } from '#core/api'
 import { useAdminApi } from './adminApi'
 import type {
   ActionResult, CombinedAchievement, GameId, IgdbCheckData, PlatformAchievementGroup,
-} from '../catalogue/games/types'
+} from '../types/games'
 
 export type AchievementEditBody = Record<string, unknown> & { achievement_id: GameId }
 

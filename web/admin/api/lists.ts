@@ -2,14 +2,14 @@
 // read of a page of them. A list's endpoint is its path under the admin root.
 import { type ApiResult, type Query } from '#core/api'
 import { useAdminApi } from './adminApi'
-import type { AdminChatThreadRow, AdminFriendshipRow } from '../operations/community/types'
-import type { ProjectWaitRow } from '../operations/ecosystem/types'
-import type { AdminAffiliateRow, AdminPaymentRow, AdminSubscriptionRow } from '../operations/finance/types'
-import type { ParseRecord } from '../operations/parsing/types'
-import type { AdminUserRow } from '../operations/users/types'
-import type { AdminAchievementRow, AdminCommentRow, AdminGamePlatformRow } from '../catalogue/content/types'
-import type { AdminGameRow } from '../catalogue/games/types'
-import type { TaxonomyRow } from '../catalogue/taxonomy/types'
+import type { AdminChatThreadRow, AdminFriendshipRow } from '../types/community'
+import type { ProjectWaitRow } from '../types/ecosystem'
+import type { AdminAffiliateRow, AdminPaymentRow, AdminSubscriptionRow } from '../types/finance'
+import type { ParseRecord } from '../types/parsing'
+import type { AdminUserRow } from '../types/users'
+import type { AdminAchievementRow, AdminCommentRow, AdminGamePlatformRow } from '../types/content'
+import type { AdminGameRow } from '../types/games'
+import type { TaxonomyRow } from '../types/taxonomy'
 
 // A list's path, marked with the row its reply holds.
 export type ListEndpoint<Row> = string & { readonly row?: Row }

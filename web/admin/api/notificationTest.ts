@@ -4,7 +4,7 @@ import type { ApiResult } from '#core/api'
 import { getStamped, useAdminApi } from './adminApi'
 import type {
   AudiencePreview, AudienceQuery, NotificationTestBody, NotificationTestMeta, NotificationTestResult,
-} from '../operations/notifications/types'
+} from '../types/notificationTest'
 
 export const getNotificationTestMeta = (): Promise<ApiResult<NotificationTestMeta>> =>
   getStamped('notifications-test/meta/')

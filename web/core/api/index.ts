@@ -75,8 +75,10 @@
 //     const after = await saves.save(() => send(v)) // the latest answer decides (null: nothing to change)
 //
 // - accessToken(): the one accessor of the token's value, for the socket
-//   clients. "Signed in?" is useAuthStore().signedIn; nothing else reads the
-//   token (the lint's token rule).
+//   clients. Whether one is held is useAuthStore().signedIn; nothing else
+//   reads the token (the lint's token rule). The other "signed in?" answers
+//   are named where they are defined: the store's isAuthenticated and
+//   viewerSignedIn ('#core/utils/session').
 // - Sockets (./socket.ts): nothing else under web/ makes a WebSocket (the lint
 //   refuses `new WebSocket` outside web/core/api/). A caller gives the address,
 //   its reconnect policy and hooks for what it logs and reads:
@@ -99,8 +101,8 @@
 //   a watch of the token. The sign-in address is SIGN_IN_PAGE
 //   ('#core/utils/session/signIn', also exported here).
 // - Page facts (address, indexing, sitemap, left bar, private, staff) are no
-//   part of this client: each area writes them once in its pages.ts, which its
-//   plugins/pages.ts registers into '#core/utils/pageRegistry'.
+//   part of this client: each area writes them once in its pageTable.ts,
+//   which its plugins/registerPages.ts registers into '#core/utils/pageRegistry'.
 // - Tests: stubBackend() from '#core/testing' stubs fetch and the runtime
 //   settings and records every request.
 export {

@@ -1,6 +1,6 @@
 // The `checkauth` guard. It runs on every navigation, so that a page's facts
-// (its area's pages.ts) guard it wherever its file lives; it acts only on the
-// pages whose facts ask for a session or staff, and on the sign-in page.
+// (its area's pageTable.ts) guard it wherever its file lives; it acts only on
+// the pages whose facts ask for a session or staff, and on the sign-in page.
 // Decisions follow the matched route, not the typed text: the router matches
 // paths without regard to case, so "/User/Admin/users" is the moderator route
 // as well.

@@ -3,12 +3,19 @@ import { localStore } from '../utils/persistence'
 
 export const useAuthStore = defineStore('auth', {
   state: () => ({
+    // "Signed in?" as a page shows it: the held token counts as accepted.
+    // Set by a sign-in and by each successful check (the guard's, the
+    // layout's); lowered by a failed check of the layout, which keeps the
+    // token. The left bar, the support widget and the achievement page with
+    // its discussion ask this; the pages that act towards another player ask
+    // viewerSignedIn (utils/session/viewer.ts).
     isAuthenticated: false,
     accessToken: null as string | null,
   }),
   getters: {
-    // "Signed in?" everywhere outside the request client: a token is held.
-    // Whether the backend still accepts it is the guard's check.
+    // "Signed in?" before anything is sent with the token: one is held
+    // (requests, sockets, push, the entry route, the guard's first step).
+    // Whether the backend still accepts it is a check's answer.
     signedIn: (state): boolean => typeof state.accessToken === 'string' && state.accessToken !== '',
   },
   actions: {

@@ -1,4 +1,4 @@
-// Each page's facts, written once in its area's pages.ts: whether search
+// Each page's facts, written once in its area's pageTable.ts: whether search
 // engines may index it, whether sitemap.xml lists it, whether the default
 // layout shows the left bar, whether the guard keeps it for a session or for
 // staff, and its place in the left bar's menus. Each area registers its table

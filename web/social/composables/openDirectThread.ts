@@ -6,9 +6,9 @@
 // conversation when the conversation view loads it.
 import { computed, ref } from 'vue'
 import { nonEmptyText } from '#core/utils/present'
-import { useAuthStore } from '#core/stores/auth'
 import { useUserStore } from '#core/stores/user'
 import { SIGN_IN_PAGE } from '#core/utils/session/signIn'
+import { viewerSignedIn } from '#core/utils/session'
 import type { ChatApiResult, ChatId, CreateThreadPayload, RelationshipStatus } from '../types/chat'
 import { createThread, getThreads } from '../api/chat'
 import { findDirectThreadId, normalizeUserId, threadPath } from '../utils/directThread'
@@ -138,12 +138,11 @@ export function createDirectThreadOpener(caller: DirectThreadCaller, viewer: Dir
 /** The opener wired to the stores, the router and the browser's alert. */
 export function useOpenDirectThread(caller: DirectThreadCaller) {
   const nuxtApp = useNuxtApp()
-  const auth = useAuthStore()
   const user = useUserStore()
   const friends = useFriendsStore()
   const ownRecord = () => user.user as { id?: unknown } | undefined
   return createDirectThreadOpener(caller, {
-    signedIn: () => auth.isAuthenticated === true || (ownRecord()?.id !== undefined && ownRecord()?.id !== null),
+    signedIn: viewerSignedIn,
     ownId: () => ownRecord()?.id,
     relationship: userId => friends.getRelationshipStatus(userId),
   }, {

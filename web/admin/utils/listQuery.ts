@@ -1,0 +1,35 @@
+// The admin list protocol: the query of a list read and the reading of its reply.
+import type { Query } from '#core/api'
+import type { FilterValue } from '../types/list'
+
+export interface ListQueryState {
+  first: number
+  rows: number
+  search: string
+  extraParams: Record<string, FilterValue>
+}
+
+// page, page_size, search (trimmed, left out when blank), the filters in the
+// order their keys were set (absent, null and "" left out, the rest as
+// text), then `_`.
+export function listQuery(state: ListQueryState, now: number): Query {
+  const query: Query = { page: Math.floor(state.first / state.rows) + 1, page_size: state.rows }
+  const search = state.search.trim()
+  if (search !== '') query.search = search
+  for (const [key, value] of Object.entries(state.extraParams)) {
+    if (value === undefined || value === null || value === '') continue
+    query[key] = String(value)
+  }
+  query._ = now
+  return query
+}
+
+// Rows: the body itself when it is an array, else its `results`. The total:
+// the body's `count` when it has one, else the number of rows.
+export function readListReply<Row>(body: unknown): { items: Row[], total: number } {
+  const reply = (body ?? {}) as { results?: unknown, count?: unknown }
+  const items = (Array.isArray(body) ? body : Array.isArray(reply.results) ? reply.results : []) as Row[]
+  const hasCount = !Array.isArray(body) && typeof body === 'object' && body !== null && 'count' in body
+  const count = Number(reply.count)
+  return { items, total: hasCount && Number.isFinite(count) ? count : items.length }
+}
