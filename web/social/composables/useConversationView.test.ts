@@ -2,7 +2,9 @@ import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { defineComponent, h, nextTick, watch } from 'vue'
 import { mount } from '@vue/test-utils'
 import { signIn, stubBackend, type StubBackend } from '#core/testing'
-import { KEPT_MESSAGES, farFromEnd, threadIdOf, useConversationView, type ConversationView } from './useConversationView'
+import { threadIdOf, useConversationView, type ConversationView } from './useConversationView'
+import { KEPT_MESSAGES } from './useConversationMessages'
+import { farFromEnd } from './useConversationPane'
 
 class FakeSocket {
   static OPEN = 1

@@ -1,0 +1,109 @@
+// The messages pane of a conversation: its height between the header and the
+// composer, the way down, and where it stands after what is added. It follows
+// what is added unless the reader had scrolled up and a catch-up came in.
+import { nextTick, onMounted, ref } from 'vue'
+import type { ConversationVisit } from './useConversationView'
+
+const SCROLL_DOWN_AFTER_PX = 200
+const MIN_PANE_PX = 220
+const FIRST_SCROLL_DELAY_MS = 150
+// Closer to the end than this, the reader counts as at the bottom.
+const AT_END_PX = 24
+
+type PaneBox = { scrollHeight: number, scrollTop: number, clientHeight: number }
+const distanceFromEnd = (pane: PaneBox) => pane.scrollHeight - pane.scrollTop - pane.clientHeight
+/** Whether the pane is far enough from its end to offer the way down. */
+export const farFromEnd = (pane: PaneBox) => distanceFromEnd(pane) > SCROLL_DOWN_AFTER_PX
+
+export function useConversationPane(visit: ConversationVisit) {
+  // The template fills these: the messages pane and the composer area.
+  const pane = ref<HTMLElement | null>(null)
+  const composerArea = ref<HTMLElement | null>(null)
+  const paneHeight = ref('auto')
+  const showScrollDown = ref(false)
+  const firstScrollDone = ref(false)
+  let keepPlaceOnce = false
+
+  function fitMessagesHeight() {
+    const element = pane.value
+    if (!element) return
+    const viewport = window.visualViewport?.height ?? window.innerHeight
+    const top = element.getBoundingClientRect().top
+    const composer = composerArea.value?.getBoundingClientRect().height ?? 0
+    const margin = window.innerWidth <= 768 ? 96 : 40
+    paneHeight.value = `${Math.max(viewport - top - composer - margin, MIN_PANE_PX)}px`
+  }
+
+  function scrollToNewest() {
+    if (pane.value) pane.value.scrollTop = 999_999_999
+  }
+
+  function onPaneScroll() {
+    if (pane.value) showScrollDown.value = farFromEnd(pane.value)
+  }
+
+  const atEnd = () => !pane.value || distanceFromEnd(pane.value) <= AT_END_PX
+
+  // The first messages of the visit: the pane at its newest, then `done`.
+  async function firstScroll(done: () => void) {
+    await nextTick()
+    fitMessagesHeight()
+    await nextTick()
+    await nextTick()
+    visit.later(() => {
+      scrollToNewest()
+      firstScrollDone.value = true
+      done()
+    }, FIRST_SCROLL_DELAY_MS)
+  }
+
+  // Live messages went in: the pane to its newest once they are drawn.
+  function followArrivals() {
+    void nextTick(async () => {
+      fitMessagesHeight()
+      await nextTick()
+      visit.later(scrollToNewest, 0)
+    })
+  }
+
+  // Messages were added: the pane follows them, unless told to keep its place once.
+  function afterAdded() {
+    const keepPlace = keepPlaceOnce
+    keepPlaceOnce = false
+    void nextTick(() => {
+      fitMessagesHeight()
+      if (firstScrollDone.value && !keepPlace) visit.later(scrollToNewest, 0)
+    })
+  }
+
+  const viewport = () => (typeof window !== 'undefined' ? window.visualViewport : null)
+  onMounted(() => {
+    window.addEventListener('resize', fitMessagesHeight)
+    viewport()?.addEventListener('resize', fitMessagesHeight)
+    viewport()?.addEventListener('scroll', fitMessagesHeight)
+  })
+  visit.onEnd(() => {
+    window.removeEventListener('resize', fitMessagesHeight)
+    viewport()?.removeEventListener('resize', fitMessagesHeight)
+    viewport()?.removeEventListener('scroll', fitMessagesHeight)
+  })
+
+  return {
+    pane,
+    composerArea,
+    paneHeight,
+    showScrollDown,
+    firstScrollDone,
+    fitMessagesHeight,
+    scrollToNewest,
+    onPaneScroll,
+    atEnd,
+    // Whether the next addition leaves the reader's place as it is.
+    keepPlace: (keep: boolean) => { keepPlaceOnce = keep },
+    afterAdded,
+    firstScroll,
+    followArrivals,
+  }
+}
+
+export type ConversationPane = ReturnType<typeof useConversationPane>

@@ -1,0 +1,54 @@
+// The read marks of a conversation visit: each message of another is marked
+// once, over the chat socket when it takes the frame and over the chat API
+// otherwise; live messages are marked once their stream pauses, so a burst
+// marks no more than the pane still shows.
+import type { ChatId, ChatMessage } from '../types/chat'
+import { markMessageRead } from '../api/chat'
+import { useChatStore } from '../stores/chat'
+import { isOwnMessage } from '../utils/conversation'
+import type { ConversationVisit } from './useConversationView'
+import type { ConversationMessages } from './useConversationMessages'
+
+const MARK_PAUSE_MS = 300
+
+export function useConversationReadMarks(visit: ConversationVisit, messages: ConversationMessages) {
+  const chat = useChatStore()
+  const { threadId, socket } = visit
+
+  // Each message is marked once per visit, whatever the replies and frames
+  // say about it afterwards; a mark that failed may go again.
+  const marked = new Set<string>()
+  async function markSeen(message: ChatMessage) {
+    if (isOwnMessage(message, visit.userId.value) || message.id === undefined || message.id === null) return
+    const key = String(message.id)
+    if (marked.has(key)) return
+    marked.add(key)
+    try {
+      if (!(socket.isConnected.value && socket.markAsRead(message.id as ChatId))) await markMessageRead(message.id as ChatId)
+      if (visit.isAlive()) messages.setMessage(message.id, { is_read_by_me: true })
+    }
+    catch (error) {
+      marked.delete(key)
+      console.error('Error marking message as read:', error)
+    }
+  }
+
+  function markAllSeen() {
+    for (const message of messages.messages.value) {
+      if (!isOwnMessage(message, visit.userId.value) && message.is_read_by_me !== true) void markSeen(message)
+    }
+    if (threadId !== null) chat.updateThreadUnread(threadId, 0)
+  }
+
+  let pauseTimer: ReturnType<typeof setTimeout> | null = null
+  function markAfterPause() {
+    if (pauseTimer) clearTimeout(pauseTimer)
+    pauseTimer = setTimeout(() => {
+      pauseTimer = null
+      if (visit.isAlive()) markAllSeen()
+    }, MARK_PAUSE_MS)
+  }
+  visit.onEnd(() => { if (pauseTimer) clearTimeout(pauseTimer) })
+
+  return { markAllSeen, markAfterPause }
+}
