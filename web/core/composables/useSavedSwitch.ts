@@ -5,14 +5,14 @@
 // even one that answered later, else the value read), and `failed` says so
 // instead of showing a choice that was never stored.
 import { ref } from 'vue'
-import { pageLifetime, saveSeries, type Lifetime } from '../api'
+import { latestOf, pageLifetime, saveSeries } from '../api'
 
 export function useSavedSwitch(save: (value: boolean) => Promise<boolean>) {
   const value = ref(false)
   const failed = ref(false)
-  const owner = pageLifetime()
-  let span: Lifetime = owner.child()
-  let saves = saveSeries(span, false)
+  // Each record's saves under a lifetime of their own: a restart ends the last.
+  const nextSeries = latestOf(pageLifetime())
+  let saves = saveSeries(nextSeries(), false)
   let flipped = false
 
   /** The stored value, read once it is known; a flip made before it wins. */
@@ -23,9 +23,7 @@ export function useSavedSwitch(save: (value: boolean) => Promise<boolean>) {
 
   /** Another record (another account, or none): its value, whatever flips are under way. */
   function restart(stored: boolean) {
-    span.end()
-    span = owner.child()
-    saves = saveSeries(span, stored)
+    saves = saveSeries(nextSeries(), stored)
     flipped = false
     value.value = stored
     failed.value = false
