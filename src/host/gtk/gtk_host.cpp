@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -153,20 +154,16 @@ private:
         // Browser storage lives in the user's data folder so that it survives
         // restarts; the pages rely on their stored session.
         const std::string identifier = m_context.configuration.identifier;
-        gchar* data_dir = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
-        gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
-        WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data_dir,
-                                                                            "base-cache-directory", cache_dir, nullptr);
+        g_autofree gchar* data_dir = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
+        g_autofree gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
+        g_autoptr(WebKitWebsiteDataManager) manager = webkit_website_data_manager_new(
+            "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
         WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager);
-        gchar* cookie_file = g_build_filename(data_dir, "cookies.sqlite", nullptr);
+        g_autofree gchar* cookie_file = g_build_filename(data_dir, "cookies.sqlite", nullptr);
         webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
                                                      cookie_file, WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
         webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(manager),
                                                 WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
-        g_free(cookie_file);
-        g_free(data_dir);
-        g_free(cache_dir);
-        g_object_unref(manager);
 
         WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
         const std::string scheme(config::local_scheme);
@@ -185,11 +182,10 @@ private:
         assets::Answer answer = assets::answer_request(*self->m_context.assets, uri, config::local_origin);
         const gsize size = answer.body.size();
         auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
-        GBytes* bytes = g_bytes_new_with_free_func(
+        g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(
             body->data(), size, [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, body);
-        GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-        g_bytes_unref(bytes);
-        WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+        g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
+        g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
         webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
         SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
         for (const auto& [name, value] : answer.headers)
@@ -199,8 +195,6 @@ private:
             if (name == "Content-Type")
                 webkit_uri_scheme_response_set_content_type(response, value.c_str());
         webkit_uri_scheme_request_finish_with_response(request, response);
-        g_object_unref(response);
-        g_object_unref(stream);
     }
 
     void create_window(const config::WindowConfig& config) {
@@ -231,13 +225,12 @@ private:
         gtk_window_set_keep_above(window, config.always_on_top);
         gtk_window_set_accept_focus(window, config.focusable);
         if (const config::Icon* icon = default_window_icon()) {
-            GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon->rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon->width,
-                                                         icon->height, icon->width * 4, nullptr, nullptr);
+            g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_data(icon->rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon->width,
+                                                                   icon->height, icon->width * 4, nullptr, nullptr);
             gtk_window_set_icon(window, pixbuf);
-            g_object_unref(pixbuf);
         }
 
-        WebKitUserContentManager* content = webkit_user_content_manager_new();
+        g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
         WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_web_context,
                                                            "user-content-manager", content,
 #ifdef NORVALIS_AUTOMATION
@@ -264,7 +257,6 @@ private:
         gtk::attach_bridge(m_bridge, content, view, config.label, config.label);
         // After the bridge's own handler, which gives a page that stays its key back.
         g_signal_connect(view, "load-failed", G_CALLBACK(&GtkApp::on_load_failed), this);
-        g_object_unref(content);
 
         auto handle = std::make_unique<GtkWindowHandle>(*this, config.label, window, view);
         g_signal_connect(widget, "delete-event", G_CALLBACK(&GtkApp::on_delete_event), this);
@@ -320,22 +312,18 @@ private:
             return;
         }
         struct Load {
-            WebKitWebView* view;
+            std::shared_ptr<WebKitWebView> view;
             std::string uri;
         };
         g_idle_add_full(
             G_PRIORITY_DEFAULT,
             [](gpointer data) -> gboolean {
                 auto* load = static_cast<Load*>(data);
-                webkit_web_view_load_uri(load->view, load->uri.c_str());
+                webkit_web_view_load_uri(load->view.get(), load->uri.c_str());
                 return G_SOURCE_REMOVE;
             },
-            new Load{WEBKIT_WEB_VIEW(g_object_ref(view)), uri},
-            [](gpointer data) {
-                auto* load = static_cast<Load*>(data);
-                g_object_unref(load->view);
-                delete load;
-            });
+            new Load{std::shared_ptr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view)), g_object_unref), uri},
+            [](gpointer data) { delete static_cast<Load*>(data); });
     }
 
     static Prompt prompt_of(WebKitNavigationAction* action) {
@@ -486,16 +474,14 @@ private:
         if (gdk_keyval_to_unicode(event->keyval) < 0x80)
             return Key::Other;
         GdkKeymap* keymap = gdk_keymap_get_for_display(gtk_widget_get_display(widget));
-        GdkKeymapKey* keys = nullptr;
-        guint* keyvals = nullptr;
+        g_autofree GdkKeymapKey* keys = nullptr;
+        g_autofree guint* keyvals = nullptr;
         gint count = 0;
         bool is_r = false;
         if (gdk_keymap_get_entries_for_keycode(keymap, event->hardware_keycode, &keys, &keyvals, &count)) {
             for (gint n = 0; n < count; ++n)
                 if (keys[n].level == 0 && keyvals[n] == GDK_KEY_r)
                     is_r = true;
-            g_free(keys);
-            g_free(keyvals);
         }
         return is_r ? Key::R : Key::Other;
     }
@@ -534,11 +520,10 @@ private:
         webkit_web_context_set_automation_allowed(web_context, TRUE);
         g_signal_connect(web_context, "automation-started",
                          G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self_pointer) {
-                             WebKitApplicationInfo* info = webkit_application_info_new();
+                             g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
                              webkit_application_info_set_name(info, "norvalis-hub");
                              webkit_application_info_set_version(info, 0, 1, 13);
                              webkit_automation_session_set_application_info(session, info);
-                             webkit_application_info_unref(info);
                              g_signal_connect(session, "create-web-view",
                                               G_CALLBACK(+[](WebKitAutomationSession*, gpointer app) -> WebKitWebView* {
                                                   auto* self = static_cast<GtkApp*>(app);

@@ -2,19 +2,25 @@
 
 #include <libnotify/notify.h>
 
+#include <memory>
 #include <thread>
 
 #include "host/toasts.hpp"
 
+// libnotify declares no holder of its own.
+G_DEFINE_AUTOPTR_CLEANUP_FUNC(NotifyNotification, g_object_unref)
+
 namespace nrv::host::gtk {
 namespace {
 
+struct StringListFree {
+    void operator()(GList* list) const { g_list_free_full(list, g_free); }
+};
+
 // Asked for each toast: the server may have been replaced since the last.
 bool server_takes_body_markup() {
-    GList* capabilities = notify_get_server_caps();
-    bool markup = g_list_find_custom(capabilities, "body-markup", reinterpret_cast<GCompareFunc>(g_strcmp0));
-    g_list_free_full(capabilities, g_free);
-    return markup;
+    const std::unique_ptr<GList, StringListFree> capabilities(notify_get_server_caps());
+    return g_list_find_custom(capabilities.get(), "body-markup", reinterpret_cast<GCompareFunc>(g_strcmp0)) != nullptr;
 }
 
 // One worker for the whole run, started on first use; it is never joined,
@@ -27,11 +33,10 @@ struct ToastWorker {
         for (;;) {
             Toast toast = queue.pop();
             const std::string body = toast_body(toast.body, server_takes_body_markup());
-            NotifyNotification* note = notify_notification_new(toast.title.c_str(), body.c_str(),
-                                                               toast.icon.empty() ? nullptr : toast.icon.c_str());
+            g_autoptr(NotifyNotification) note = notify_notification_new(
+                toast.title.c_str(), body.c_str(), toast.icon.empty() ? nullptr : toast.icon.c_str());
             // No caller waits for the outcome: the call has already answered.
             notify_notification_show(note, nullptr);
-            g_object_unref(note);
         }
     }
 };

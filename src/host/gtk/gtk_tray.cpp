@@ -38,12 +38,10 @@ public:
     void build() {
         if (m_settings.icon) {
             const config::Icon& icon = *m_settings.icon;
-            GdkPixbuf* borrowed = gdk_pixbuf_new_from_data(icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                           icon.height, icon.width * 4, nullptr, nullptr);
-            GdkPixbuf* copy = gdk_pixbuf_copy(borrowed);
-            g_object_unref(borrowed);
+            g_autoptr(GdkPixbuf) borrowed = gdk_pixbuf_new_from_data(icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                                     icon.height, icon.width * 4, nullptr, nullptr);
+            g_autoptr(GdkPixbuf) copy = gdk_pixbuf_copy(borrowed);
             m_icon = gtk_status_icon_new_from_pixbuf(copy);
-            g_object_unref(copy);
         } else {
             m_icon = gtk_status_icon_new();
         }
