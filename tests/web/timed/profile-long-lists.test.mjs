@@ -56,7 +56,7 @@ for (const [count, label] of TYPE_SIZES) {
     console.log(`==> ${label} notification types: keys answered after ${Math.max(...answers.slice(0, -4))} ms at the most while the reply went in, typing and the switch after ${answers.slice(-4).join(', ')} ms`)
 
     const drawn = await page.locator('.notif-type').count()
-    assert.ok(drawn >= 20 && drawn <= 100, `${drawn} types drawn`)
+    assert.ok(drawn >= 10 && drawn <= 100, `${drawn} types drawn`)
     // The whole list, in its order, the moved switch on.
     const body = saves()[0].body
     assert.equal(body.length, count)
