@@ -13,8 +13,9 @@ export function longestMainThreadTask(buffer) {
   const inside = within(top).filter(e => e.dur > 5000)
     .map(e => `${e.name}${e.args?.data?.type ? `(${e.args.data.type})` : ''} ${(e.dur / 1000).toFixed(0)} ms`)
   // Thread time beside wall time: on a shared machine a task's wall time also
-  // counts the moments its thread was not running.
-  const longestThread = Math.max(...tasks.map(t => t.tdur ?? t.dur)) / 1000
+  // counts the moments its thread was not running. A fold, not a spread: a
+  // page that stalls can leave more tasks than a call takes arguments.
+  const longestThread = tasks.reduce((most, t) => Math.max(most, t.tdur ?? t.dur), 0) / 1000
   return { events, tasks, top, longest: top.dur / 1000, longestThread, inside, within }
 }
 

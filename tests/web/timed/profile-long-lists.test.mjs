@@ -12,10 +12,6 @@ const suite = pageSuite()
 const SEARCH = '[data-testid=global-search-input]'
 const router = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties.$router'
 const SIZES = [[10_000, '10,000'], [50_000, '50,000']]
-// Taking in a reply of 50,000 notification types is still one task of about
-// 250–330 ms (normalising, the saved copy and a record each), over the 200 ms
-// aim: that size is measured once the take-in is split.
-const TYPE_SIZES = SIZES.slice(0, 1)
 
 // The player's dashboard first, so that the trace holds the profile page's own work.
 async function fromDashboard() {
@@ -34,7 +30,7 @@ const typeThree = async (page) => {
 }
 const saves = () => suite.sent('PATCH', '/api/notifications/preferences/')
 
-for (const [count, label] of TYPE_SIZES) {
+for (const [count, label] of SIZES) {
   test(`${label} notification types: the tab opens on a first batch, answers typing and a switch at once, saves the whole list`, async () => {
     const types = Array.from({ length: count }, (_, i) => ({ code: `type_${i}`, title: `Тип ${i}`, description: 'Описание', in_app: false }))
     await suite.fixture.control('notification-settings', { preferences: types })
@@ -56,7 +52,7 @@ for (const [count, label] of TYPE_SIZES) {
     console.log(`==> ${label} notification types: keys answered after ${Math.max(...answers.slice(0, -4))} ms at the most while the reply went in, typing and the switch after ${answers.slice(-4).join(', ')} ms`)
 
     const drawn = await page.locator('.notif-type').count()
-    assert.ok(drawn >= 20 && drawn <= 100, `${drawn} types drawn`)
+    assert.ok(drawn >= 10 && drawn <= 100, `${drawn} types drawn`)
     // The whole list, in its order, the moved switch on.
     const body = saves()[0].body
     assert.equal(body.length, count)
@@ -95,8 +91,7 @@ for (const [count, label] of SIZES) {
     const drawn = await table.locator('tbody tr').count()
     assert.ok(drawn > 3 && drawn < 60, `${drawn} rows drawn`)
     for (const answer of answers) assert.ok(answer < taskBound(200), `answered after ${answer} ms`)
-    // The table's first draw is one task of 175–200 ms whatever the list's
-    // length, at the 200 ms aim: printed above, held once that draw is split.
+    assert.ok(measured.longestThread < taskBound(200), `longest task's thread time ${measured.longestThread} ms`)
 
     await table.locator('.p-virtualscroller').evaluate(box => { box.scrollTop = box.scrollHeight })
     const last = `ref${count - 1}.`

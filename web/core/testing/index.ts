@@ -22,7 +22,7 @@ export interface StubRequest {
   query: Record<string, string>
   method: string
   headers: Record<string, string>
-  // Parsed JSON when the body was JSON text; else as sent (FormData, text).
+  // Parsed JSON when the body was JSON text (a Blob's too); else as sent (FormData, text).
   body: unknown
   signal: AbortSignal | undefined
 }
@@ -77,6 +77,7 @@ export function stubBackend(options: StubOptions = {}) {
     const parsed = new URL(url, 'http://relative.invalid')
     const headers = { ...(init.headers as Record<string, string> | undefined) }
     let body: unknown = init.body
+    if (body instanceof Blob) body = await body.text()
     if (typeof body === 'string') {
       try { body = JSON.parse(body) } catch { /* kept as text */ }
     }

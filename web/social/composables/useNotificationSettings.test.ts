@@ -1,7 +1,7 @@
 import { describe, it, expect, beforeEach, afterEach, vi } from 'vitest'
 import { effectScope, nextTick } from 'vue'
 import { stubBackend, signIn, type StubBackend } from '#core/testing'
-import { useNotificationSettings, LOAD_ERROR, SAVE_ERROR, type SettingsToast } from './useNotificationSettings'
+import { useNotificationSettings, LOAD_ERROR, READ_SLICE, SAVE_ERROR, type SettingsToast } from './useNotificationSettings'
 
 const pref = (code: string, extra: Record<string, unknown> = {}) => ({ code, title: code, in_app: true, email: false, ...extra })
 const settings = { channels: { email: { connected: true, address: 'p@n.ru' } }, preferences: [pref('b'), pref('a', { digest_mode: 'daily' })] }
@@ -46,6 +46,73 @@ describe('load', () => {
     await panel.loadNotificationSettings()
     expect(panel.errorText.value).toBe(LOAD_ERROR)
     expect(panel.preferences.value).toHaveLength(2)
+  })
+})
+
+// A reply longer than a slice is read over several of the page's tasks.
+describe('a long list', () => {
+  const many = (n: number, tag: string) => Array.from({ length: n }, (_, i) => pref(`${tag}${i}`))
+  const long = READ_SLICE * 2 + 1
+  // Runs the page's tasks until the promise settles: a timer set inside
+  // another comes a millisecond on.
+  const drained = async (work: Promise<unknown>) => {
+    let done = false
+    void work.then(() => { done = true })
+    while (!done) await vi.advanceTimersByTimeAsync(1)
+  }
+
+  it('goes in whole and in order once read, still loading till then, and is no change of the user\'s', async () => {
+    backend.respond(req => (req.method === 'GET' ? { status: 200, body: { preferences: many(long, 't') } } : { status: 200, body: req.body }))
+    const loaded = panel.loadNotificationSettings()
+    await vi.advanceTimersByTimeAsync(0)
+    expect([panel.loading.value, panel.preferences.value.length]).toEqual([true, 2])
+    await drained(loaded)
+    expect([panel.loading.value, panel.preferences.value.length]).toEqual([false, long])
+    expect([panel.preferences.value[0].code, panel.preferences.value.at(-1)!.code]).toEqual(['t0', `t${long - 1}`])
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(patches()).toEqual([])
+    panel.preferences.value.at(-1)!.email = true
+    await settle()
+    await vi.advanceTimersByTimeAsync(1000)
+    await settle()
+    expect((patches()[0].body as unknown[]).length).toBe(long)
+  })
+
+  it('a load made while an earlier one is read: the later list stays', async () => {
+    const lists = [many(long, 'old'), many(3, 'new')]
+    backend.respond(() => ({ status: 200, body: { preferences: lists.shift() } }))
+    const first = panel.loadNotificationSettings()
+    await vi.advanceTimersByTimeAsync(0)
+    await drained(panel.loadNotificationSettings())
+    await drained(first)
+    await settle()
+    expect([panel.loading.value, panel.preferences.value.map(p => p.code)]).toEqual([false, ['new0', 'new1', 'new2']])
+  })
+
+  it('leaving while it is read sets nothing', async () => {
+    backend.respond(() => ({ status: 200, body: { preferences: many(long, 't') } }))
+    const loaded = panel.loadNotificationSettings()
+    await vi.advanceTimersByTimeAsync(0)
+    panel.dispose()
+    await drained(loaded)
+    await settle()
+    expect(panel.preferences.value).toHaveLength(2)
+  })
+
+  it('a change made while the stored list of a save is read stays and goes next', async () => {
+    backend.respond(req => (req.method === 'GET' ? { status: 200, body: { preferences: many(long, 't') } } : { status: 200, body: req.body }))
+    await drained(panel.loadNotificationSettings())
+    panel.preferences.value[0].email = true
+    await settle()
+    await vi.advanceTimersByTimeAsync(1000)
+    expect([patches().length, panel.saving.value]).toEqual([1, true])
+    panel.preferences.value[1].email = true
+    await settle()
+    await vi.advanceTimersByTimeAsync(1100)
+    await settle()
+    expect([panel.preferences.value[0].email, panel.preferences.value[1].email]).toEqual([true, true])
+    expect(patches()).toHaveLength(2)
+    expect((patches()[1].body as Array<{ email: boolean }>).slice(0, 3).map(i => i.email)).toEqual([true, true, false])
   })
 })
 

@@ -15,6 +15,9 @@ export interface SettingsToast {
 }
 
 export const SAVE_DELAY_MS = 1000
+// Records read in one task of the page's.
+export const READ_SLICE = 5000
+const nextTask = () => new Promise<void>(resolve => { setTimeout(resolve, 0) })
 export const LOAD_ERROR = 'Не удалось загрузить настройки уведомлений. Попробуй обновить страницу.'
 export const SAVE_ERROR = 'Не удалось сохранить настройки уведомлений.'
 
@@ -38,18 +41,37 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     timer = null
   }
 
-  const savedOf = (list: readonly NotificationPreference[]) => list.map(toSaveItem)
   // Server data goes in as new records, the state the server holds: putting
-  // it there is no change of the user's.
-  function takeRecords(raw: unknown[]) {
-    const records = raw.map(normalizePreference)
-    saved = savedOf(records)
-    preferences.value = records.map(record => reportingChanges(record, noteChange))
+  // it there is no change of the user's. A long reply is read a slice at a
+  // time with the page answering between them: 50,000 records in one go hold
+  // it for a third of a second. A read no longer wanted stops.
+  async function readRecords(raw: unknown[], wanted: () => boolean) {
+    const records: NotificationPreference[] = []
+    const items: PreferenceSaveItem[] = []
+    for (let start = 0; start < raw.length; start += READ_SLICE) {
+      if (start > 0) {
+        await nextTask()
+        if (disposed || !wanted()) return null
+      }
+      for (const one of raw.slice(start, start + READ_SLICE)) {
+        const record = normalizePreference(one)
+        items.push(toSaveItem(record))
+        records.push(reportingChanges(record, noteChange))
+      }
+    }
+    return { records, items }
   }
 
-  function applyNotificationSettings(reply: NotificationSettingsReply) {
+  // A later load drops an earlier one.
+  let loads = 0
+  async function applyNotificationSettings(reply: NotificationSettingsReply) {
+    const turn = ++loads
     channels.value = readChannels(reply.channels)
-    takeRecords(Array.isArray(reply.preferences) ? reply.preferences : [])
+    const read = await readRecords(Array.isArray(reply.preferences) ? reply.preferences : [], () => turn === loads)
+    if (!read) return false
+    saved = read.items
+    preferences.value = read.records
+    return true
   }
 
   async function loadNotificationSettings() {
@@ -58,7 +80,8 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     const reply = await getNotificationSettings()
     if (reply.ok) {
       const body = reply.data && typeof reply.data === 'object' ? reply.data : {}
-      applyNotificationSettings(body)
+      // A later load has the page's state to set.
+      if (!await applyNotificationSettings(body)) return
     } else {
       console.error('Не удалось загрузить настройки уведомлений', reply.message)
       errorText.value = LOAD_ERROR
@@ -86,8 +109,11 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     if (reply.ok) {
       if (Array.isArray(reply.data)) {
         // The stored state; a change made meanwhile stays on screen and goes next.
-        if (changedDuringSave) saved = savedOf(reply.data.map(normalizePreference))
-        else takeRecords(reply.data)
+        const read = await readRecords(reply.data, () => true)
+        if (read) {
+          saved = read.items
+          if (!changedDuringSave) preferences.value = read.records
+        }
       }
       // Without a list the server holds what was sent, not what is on screen now.
       else saved = sent
