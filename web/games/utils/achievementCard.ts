@@ -9,16 +9,6 @@ export const MASKED_DESCRIPTION = 'оно скрыто во избежание �
 export const UNTITLED = 'Без названия'
 export const ACHIEVED_COLOR = '#16a34a'
 
-// What every card of the list is drawn with beside its own achievement; the
-// list and each block of it take the same.
-export interface AchievementCardsContext {
-  showHidden: boolean
-  ownRecord: boolean
-  platformTitle: string | null
-  gameId: number | string
-  hiddenPicture: string
-}
-
 export function isMasked(a: Pick<AchievementRecord, 'hidden' | 'achieved'>, showHidden: boolean): boolean {
   return !showHidden && !!a.hidden && !a.achieved
 }
