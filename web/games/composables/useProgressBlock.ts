@@ -13,7 +13,5 @@ export interface ProgressBlockProps {
 export function useProgressBlock(props: ProgressBlockProps) {
   const details = computed(() => props.progress.details)
   const time = computed(() => playedTime(props.gameUserData))
-  // A detail's free text; anything else the backend holds there reads as none.
-  const text = (value: unknown) => (typeof value === 'string' ? value : '')
-  return { details, time, text, change: props.progress.change }
+  return { details, time, change: props.progress.change }
 }
