@@ -19,7 +19,7 @@ export const localStore = {
   setItem: (key: string, value: string): void => safe(() => window.localStorage.setItem(key, value), undefined),
   removeItem: (key: string): void => safe(() => window.localStorage.removeItem(key), undefined),
   keys: (): string[] => safe(() => Object.keys(window.localStorage), [] as string[]),
-} satisfies StorageLike
+}
 
 function readCookie(key: string): string | null {
   const prefix = `${encodeURIComponent(key)}=`
