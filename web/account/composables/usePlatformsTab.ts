@@ -56,17 +56,24 @@ export function usePlatformsTab(account: ProfileAccount) {
   const psAccess = reactive<AccessState>({ open: false, message: '' })
   const steamKey = reactive({ sendOffered: false, dialogOpen: false, refused: false, deleteOpen: false })
 
+  // A lookup's answer on its card: the found profile's picture (and code) to
+  // confirm, or the platform's own "not found" text.
+  function showLookup(state: LinkCardState, id: string, found: { picture: string, code?: string } | null, notFound: string) {
+    if (!found) {
+      state.failure = notFound
+      return
+    }
+    state.lookedUp = id
+    state.lookupOffered = false
+    if (found.code !== undefined) state.code = found.code
+    state.picture = found.picture
+  }
+
   async function lookupSteam() {
     const id = form.steam_id
     const reply = await lookupSteamAvatar(id)
-    if (!reply.ok) {
-      steam.failure = STEAM_NOT_FOUND
-      return
-    }
-    steam.lookedUp = id
-    steam.failure = ''
-    steam.lookupOffered = false
-    steam.picture = nonEmptyText(reply.data?.avatar_url)
+    if (reply.ok) steam.failure = ''
+    showLookup(steam, id, reply.ok ? { picture: nonEmptyText(reply.data?.avatar_url) } : null, STEAM_NOT_FOUND)
   }
 
   async function confirmSteam() {
@@ -134,14 +141,8 @@ export function usePlatformsTab(account: ProfileAccount) {
   async function lookupXboxTag() {
     const id = form.xbox_id
     const reply = await lookupXbox(id)
-    if (!reply.ok) {
-      xbox.failure = XBOX_NOT_FOUND
-      return
-    }
-    xbox.lookedUp = id
-    xbox.lookupOffered = false
-    xbox.code = codeText(reply.data?.xbox_otp)
-    xbox.picture = nonEmptyText(reply.data?.avatar)
+    const found = reply.ok ? { code: codeText(reply.data?.xbox_otp), picture: nonEmptyText(reply.data?.avatar) } : null
+    showLookup(xbox, id, found, XBOX_NOT_FOUND)
   }
 
   async function confirmXbox() {
@@ -161,14 +162,10 @@ export function usePlatformsTab(account: ProfileAccount) {
     const id = form.ps_id
     const reply = await lookupPsn(id)
     const avatars = reply.ok ? reply.data?.profile?.avatars : undefined
-    if (!Array.isArray(avatars)) {
-      ps.failure = PSN_NOT_FOUND
-      return
-    }
-    ps.lookedUp = id
-    ps.lookupOffered = false
-    ps.code = codeText(reply.ok ? reply.data?.psn_otp : '')
-    ps.picture = nonEmptyText(xlAvatar(avatars)?.url)
+    const found = Array.isArray(avatars)
+      ? { code: codeText(reply.ok ? reply.data?.psn_otp : ''), picture: nonEmptyText(xlAvatar(avatars)?.url) }
+      : null
+    showLookup(ps, id, found, PSN_NOT_FOUND)
   }
 
   async function confirmPsn() {

@@ -6,6 +6,8 @@
 // missing or does not parse (a write refused, a page closed mid-way) makes
 // the stored library empty: never valid, so the next visit fetches it again.
 
+import { localStore, safe } from '#core/utils/persistence'
+
 export const LIBRARY_PART_SIZE = 500
 const PART_PREFIX = 'games:'
 
@@ -22,21 +24,8 @@ export interface PartStorage {
   keys: () => string[]
 }
 
-function safe<T>(fn: () => T, fallback: T): T {
-  try {
-    return fn()
-  } catch {
-    return fallback
-  }
-}
-
 // localStorage, with every refusal swallowed like the other persisted stores.
-export const localPartStorage: PartStorage = {
-  getItem: key => safe(() => window.localStorage.getItem(key), null),
-  setItem: (key, value) => safe(() => window.localStorage.setItem(key, value), undefined),
-  removeItem: key => safe(() => window.localStorage.removeItem(key), undefined),
-  keys: () => safe(() => Object.keys(window.localStorage), [] as string[]),
-}
+export const localPartStorage: PartStorage = localStore
 
 const partKey = (generation: string, index: number) => `${PART_PREFIX}${generation}:${index}`
 

@@ -1,18 +1,14 @@
 // The platforms of the game-platform records: the choices of the filter and
 // the brand icons of the three the panel knows by their exact titles.
-// The "all" entry has a value of its own: the drop-down shows an empty value
-// as no choice at all. It sends no key.
-export const ALL_PLATFORMS = 'all'
+import { ALL_CHOICE } from './listQuery'
 
 export const PLATFORM_CHOICES = [
-  { label: 'Все платформы', value: ALL_PLATFORMS },
+  { label: 'Все платформы', value: ALL_CHOICE },
   { label: 'Steam', value: 'Steam' },
   { label: 'PlayStation', value: 'PlayStation' },
   { label: 'Xbox', value: 'Xbox' },
 ] as const
 
-/** The filter value of a choice: none for the "all" entry. */
-export const platformFilter = (choice: string): string => (choice === ALL_PLATFORMS ? '' : choice)
 
 const BRAND_ICONS: Readonly<Record<string, string>> = {
   Steam: 'fa-brands fa-steam',

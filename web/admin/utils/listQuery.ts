@@ -2,6 +2,11 @@
 import type { Query } from '#core/api'
 import type { FilterValue } from '../types/list'
 
+// A drop-down filter's "all" entry. It has a value of its own (the drop-down
+// shows an empty value as no choice at all) and sends no key.
+export const ALL_CHOICE = 'all'
+export const choiceFilter = (choice: string): string => (choice === ALL_CHOICE ? '' : choice)
+
 export interface ListQueryState {
   first: number
   rows: number

@@ -2,6 +2,7 @@
 // in the page address and in the endpoint; and the rules of their records.
 import { pathSegment } from '#core/api'
 import { isHttpUrl } from './links'
+import { ALL_CHOICE } from './listQuery'
 
 export interface SourceColumn {
   header: string
@@ -73,14 +74,10 @@ export function parsingSourcePath(name: unknown): string | null {
   return segment === null ? null : `/user/admin/parsing/${segment}`
 }
 
-// The status drop-down, sent as `flt`. The "all" entry has a value of its own
-// (the drop-down shows an empty value as no choice) and sends no key.
-export const ALL_STATUSES = 'all'
+// The status drop-down, sent as `flt`, with the lists' "all" entry.
 export const STATUS_CHOICES = [
-  { label: 'Все', value: ALL_STATUSES },
+  { label: 'Все', value: ALL_CHOICE },
   { label: '✓ Прошли QC', value: 'passed' },
   { label: '✗ Ошибки', value: 'error' },
   { label: '⋯ Не парсились', value: 'pending' },
 ] as const
-
-export const statusFilter = (choice: string): string => (choice === ALL_STATUSES ? '' : choice)

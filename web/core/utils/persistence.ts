@@ -2,7 +2,9 @@
 // `persist` option; the default is a session cookie.
 import type { StorageLike } from 'pinia-plugin-persistedstate'
 
-function safe<T>(fn: () => T, fallback: T): T {
+// What fn returns, or the fallback where the browser refuses (storage off,
+// quota, a cookie jar that throws) or a stored text does not parse.
+export function safe<T>(fn: () => T, fallback: T): T {
   try {
     return fn()
   } catch {
@@ -10,9 +12,13 @@ function safe<T>(fn: () => T, fallback: T): T {
   }
 }
 
-export const localStore: StorageLike = {
-  getItem: key => safe(() => window.localStorage.getItem(key), null),
-  setItem: (key, value) => safe(() => window.localStorage.setItem(key, value), undefined),
+// localStorage with every refusal swallowed. A store that keeps its state in
+// parts of its own also removes and lists keys through it.
+export const localStore = {
+  getItem: (key: string): string | null => safe(() => window.localStorage.getItem(key), null),
+  setItem: (key: string, value: string): void => safe(() => window.localStorage.setItem(key, value), undefined),
+  removeItem: (key: string): void => safe(() => window.localStorage.removeItem(key), undefined),
+  keys: (): string[] => safe(() => Object.keys(window.localStorage), [] as string[]),
 }
 
 function readCookie(key: string): string | null {

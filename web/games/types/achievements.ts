@@ -62,3 +62,13 @@ export interface UserAchievementRow {
   date_unlocked?: string | null
   achievement_details?: AchievementFlags | null
 }
+
+// What every card of the list is drawn with beside its own achievement; the
+// list and each block of it take the same.
+export interface AchievementCardsContext {
+  showHidden: boolean
+  ownRecord: boolean
+  platformTitle: string | null
+  gameId: number | string
+  hiddenPicture: string
+}

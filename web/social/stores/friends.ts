@@ -58,6 +58,25 @@ function fault<T = unknown>(consoleText: string, failure: unknown): SocialAction
   return { success: false, error: failure instanceof Error ? failure.message : String(failure) }
 }
 
+// One shape for the write actions: the request, then what its success changes
+// here. A refusal answers with the backend's words, a throw is logged under
+// the action's own text; neither throws.
+async function runAction<T = unknown>(
+  request: () => Promise<ChatApiResult>,
+  apply: (data: unknown) => Promise<T | undefined> | T | undefined,
+  consoleText: string,
+): Promise<SocialActionResult<T>> {
+  try {
+    const result = await request()
+    if (!result.ok) return failed<T>(result)
+    const data = await apply(result.data)
+    return data === undefined ? { success: true } : { success: true, data }
+  }
+  catch (failure) {
+    return fault<T>(consoleText, failure)
+  }
+}
+
 // Bumped by clearState: a load that started before a sign-out must not bring
 // the previous account's lists back (into memory and into localStorage).
 const generations = new WeakMap<object, number>()
@@ -184,86 +203,51 @@ const useFriendsStore = defineStore('friends', {
       await Promise.all([this.fetchFriends(), this.fetchFriendRequests(), this.fetchBlockedUsers()])
     },
 
-    async sendRequest(toUserId: ChatId, message = ''): Promise<SocialActionResult<FriendRequest>> {
-      try {
-        const result = await sendFriendRequest(toUserId, message ?? '')
-        if (!result.ok) return failed(result)
-        const request = result.data as FriendRequest
+    sendRequest(toUserId: ChatId, message = ''): Promise<SocialActionResult<FriendRequest>> {
+      return runAction(() => sendFriendRequest(toUserId, message ?? ''), (data) => {
+        const request = data as FriendRequest
         if (request && typeof request === 'object') {
           markRaw(request)
           const list = rows<FriendRequest>(this.outgoingRequests)
           const at = list.findIndex(r => r.id === request.id)
           this.outgoingRequests = at >= 0 ? list.map((r, i) => (i === at ? request : r)) : [...list, request]
         }
-        return { success: true, data: request }
-      }
-      catch (failure) {
-        return fault('Ошибка отправки заявки:', failure)
-      }
+        return request
+      }, 'Ошибка отправки заявки:')
     },
 
-    async acceptRequest(requestId: ChatId): Promise<SocialActionResult> {
-      try {
-        const result = await acceptFriendRequest(requestId)
-        if (!result.ok) return failed(result)
+    acceptRequest(requestId: ChatId): Promise<SocialActionResult> {
+      return runAction(() => acceptFriendRequest(requestId), async () => {
         this.incomingRequests = rows<FriendRequest>(this.incomingRequests).filter(r => r.id !== requestId)
         await this.fetchFriends()
-        return { success: true }
-      }
-      catch (failure) {
-        return fault('Ошибка принятия заявки:', failure)
-      }
+      }, 'Ошибка принятия заявки:')
     },
 
-    async rejectRequest(requestId: ChatId): Promise<SocialActionResult> {
-      try {
-        const result = await rejectFriendRequest(requestId)
-        if (!result.ok) return failed(result)
+    rejectRequest(requestId: ChatId): Promise<SocialActionResult> {
+      return runAction(() => rejectFriendRequest(requestId), () => {
         this.incomingRequests = rows<FriendRequest>(this.incomingRequests).filter(r => r.id !== requestId)
-        return { success: true }
-      }
-      catch (failure) {
-        return fault('Ошибка отклонения заявки:', failure)
-      }
+      }, 'Ошибка отклонения заявки:')
     },
 
-    async removeFriend(friendshipId: ChatId): Promise<SocialActionResult> {
-      try {
-        const result = await removeFriendship(friendshipId)
-        if (!result.ok) return failed(result)
+    removeFriend(friendshipId: ChatId): Promise<SocialActionResult> {
+      return runAction(() => removeFriendship(friendshipId), () => {
         this.friends = rows<Friend>(this.friends).filter(f => friendshipKey(f) !== friendshipId)
-        return { success: true }
-      }
-      catch (failure) {
-        return fault('Ошибка удаления друга:', failure)
-      }
+      }, 'Ошибка удаления друга:')
     },
 
-    async blockUser(userId: ChatId): Promise<SocialActionResult> {
-      try {
-        const result = await blockUserById(userId)
-        if (!result.ok) return failed(result)
+    blockUser(userId: ChatId): Promise<SocialActionResult> {
+      return runAction(() => blockUserById(userId), async () => {
         this.friends = rows<Friend>(this.friends).filter(f => !sameUser(f.friend_id, userId))
         await this.fetchBlockedUsers()
-        return { success: true }
-      }
-      catch (failure) {
-        return fault('Ошибка блокировки пользователя:', failure)
-      }
+      }, 'Ошибка блокировки пользователя:')
     },
 
-    async unblockUser(userId: ChatId): Promise<SocialActionResult> {
-      try {
-        const result = await unblockUserById(userId)
-        if (!result.ok) return failed(result)
+    unblockUser(userId: ChatId): Promise<SocialActionResult> {
+      return runAction(() => unblockUserById(userId), () => {
         // Only the user's own block goes; a block by the other side stays.
         this.blockedUsers = rows<BlockedUser>(this.blockedUsers)
           .filter(b => !(sameUser(b.userId, userId) && b.blockedByMe))
-        return { success: true }
-      }
-      catch (failure) {
-        return fault('Ошибка разблокировки:', failure)
-      }
+      }, 'Ошибка разблокировки:')
     },
 
     clearState(): void {
