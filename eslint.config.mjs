@@ -61,6 +61,9 @@ export default tseslint.config(
       // and turn every list of attributes into runs the duplicate count reads
       // as repeated code; the tree keeps its tags dense.
       'vue/max-attributes-per-line': 'off',
+      // A timer started after the closures that cancel it stays a let: they may
+      // read it before it is set.
+      'prefer-const': ['error', { ignoreReadBeforeAssign: true }],
       // A rest pattern's siblings name what it leaves out of the copy.
       '@typescript-eslint/no-unused-vars': ['error', { ignoreRestSiblings: true }],
     },
