@@ -88,9 +88,10 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
         // The stored state; a change made meanwhile stays on screen and goes next.
         if (changedDuringSave) saved = savedOf(reply.data.map(normalizePreference))
         else takeRecords(reply.data)
+      } else {
+        // Without a list the server holds what was sent, not what is on screen now.
+        saved = sent
       }
-      // Without a list the server holds what was sent, not what is on screen now.
-      else saved = sent
       notify({ severity: 'success', summary: 'Сохранено', detail: 'Настройки уведомлений обновлены', life: 1800 })
     } else {
       console.error('Не удалось сохранить настройки уведомлений', reply.message)
