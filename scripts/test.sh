@@ -24,7 +24,7 @@ node tests/web/budget.mjs
 npx nuxt prepare web > /dev/null
 lint_and_types() {
   echo "==> Web client lint (eslint), type check (vue-tsc) and the scripts' test"
-  npx eslint web
+  npm run --silent lint
   node --test tests/lint/ tests/scripts/
   npx vue-tsc --noEmit -p web/tsconfig.json
 }

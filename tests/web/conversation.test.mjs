@@ -7,7 +7,7 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
-import { ME, FRIEND, friend, direct, fromFriend, newMessage, at, minutesAgo, bubbles, shownIds, conversationWorld } from './lib/conversation.mjs'
+import { ME, FRIEND, direct, fromFriend, newMessage, at, minutesAgo, bubbles, shownIds, conversationWorld } from './lib/conversation.mjs'
 
 const suite = pageSuite()
 const { world } = suite

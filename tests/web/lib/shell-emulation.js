@@ -6,6 +6,7 @@
 // A channel in the arguments reaches an answer function as an object whose
 // onmessage streams messages to the page; its end follows the answer, as the
 // shell sends it.
+// eslint-disable-next-line @typescript-eslint/no-unused-vars -- called by the init script this file is pasted into (browser.mjs)
 function installShellEmulation(shell) {
   const calls = []
   const answers = {}

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict'
 import { waitFor } from '../lib/browser.mjs'
 import { pageSuite } from '../lib/suite.mjs'
 import { traceLongestTask, describeLongestTask } from '../lib/trace.mjs'
-import { direct, fromFriend, newMessage, at, bubbles, shownIds, conversationWorld } from '../lib/conversation.mjs'
+import { direct, fromFriend, newMessage, at, shownIds, conversationWorld } from '../lib/conversation.mjs'
 
 const suite = pageSuite()
 const { world } = suite

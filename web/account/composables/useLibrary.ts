@@ -12,8 +12,6 @@ import {
   type LibrarySortKey, type PlatformOption, type ProgressValue,
 } from '../utils/libraryView'
 
-type GameId = UserGameRecord['game_id']
-
 export interface LibraryCache {
   library: UserGameRecord[]
   isCacheValid: (syncTime: string | null | undefined) => boolean

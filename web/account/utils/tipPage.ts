@@ -1,5 +1,4 @@
 // The donation page at the tip service: a deployment setting.
-export function tipPageUrl(): string {
-  const value = (useRuntimeConfig().public as Record<string, unknown>).tipPageUrl
-  return typeof value === 'string' ? value : ''
-}
+import { runtimeSetting } from '#core/utils/configs'
+
+export const tipPageUrl = (): string => runtimeSetting('tipPageUrl')

@@ -29,6 +29,8 @@ export interface AdminList<Row> {
   failed: Ref<boolean>
   fetch: () => Promise<void>
   onPage: (event: ListPageEvent) => Promise<void>
+  // The search box's text; a read follows onSearchInput's pause.
+  setSearch: (text: string) => void
   onSearchInput: () => void
   setFilter: (key: string, value: FilterValue) => Promise<void>
   clearFilters: () => Promise<void>
@@ -78,6 +80,10 @@ export function useAdminList<Row = Record<string, unknown>>(endpoint: ListEndpoi
     return getPage()
   }
 
+  function setSearch(text: string): void {
+    search.value = text
+  }
+
   function onSearchInput(): void {
     if (searchTimer) clearTimeout(searchTimer)
     searchTimer = setTimeout(() => {
@@ -104,5 +110,5 @@ export function useAdminList<Row = Record<string, unknown>>(endpoint: ListEndpoi
 
   if (options.autoFetch !== false) void getPage()
 
-  return { items, totalRecords, first, rows, search, extraParams, loading, failed, fetch: getPage, onPage, onSearchInput, setFilter, clearFilters }
+  return { items, totalRecords, first, rows, search, extraParams, loading, failed, fetch: getPage, onPage, setSearch, onSearchInput, setFilter, clearFilters }
 }

@@ -65,6 +65,17 @@ describe('useGameAchievements', () => {
     expect(state.editorError.value).toBe('')
   })
 
+  it('the editor\'s changes are what a save sends', async () => {
+    const state = useGameAchievements()
+    state.editCombined({ id: 9, title: 't' })
+    state.setField('title_en', 'Arena')
+    state.setField('progress_max', 5)
+    state.setFlag('missable', true)
+    backend.reply(200, { success: true })
+    await state.save(game(1))
+    expect(backend.requests[0].body).toMatchObject({ achievement_id: 9, title: 't', title_en: 'Arena', progress_max: 5, missable: true, story: false })
+  })
+
   it('a save that lands after the dialog moved to another game leaves that game\'s lists and editor be', async () => {
     let releaseSave: () => void = () => {}
     const saveHeld = new Promise<void>((resolve) => { releaseSave = resolve })

@@ -11,9 +11,9 @@ import { latestOf, pageLifetime } from '#core/api'
 import {
   editAchievement, getCombinedAchievements, getPlatformAchievements,
 } from '../api/gameModeration'
-import { duplicateEntries, editBody, emptyEditorForm, formFromCombined, formFromPlatformEntry, type EditorForm } from '../utils/gameAchievements'
+import { duplicateEntries, editBody, emptyEditorForm, formFromCombined, formFromPlatformEntry, type EditorField, type EditorForm } from '../utils/gameAchievements'
 import { editOutcome, SAVE_FAILED } from '../utils/gameOutcome'
-import type { AdminGameRow, CombinedAchievement, GameId, PlatformAchievement, PlatformAchievementGroup } from '../types/games'
+import type { AchievementFlagKey, AdminGameRow, CombinedAchievement, GameId, PlatformAchievement, PlatformAchievementGroup } from '../types/games'
 
 export type AchievementsView = 'combined' | 'platform'
 
@@ -75,6 +75,14 @@ export function useGameAchievements() {
   const editPlatformEntry = (entry: PlatformAchievement) => fill(formFromPlatformEntry(entry))
   const editCombined = (record: CombinedAchievement) => fill(formFromCombined(record))
 
+  // The editor's changes, as its boxes send them.
+  function setField(name: EditorField, value: EditorForm[EditorField] | undefined): void {
+    Object.assign(form, { [name]: value })
+  }
+  function setFlag(key: AchievementFlagKey, on: boolean): void {
+    form.flags[key] = on
+  }
+
   function cancelEdit(): void {
     Object.assign(form, emptyEditorForm())
     editorOpen.value = false
@@ -107,7 +115,7 @@ export function useGameAchievements() {
   return {
     platformList, combinedList, listsOf, loading, failed, view, hideDuplicates,
     editorOpen, editorError, saving, form,
-    load, isDuplicate, visibleEntries, editPlatformEntry, editCombined, cancelEdit, save,
+    load, isDuplicate, visibleEntries, editPlatformEntry, editCombined, setField, setFlag, cancelEdit, save,
   }
 }
 

@@ -45,6 +45,9 @@ export interface EditorForm {
   flags: Record<AchievementFlagKey, boolean>
 }
 
+// A field of the form that one of the editor's boxes edits.
+export type EditorField = Exclude<keyof EditorForm, 'id' | 'flags'>
+
 const noFlags = (): Record<AchievementFlagKey, boolean> =>
   Object.fromEntries(ACHIEVEMENT_FLAGS.map(({ key }) => [key, false])) as Record<AchievementFlagKey, boolean>
 

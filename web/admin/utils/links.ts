@@ -2,6 +2,7 @@
 // public game page, and the sites outside the service, whose addresses are
 // deployment settings. Ids from replies become one encoded segment or query value.
 import { pathSegment } from '#core/api'
+import { runtimeSetting } from '#core/utils/configs'
 
 const HTTP = /^https?:\/\//i
 
@@ -28,30 +29,21 @@ export function isHttpUrl(value: unknown): value is string {
   }
 }
 
-function setting(name: 'igdbUrl' | 'steamDbUrl' | 'webSearchUrl'): string {
-  try {
-    const value = (useRuntimeConfig().public as Record<string, unknown>)[name]
-    return typeof value === 'string' ? value : ''
-  } catch {
-    return ''
-  }
-}
-
 const trimSlash = (text: string) => text.replace(/\/+$/, '')
 
 /** The IGDB start page. */
-export const igdbStartUrl = (): string => setting('igdbUrl')
+export const igdbStartUrl = (): string => runtimeSetting('igdbUrl')
 
 /** SteamDB's page of a Steam app: <site>/app/<id>/; null for an id that is not one segment. */
 export function steamDbAppUrl(appId: unknown): string | null {
   const segment = pathSegment(appId)
-  const site = setting('steamDbUrl')
+  const site = runtimeSetting('steamDbUrl')
   return segment && site ? `${trimSlash(site)}/app/${segment}/` : null
 }
 
 /** A web search for a text, under the query key `q`. */
 export function webSearchUrl(text: string): string | null {
-  const site = setting('webSearchUrl')
+  const site = runtimeSetting('webSearchUrl')
   if (!site || text.trim() === '') return null
   return `${site}${site.includes('?') ? '&' : '?'}${new URLSearchParams({ q: text.trim() })}`
 }

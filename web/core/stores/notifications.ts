@@ -4,7 +4,7 @@ import { defineStore } from 'pinia'
 import { useAuthStore } from './auth'
 import { orThrow } from '../api/client'
 import { sessionLifetime, type Lifetime } from '../api/lifetime'
-import { getInbox, markInboxAllRead, markInboxRead, type InboxReply } from '../api/notifications'
+import { getInbox, markInboxAllRead, markInboxRead } from '../api/notifications'
 import { registerAccountStore } from '../utils/session/registry'
 
 export interface InboxNotification {

@@ -1,5 +1,5 @@
 import { describe, it, expect, vi, afterEach } from 'vitest'
-import { configs, getApiUrl } from './configs'
+import { configs, getApiUrl, runtimeSetting } from './configs'
 
 afterEach(() => vi.unstubAllGlobals())
 
@@ -18,5 +18,22 @@ describe('configs', () => {
     vi.stubGlobal('useRuntimeConfig', () => { throw new Error('nuxt instance unavailable') })
     expect(configs().serverUrl).toBe('')
     expect(configs().version).toBe('1.0.18')
+  })
+})
+
+describe('runtimeSetting', () => {
+  it.each([
+    [{ tipPageUrl: 'https://tips.x/p/1' }, 'https://tips.x/p/1'],
+    [{ tipPageUrl: '' }, ''],
+    [{}, ''],
+    [{ tipPageUrl: 42 }, ''],
+  ])('%j gives %j', (settings, expected) => {
+    vi.stubGlobal('useRuntimeConfig', () => ({ public: settings }))
+    expect(runtimeSetting('tipPageUrl')).toBe(expected)
+  })
+
+  it('gives an empty text when there is no application yet', () => {
+    vi.stubGlobal('useRuntimeConfig', () => { throw new Error('nuxt instance unavailable') })
+    expect(runtimeSetting('vapidPublicKey')).toBe('')
   })
 })

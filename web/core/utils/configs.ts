@@ -1,4 +1,6 @@
-// Every backend address derives from the runtime setting `apiBase`.
+// The runtime settings, read by name through `runtimeSetting`; every backend
+// address derives from the setting `apiBase`.
+import type { WebSettings } from '../../deployment'
 
 export interface Configs {
   baseUrl: string
@@ -22,17 +24,24 @@ function publicSettings(): Record<string, unknown> {
 
 const text = (v: unknown) => (typeof v === 'string' ? v : '')
 
+// The deployment's settings that the page carries; the others serve the build only.
+export type RuntimeSetting = Exclude<keyof WebSettings, 'androidCertFingerprint' | 'supportEmail' | 'legalName' | 'legalRegistrationNumber'>
+
+/** One runtime setting as the deployment gives it; an empty text when it is missing. */
+export function runtimeSetting(name: RuntimeSetting): string {
+  return text(publicSettings()[name])
+}
+
 // Built anew at every call; addresses are joined as they are, no slash added or removed.
 export function configs(): Configs {
-  const settings = publicSettings()
-  const apiBase = text(settings.apiBase)
+  const apiBase = runtimeSetting('apiBase')
   return {
     baseUrl: `${apiBase}/api/account/`,
     ssoUrl: `${apiBase}/api/auth/sso/`,
     serverUrl: apiBase,
     adminUrl: `${apiBase}/api/admin/`,
-    frontUrl: text(settings.frontUrl),
-    infoUrl: text(settings.infoUrl),
+    frontUrl: runtimeSetting('frontUrl'),
+    infoUrl: runtimeSetting('infoUrl'),
     version: CLIENT_VERSION,
   }
 }

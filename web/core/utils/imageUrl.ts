@@ -1,6 +1,6 @@
 // Picture addresses: backend references made absolute, and the client's own
 // static pictures.
-import { configs } from './configs'
+import { configs, runtimeSetting } from './configs'
 
 export const noImageUrl = '/img/no_image.png'
 export const logoNoBackUrl = '/img/logo-noback.png'
@@ -19,11 +19,4 @@ export function buildImageUrl<F = string>(path: unknown, fallback: F | string = 
 }
 
 /** The picture of a secret achievement, from the deployment's settings. */
-export function hiddenAchievementImageUrl(): string {
-  try {
-    const value = (useRuntimeConfig().public as Record<string, unknown>).hiddenAchievementImageUrl
-    return typeof value === 'string' ? value : ''
-  } catch {
-    return ''
-  }
-}
+export const hiddenAchievementImageUrl = (): string => runtimeSetting('hiddenAchievementImageUrl')

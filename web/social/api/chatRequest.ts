@@ -21,7 +21,7 @@ function localFailure<T>(consoleText: string, reply: ApiFailure | { message: str
   return { data: {} as T, status: 500, ok: false }
 }
 
-export async function chatRequest<T = any>(
+export async function chatRequest<T = unknown>(
   path: string | ApiPath,
   method: ChatMethod = 'GET',
   body?: Record<string, unknown> | null,
@@ -46,7 +46,7 @@ export async function chatRequest<T = any>(
   return localFailure('Chat API error:', reply)
 }
 
-export async function chatUpload<T = any>(
+export async function chatUpload<T = unknown>(
   path: string | ApiPath,
   fieldName: string,
   file: Blob,

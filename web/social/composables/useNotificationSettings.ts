@@ -114,9 +114,10 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
           saved = read.items
           if (!changedDuringSave) preferences.value = read.records
         }
+      } else {
+        // Without a list the server holds what was sent, not what is on screen now.
+        saved = sent
       }
-      // Without a list the server holds what was sent, not what is on screen now.
-      else saved = sent
       notify({ severity: 'success', summary: 'Сохранено', detail: 'Настройки уведомлений обновлены', life: 1800 })
     } else {
       console.error('Не удалось сохранить настройки уведомлений', reply.message)

@@ -2,6 +2,7 @@
 // the subscription as a device of provider "web", or remove both again.
 import { useAuthStore } from '#core/stores/auth'
 import { registerDevice, unregisterDevice } from '#core/api/notifications'
+import { runtimeSetting } from '#core/utils/configs'
 import type { WebPushResult } from '../types/notificationSettings'
 import { decodeServerKey, pushDeviceLabel, pushPlatformLabel } from '../utils/webPush'
 
@@ -9,14 +10,7 @@ export const PUSH_PROVIDER = 'web'
 
 const hasWindow = () => typeof window !== 'undefined'
 
-function pushKey(): string {
-  try {
-    const value = (useRuntimeConfig().public as Record<string, unknown>).vapidPublicKey
-    return typeof value === 'string' ? value : ''
-  } catch {
-    return ''
-  }
-}
+const pushKey = (): string => runtimeSetting('vapidPublicKey')
 
 // This browser's subscription as last seen, as its JSON text: a sign-out
 // removes its device while the session's token is still held, before any

@@ -2,6 +2,7 @@
 // stops getting the previous account's pushes. Only where push can be on at
 // all (a server key is configured); the code loads after the start.
 import { onSessionEnding } from '#core/utils/session/registry'
+import { runtimeSetting } from '#core/utils/configs'
 
 const loadPush = () => import('../composables/useWebPush')
 
@@ -9,8 +10,7 @@ export default defineNuxtPlugin({
   name: 'social-push-sign-out',
   setup() {
     if (typeof window === 'undefined' || !('serviceWorker' in navigator) || !('PushManager' in window)) return
-    const key = (useRuntimeConfig().public as Record<string, unknown>).vapidPublicKey
-    if (typeof key !== 'string' || key === '') return
+    if (runtimeSetting('vapidPublicKey') === '') return
     let push: Awaited<ReturnType<typeof loadPush>> | null = null
     // Loaded and read ahead: at sign-out the device removal must leave before the token goes.
     void loadPush().then((module) => {

@@ -1,14 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { createPinia, setActivePinia } from 'pinia'
-import type { ChatApiResult } from '../types/chat'
 import { useChatStore } from './chat'
 import { getThreads } from '../api/chat'
 
 vi.mock('../api/chat', () => ({ getThreads: vi.fn() }))
 
 const threadsReply = vi.mocked(getThreads)
-const ok = (data: unknown): ChatApiResult => ({ data, status: 200, ok: true })
-const refused = (data: unknown): ChatApiResult => ({ data, status: 500, ok: false })
+// A staged reply of the threads call; its data is what the test hands it.
+type Reply = Awaited<ReturnType<typeof getThreads>>
+const ok = (data: unknown): Reply => ({ data: data as Reply['data'], status: 200, ok: true })
+const refused = (data: unknown): Reply => ({ data: data as Reply['data'], status: 500, ok: false })
 
 beforeEach(() => {
   setActivePinia(createPinia())
@@ -145,7 +146,7 @@ describe('fetchThreads', () => {
   })
 
   it('a forced call while a load runs returns at once without a second request', async () => {
-    let finish!: (r: ChatApiResult) => void
+    let finish!: (r: Reply) => void
     threadsReply.mockReturnValueOnce(new Promise((resolve) => { finish = resolve }))
     const store = useChatStore()
     const first = store.fetchThreads()
@@ -218,7 +219,7 @@ describe('read marks made while a read of threads is out', () => {
 
   it('a mark of a thread not yet listed holds for the list that brings it; a reset forgets the marks', async () => {
     const store = useChatStore()
-    let answer!: (reply: ChatApiResult) => void
+    let answer!: (reply: Reply) => void
     threadsReply.mockReturnValueOnce(new Promise((resolve) => { answer = resolve }))
     const loading = store.fetchThreads()
     store.updateThreadUnread(9, 0)

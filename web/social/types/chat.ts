@@ -11,7 +11,7 @@ export type ChatId = number | string
  * (no answer, or one that is not JSON) carries an empty `data`, so the page
  * shows its own text.
  */
-export type ChatApiResult<T = any> = ApiResultPlain<T>
+export type ChatApiResult<T = unknown> = ApiResultPlain<T>
 
 /** Failure body of the chat service: `error` holds only the service's words. */
 export interface ChatErrorBody {

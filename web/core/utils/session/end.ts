@@ -17,7 +17,7 @@ function resetStores(done: Set<unknown>): void {
     if (done.has(useStore)) continue
     done.add(useStore)
     try {
-      reset(useStore())
+      reset()
     } catch (error) {
       console.error('[session] store reset failed:', error)
     }

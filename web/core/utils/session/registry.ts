@@ -6,7 +6,8 @@ type StoreHook<S> = () => S
 
 interface Registered {
   useStore: StoreHook<unknown>
-  reset: (store: any) => void
+  // Empties the store that the hook gives at the call.
+  reset: () => void
 }
 
 const stores = new Map<StoreHook<unknown>, Registered>()
@@ -18,7 +19,8 @@ const endingHooks = new Set<() => void>()
 // of its own module. `reset` empties it, memory and persisted copy alike (the
 // default is the store's `$reset`, which a persisted store writes through).
 export function registerAccountStore<S extends { $reset: () => void }>(useStore: StoreHook<S>, reset?: (store: S) => void): void {
-  stores.set(useStore, { useStore, reset: reset ?? ((store: S) => store.$reset()) })
+  const empty = reset ?? ((store: S) => store.$reset())
+  stores.set(useStore, { useStore, reset: () => empty(useStore()) })
 }
 
 // A store whose module loads on first use, named by the way to load it (its
