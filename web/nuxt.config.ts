@@ -82,9 +82,9 @@ export default defineNuxtConfig({
   runtimeConfig: {
     public: {
       ...publicSettings,
-      persistedState: { storage: 'cookies', debug: false, cookieOptions: {} },
-      primevue: { usePrimeVue: true, options: {} },
-      device: { enabled: true, refreshOnResize: false, defaultUserAgent } as Record<string, unknown>,
+      'persistedState': { storage: 'cookies', debug: false, cookieOptions: {} },
+      'primevue': { usePrimeVue: true, options: {} },
+      'device': { enabled: true, refreshOnResize: false, defaultUserAgent } as Record<string, unknown>,
       'seo-utils': {
         canonicalQueryWhitelist: ['page', 'sort', 'filter', 'search', 'q', 'category', 'tag'],
         canonicalLowercase: true,

@@ -69,7 +69,7 @@ export async function startPeerServer() {
     const headers = {
       'Content-Type': types[extname(file)] ?? 'application/octet-stream',
       'Cache-Control': url.pathname.startsWith('/_nuxt/') ? 'public, max-age=31536000, immutable' : 'no-cache',
-      ETag: entry.etag,
+      'ETag': entry.etag,
     }
     if (req.headers['if-none-match'] === entry.etag) { res.writeHead(304, headers); return res.end() }
     if (entry.encoding) headers['Content-Encoding'] = entry.encoding
@@ -105,7 +105,7 @@ async function startDisplay(dir) {
   return {
     display: `:${number}`,
     fb,
-    close: () => new Promise(resolve => { xvfb.once('exit', resolve); xvfb.kill() }),
+    close: () => new Promise((resolve) => { xvfb.once('exit', resolve); xvfb.kill() }),
   }
 }
 
@@ -252,8 +252,10 @@ async function main() {
     bus?.close()
   }
 
-  const exitTimes = options.exitRuns > 0 ? exitWithoutDisplay(Object.fromEntries(['shell', 'baseline']
-    .filter(side => options.sides.includes(side)).map(side => [side, side === 'shell' ? options.shell : options.baseline]))) : {}
+  const exitTimes = options.exitRuns > 0
+    ? exitWithoutDisplay(Object.fromEntries(['shell', 'baseline']
+        .filter(side => options.sides.includes(side)).map(side => [side, side === 'shell' ? options.shell : options.baseline])))
+    : {}
 
   console.log('\n==> Medians (range, runs) and ratios of the medians')
   const rows = [

@@ -101,7 +101,8 @@ export function areaAutoImports() {
 function globalName(callee) {
   if (callee.type === 'Identifier') return callee.name
   return callee.type === 'MemberExpression' && !callee.computed && callee.object.type === 'Identifier'
-    && ['window', 'globalThis', 'self'].includes(callee.object.name) && callee.property.type === 'Identifier' ? callee.property.name
+    && ['window', 'globalThis', 'self'].includes(callee.object.name) && callee.property.type === 'Identifier'
+    ? callee.property.name
     : null
 }
 
@@ -246,5 +247,5 @@ const replyShapeRule = webRule({
 
 export default {
   meta: { name: 'norvalis-layers' },
-  rules: { imports: importRule, requests: requestRule, 'sign-out': signOutRule, 'token-read': tokenReadRule, 'reply-shape': replyShapeRule },
+  rules: { 'imports': importRule, 'requests': requestRule, 'sign-out': signOutRule, 'token-read': tokenReadRule, 'reply-shape': replyShapeRule },
 }

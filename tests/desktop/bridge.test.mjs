@@ -1,58 +1,58 @@
 // The bridge in the real window: the automation build under the display in
 // DISPLAY, its own D-Bus session with a stand-in notification daemon, and a
 // loopback http server for pages that are not the local origin.
-import { test, before, after } from 'node:test';
-import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { createServer } from 'node:http';
-import { mkdtempSync, mkdirSync, rmSync, existsSync, readdirSync, readFileSync, readlinkSync, writeFileSync, chmodSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { createInterface } from 'node:readline';
-import { openWindow } from './lib/desktop.mjs';
+import { test, before, after } from 'node:test'
+import assert from 'node:assert/strict'
+import { spawn } from 'node:child_process'
+import { createServer } from 'node:http'
+import { mkdtempSync, mkdirSync, rmSync, existsSync, readdirSync, readFileSync, readlinkSync, writeFileSync, chmodSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { join, resolve, dirname } from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { createInterface } from 'node:readline'
+import { openWindow } from './lib/desktop.mjs'
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const binary = join(root, 'build/norvalis-hub-automation');
-const listenerBinary = join(root, 'build/tests/nrv-notify-listener');
-const BRIDGE = '__NORVALIS_BRIDGE__';
-const CALL_EVENT = 'norvalis-bridge-call';
-const wrongKeyLine = /wrong invoke key/;
-const droppedLine = /dropped a bridge call/;
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..')
+const binary = join(root, 'build/norvalis-hub-automation')
+const listenerBinary = join(root, 'build/tests/nrv-notify-listener')
+const BRIDGE = '__NORVALIS_BRIDGE__'
+const CALL_EVENT = 'norvalis-bridge-call'
+const wrongKeyLine = /wrong invoke key/
+const droppedLine = /dropped a bridge call/
 // Marks the processes of this run, so that a restarted shell can be found by its id.
-const runMarker = `NRV_BRIDGE_TEST_RUN=${process.pid}-${Date.now()}`;
+const runMarker = `NRV_BRIDGE_TEST_RUN=${process.pid}-${Date.now()}`
 
-let home, bus, listener, server, driver, serverPort, browserRecord;
-const notifications = [];
+let home, bus, listener, server, driver, serverPort, browserRecord
+const notifications = []
 
 function startBus(dir) {
   return new Promise((resolvePromise, reject) => {
     const daemon = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1', `--address=unix:path=${join(dir, 'bus')}`],
-      { stdio: ['ignore', 'pipe', 'ignore'] });
-    daemon.once('error', reject);
-    createInterface({ input: daemon.stdout }).once('line', (address) => resolvePromise({ daemon, address: address.trim() }));
-  });
+      { stdio: ['ignore', 'pipe', 'ignore'] })
+    daemon.once('error', reject)
+    createInterface({ input: daemon.stdout }).once('line', address => resolvePromise({ daemon, address: address.trim() }))
+  })
 }
 
 function startListener(env) {
   return new Promise((resolvePromise, reject) => {
-    const child = spawn(listenerBinary, [], { env, stdio: ['ignore', 'pipe', 'inherit'] });
-    child.once('error', reject);
+    const child = spawn(listenerBinary, [], { env, stdio: ['ignore', 'pipe', 'inherit'] })
+    child.once('error', reject)
     createInterface({ input: child.stdout }).on('line', (line) => {
-      if (line === 'ready') resolvePromise(child);
-      else notifications.push(JSON.parse(line));
-    });
-  });
+      if (line === 'ready') resolvePromise(child)
+      else notifications.push(JSON.parse(line))
+    })
+  })
 }
 
 async function waitFor(predicate, timeout = 5000) {
-  const end = Date.now() + timeout;
+  const end = Date.now() + timeout
   while (Date.now() < end) {
-    const found = await predicate();
-    if (found) return found;
-    await new Promise((r) => setTimeout(r, 50));
+    const found = await predicate()
+    if (found) return found
+    await new Promise(r => setTimeout(r, 50))
   }
-  return undefined;
+  return undefined
 }
 
 const framePage = `<!doctype html><script>
@@ -71,7 +71,7 @@ const framePage = `<!doctype html><script>
     handler.postMessage('{"cmd":"' + 'x'.repeat(50 * 1024 * 1024) + '"}');
   }
   parent.postMessage(report, '*');
-</script>`;
+</script>`
 
 // A loopback page that tries the bridge, then moves to the web domain while
 // it keeps trying.
@@ -88,7 +88,7 @@ function loopbackPage() {
       setInterval(attempt, 1);
       location.href = 'https://norvalis.ru/games';
     };
-  </script>`;
+  </script>`
 }
 
 // Runs invoke in the page and reports how the promise settled.
@@ -96,36 +96,36 @@ const invokeScript = `
   const [cmd, payload, done] = arguments;
   window.${BRIDGE}.invoke(cmd, payload).then(
     (value) => done({ settled: 'resolved', value }),
-    (error) => done({ settled: 'rejected', type: typeof error, value: typeof error === 'string' ? error : String(error) }));`;
+    (error) => done({ settled: 'rejected', type: typeof error, value: typeof error === 'string' ? error : String(error) }));`
 
 function invoke(cmd, payload = {}) {
-  return driver.executeAsync(invokeScript, [cmd, payload]);
+  return driver.executeAsync(invokeScript, [cmd, payload])
 }
 
 // Shell processes of this run (not the web processes, which share the marker).
 function shellProcesses() {
-  const found = [];
+  const found = []
   for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
+    if (!/^\d+$/.test(name)) continue
     try {
-      if (readlinkSync(`/proc/${name}/exe`) !== binary) continue;
-      if (!readFileSync(`/proc/${name}/environ`, 'latin1').split('\0').includes(runMarker)) continue;
-      found.push({ pid: Number(name), cmdline: readFileSync(`/proc/${name}/cmdline`, 'latin1') });
+      if (readlinkSync(`/proc/${name}/exe`) !== binary) continue
+      if (!readFileSync(`/proc/${name}/environ`, 'latin1').split('\0').includes(runMarker)) continue
+      found.push({ pid: Number(name), cmdline: readFileSync(`/proc/${name}/cmdline`, 'latin1') })
     } catch { /* gone meanwhile, or not ours */ }
   }
-  return found;
+  return found
 }
 
 function wrongKeyLines() {
-  return driver.output.stderr.split('\n').filter((line) => wrongKeyLine.test(line));
+  return driver.output.stderr.split('\n').filter(line => wrongKeyLine.test(line))
 }
 
 before(async () => {
-  assert.ok(existsSync(binary), `${binary} is missing: build with -DNORVALIS_TEST_BUILDS=ON`);
-  assert.ok(process.env.DISPLAY, 'DISPLAY is not set (scripts/test.sh starts Xvfb)');
-  home = mkdtempSync(join(tmpdir(), 'nrv-bridge-'));
-  const started = await startBus(home);
-  bus = started.daemon;
+  assert.ok(existsSync(binary), `${binary} is missing: build with -DNORVALIS_TEST_BUILDS=ON`)
+  assert.ok(process.env.DISPLAY, 'DISPLAY is not set (scripts/test.sh starts Xvfb)')
+  home = mkdtempSync(join(tmpdir(), 'nrv-bridge-'))
+  const started = await startBus(home)
+  bus = started.daemon
   const env = {
     ...process.env,
     DBUS_SESSION_BUS_ADDRESS: started.address,
@@ -134,91 +134,91 @@ before(async () => {
     XDG_CONFIG_HOME: join(home, 'config'),
     NO_AT_BRIDGE: '1',
     [runMarker.split('=')[0]]: runMarker.split('=')[1],
-  };
+  }
   // The default browser of this test's desktop: records what it is given.
-  browserRecord = join(home, 'browser.txt');
-  const recorder = join(home, 'browser.sh');
-  writeFileSync(recorder, `#!/bin/sh\nprintf '%s\\n' "$@" >> '${browserRecord}'\n`);
-  chmodSync(recorder, 0o755);
-  mkdirSync(join(home, 'data', 'applications'), { recursive: true });
+  browserRecord = join(home, 'browser.txt')
+  const recorder = join(home, 'browser.sh')
+  writeFileSync(recorder, `#!/bin/sh\nprintf '%s\\n' "$@" >> '${browserRecord}'\n`)
+  chmodSync(recorder, 0o755)
+  mkdirSync(join(home, 'data', 'applications'), { recursive: true })
   writeFileSync(join(home, 'data', 'applications', 'nrv-test-browser.desktop'),
-    `[Desktop Entry]\nType=Application\nName=Test browser\nExec=${recorder} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`);
-  mkdirSync(join(home, 'config'), { recursive: true });
+    `[Desktop Entry]\nType=Application\nName=Test browser\nExec=${recorder} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`)
+  mkdirSync(join(home, 'config'), { recursive: true })
   writeFileSync(join(home, 'config', 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/http=nrv-test-browser.desktop\nx-scheme-handler/https=nrv-test-browser.desktop\n');
-  listener = await startListener(env);
+    '[Default Applications]\nx-scheme-handler/http=nrv-test-browser.desktop\nx-scheme-handler/https=nrv-test-browser.desktop\n')
+  listener = await startListener(env)
   server = createServer((request, response) => {
-    response.setHeader('Content-Type', 'text/html');
-    if (request.url.startsWith('/frame.html')) response.end(framePage);
-    else response.end(loopbackPage());
-  });
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  serverPort = server.address().port;
-  driver = await openWindow(binary, { env });
-  await driver.setTimeouts({ script: 10000 });
-  const href = await driver.execute('return location.href');
-  assert.match(href, /^norvalis:\/\/hub\.localhost\//);
-});
+    response.setHeader('Content-Type', 'text/html')
+    if (request.url.startsWith('/frame.html')) response.end(framePage)
+    else response.end(loopbackPage())
+  })
+  await new Promise(r => server.listen(0, '127.0.0.1', r))
+  serverPort = server.address().port
+  driver = await openWindow(binary, { env })
+  await driver.setTimeouts({ script: 10000 })
+  const href = await driver.execute('return location.href')
+  assert.match(href, /^norvalis:\/\/hub\.localhost\//)
+})
 
 after(async () => {
-  await driver?.close();
-  for (const { pid } of shellProcesses()) process.kill(pid, 'SIGTERM');
-  server?.close();
-  listener?.kill();
-  bus?.kill();
-  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
-});
+  await driver?.close()
+  for (const { pid } of shellProcesses()) process.kill(pid, 'SIGTERM')
+  server?.close()
+  listener?.kill()
+  bus?.kill()
+  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
+})
 
 test('the local page gets the bridge object and the read-only shell flag', async () => {
   const shape = await driver.execute(`
     const b = window.${BRIDGE};
     window.__NORVALIS_SHELL__ = false;
     return { members: ['invoke', 'transformCallback', 'unregisterCallback', 'runCallback', 'Channel']
-               .map((m) => typeof b[m]), metadata: b.metadata, flag: window.__NORVALIS_SHELL__, frozen: Object.isFrozen(b) };`);
-  assert.deepEqual(shape.members, ['function', 'function', 'function', 'function', 'function']);
-  assert.deepEqual(shape.metadata, { currentWindow: { label: 'main' }, currentWebview: { label: 'main' } });
-  assert.equal(shape.flag, true);
-  assert.equal(shape.frozen, true);
-});
+               .map((m) => typeof b[m]), metadata: b.metadata, flag: window.__NORVALIS_SHELL__, frozen: Object.isFrozen(b) };`)
+  assert.deepEqual(shape.members, ['function', 'function', 'function', 'function', 'function'])
+  assert.deepEqual(shape.metadata, { currentWindow: { label: 'main' }, currentWebview: { label: 'main' } })
+  assert.equal(shape.flag, true)
+  assert.equal(shape.frozen, true)
+})
 
 test('notify from the local page shows a desktop notification', async () => {
-  const result = await invoke('plugin:notification|notify', { options: { title: 'Заголовок', body: 'Текст уведомления' } });
-  assert.deepEqual(result, { settled: 'resolved', value: null });
-  const shown = await waitFor(() => notifications.find((n) => n.summary === 'Заголовок'));
-  assert.ok(shown, `no notification seen: ${JSON.stringify(notifications)}`);
-  assert.equal(shown.body, 'Текст уведомления');
-});
+  const result = await invoke('plugin:notification|notify', { options: { title: 'Заголовок', body: 'Текст уведомления' } })
+  assert.deepEqual(result, { settled: 'resolved', value: null })
+  const shown = await waitFor(() => notifications.find(n => n.summary === 'Заголовок'))
+  assert.ok(shown, `no notification seen: ${JSON.stringify(notifications)}`)
+  assert.equal(shown.body, 'Текст уведомления')
+})
 
 test('window commands are refused by the access list', async () => {
-  const result = await invoke('plugin:window|show');
-  assert.deepEqual(result, { settled: 'rejected', type: 'string', value: 'Command plugin:window|show not allowed by ACL' });
-  assert.deepEqual(await invoke('status'), { settled: 'rejected', type: 'string', value: 'Command status not found' });
-});
+  const result = await invoke('plugin:window|show')
+  assert.deepEqual(result, { settled: 'rejected', type: 'string', value: 'Command plugin:window|show not allowed by ACL' })
+  assert.deepEqual(await invoke('status'), { settled: 'rejected', type: 'string', value: 'Command status not found' })
+})
 
 // What a page can put on the bridge's own channel: text, which the bridge's
 // world sends on with the load's key in front.
 function dispatchCall(text) {
-  return `document.dispatchEvent(new CustomEvent('${CALL_EVENT}', { detail: error + ':' + ${text} }));`;
+  return `document.dispatchEvent(new CustomEvent('${CALL_EVENT}', { detail: error + ':' + ${text} }));`
 }
 
 test('an unreadable message is answered at once with its defect', async () => {
   const result = await driver.executeAsync(`
     const done = arguments[0];
     const error = window.${BRIDGE}.transformCallback(done, true);
-    ${dispatchCall("'{\"cmd\": 1}'")}`);
-  assert.match(result, /bridge message: "cmd" must be a text/);
-});
+    ${dispatchCall('\'{"cmd": 1}\'')}`)
+  assert.match(result, /bridge message: "cmd" must be a text/)
+})
 
 test('the page Notification constructor sends notify', async () => {
-  const permission = await driver.execute(`new Notification('T', { body: 'B' }); return Notification.permission;`);
-  assert.equal(permission, 'granted');
-  const shown = await waitFor(() => notifications.find((n) => n.summary === 'T'));
-  assert.ok(shown, `no notification seen: ${JSON.stringify(notifications)}`);
-  assert.equal(shown.body, 'B');
-});
+  const permission = await driver.execute(`new Notification('T', { body: 'B' }); return Notification.permission;`)
+  assert.equal(permission, 'granted')
+  const shown = await waitFor(() => notifications.find(n => n.summary === 'T'))
+  assert.ok(shown, `no notification seen: ${JSON.stringify(notifications)}`)
+  assert.equal(shown.body, 'B')
+})
 
 test('a call with a wrong invoke key never settles and leaves one line on standard error', async () => {
-  const before = wrongKeyLines().length;
+  const before = wrongKeyLines().length
   const result = await driver.executeAsync(`
     const done = arguments[0];
     let settled = false;
@@ -226,14 +226,14 @@ test('a call with a wrong invoke key never settles and leaves one line on standa
     const error = window.${BRIDGE}.transformCallback(() => { settled = true; }, true);
     ${dispatchCall(`JSON.stringify({ cmd: 'plugin:notification|notify', callback, error, invokeKey: 'not-the-key',
       payload: { options: { title: 'WRONG KEY', body: '' } } })`)}
-    setTimeout(() => done({ settled }), 1500);`);
-  assert.deepEqual(result, { settled: false });
-  const lines = await waitFor(() => (wrongKeyLines().length > before ? wrongKeyLines() : undefined));
-  assert.ok(lines, `no line on standard error: ${driver.output.stderr}`);
-  assert.equal(lines.length - before, 1);
-  assert.match(lines.at(-1), /"not-the-key"/);
-  assert.equal(notifications.find((n) => n.summary === 'WRONG KEY'), undefined);
-});
+    setTimeout(() => done({ settled }), 1500);`)
+  assert.deepEqual(result, { settled: false })
+  const lines = await waitFor(() => (wrongKeyLines().length > before ? wrongKeyLines() : undefined))
+  assert.ok(lines, `no line on standard error: ${driver.output.stderr}`)
+  assert.equal(lines.length - before, 1)
+  assert.match(lines.at(-1), /"not-the-key"/)
+  assert.equal(notifications.find(n => n.summary === 'WRONG KEY'), undefined)
+})
 
 test('page script cannot read the key while a call is built or sent', async () => {
   const seen = await driver.executeAsync(`
@@ -250,16 +250,16 @@ test('page script cannot read the key while a call is built or sent', async () =
     window.${BRIDGE}.invoke('plugin:notification|is_permission_granted', { a: 1 }).then((value) => {
       for (const name of names) delete Object.prototype[name];
       done({ value, seen });
-    });`);
-  assert.equal(seen.value, true);
+    });`)
+  assert.equal(seen.value, true)
   // The call went out, and nothing the page saw holds a key.
-  assert.ok(seen.seen.some((entry) => entry.startsWith('event:')), JSON.stringify(seen.seen));
-  for (const entry of seen.seen) assert.doesNotMatch(entry, /invokeKey/, entry);
-});
+  assert.ok(seen.seen.some(entry => entry.startsWith('event:')), JSON.stringify(seen.seen))
+  for (const entry of seen.seen) assert.doesNotMatch(entry, /invokeKey/, entry)
+})
 
 test('frames have no way to the bridge: no channel, no key, no crash', async () => {
-  const before = driver.output.stderr.length;
-  const reports = [];
+  const before = driver.output.stderr.length
+  const reports = []
   for (const frame of [
     // A sandboxed frame of the page itself, with a guessed key and messages too large or too deep.
     `frame.sandbox = 'allow-scripts'; frame.srcdoc = ${JSON.stringify(framePage)};`,
@@ -271,23 +271,23 @@ test('frames have no way to the bridge: no channel, no key, no crash', async () 
       addEventListener('message', (event) => done(event.data), { once: true });
       const frame = document.createElement('iframe');
       ${frame}
-      document.body.appendChild(frame);`));
+      document.body.appendChild(frame);`))
   }
   assert.deepEqual(reports, [
     { bridge: 'undefined', handler: false, top: 'refused' },
     { bridge: 'undefined', handler: false, top: 'refused' },
-  ]);
-  await new Promise((r) => setTimeout(r, 500));
+  ])
+  await new Promise(r => setTimeout(r, 500))
   // Nothing reached the shell, and it still answers the page.
-  assert.equal(driver.output.stderr.slice(before).match(droppedLine), null);
-  assert.deepEqual(await invoke('plugin:notification|is_permission_granted'), { settled: 'resolved', value: true });
-  assert.equal(shellProcesses().length, 1);
-});
+  assert.equal(driver.output.stderr.slice(before).match(droppedLine), null)
+  assert.deepEqual(await invoke('plugin:notification|is_permission_granted'), { settled: 'resolved', value: true })
+  assert.equal(shellProcesses().length, 1)
+})
 
 test('a message too large or too deep is refused in the shell\'s words, counted as the shell counts; the shell answers on', async () => {
-  const tooLarge = /^bridge message: a message of (\d+) bytes \(at most 1048576\)$/;
-  const before = driver.output.stderr.length;
-  await driver.setTimeouts({ script: 120000 });
+  const tooLarge = /^bridge message: a message of (\d+) bytes \(at most 1048576\)$/
+  const before = driver.output.stderr.length
+  await driver.setTimeouts({ script: 120000 })
   // Put straight on the world's channel: the shell refuses the deep one
   // unread, the world the large one before it posts.
   const answered = await driver.executeAsync(`
@@ -300,23 +300,23 @@ test('a message too large or too deep is refused in the shell\'s words, counted 
     let error = waitFor('deep');
     ${dispatchCall(`'{"cmd":"plugin:process|exit","callback":1,"error":2,"payload":' + '['.repeat(200000) + ']'.repeat(200000) + '}'`)}
     error = waitFor('large');
-    ${dispatchCall(`'{"cmd":"plugin:process|exit","callback":1,"error":2,"payload":"' + 'x'.repeat(50 * 1024 * 1024) + '"}'`)}`);
-  await driver.setTimeouts({ script: 10000 });
-  assert.equal(answered.deep, 'bridge message: a message nested deeper than 64 levels');
-  assert.ok(Number(answered.large.match(tooLarge)?.[1]) > 50 * 1024 * 1024, answered.large);
-  assert.equal(shellProcesses().length, 1);
-  assert.deepEqual(await invoke('plugin:notification|is_permission_granted'), { settled: 'resolved', value: true });
+    ${dispatchCall(`'{"cmd":"plugin:process|exit","callback":1,"error":2,"payload":"' + 'x'.repeat(50 * 1024 * 1024) + '"}'`)}`)
+  await driver.setTimeouts({ script: 10000 })
+  assert.equal(answered.deep, 'bridge message: a message nested deeper than 64 levels')
+  assert.ok(Number(answered.large.match(tooLarge)?.[1]) > 50 * 1024 * 1024, answered.large)
+  assert.equal(shellProcesses().length, 1)
+  assert.deepEqual(await invoke('plugin:notification|is_permission_granted'), { settled: 'resolved', value: true })
 
   // Two bytes a character in UTF-8: 0.6 M of them are over the bound the
   // shell counts in bytes, 0.5 M are not and reach it.
-  const over = await invoke('plugin:process|nonexistent', { text: 'я'.repeat(600000) });
-  assert.equal(over.settled, 'rejected');
-  assert.equal(over.type, 'string');
-  assert.ok(Number(over.value.match(tooLarge)?.[1]) > 1200000, over.value);
-  const under = await invoke('plugin:process|nonexistent', { text: 'я'.repeat(500000) });
-  assert.deepEqual(under, { settled: 'rejected', type: 'string', value: 'Command plugin:process|nonexistent not allowed by ACL' });
-  assert.equal(driver.output.stderr.slice(before).match(droppedLine), null, 'a refused message was dropped instead');
-});
+  const over = await invoke('plugin:process|nonexistent', { text: 'я'.repeat(600000) })
+  assert.equal(over.settled, 'rejected')
+  assert.equal(over.type, 'string')
+  assert.ok(Number(over.value.match(tooLarge)?.[1]) > 1200000, over.value)
+  const under = await invoke('plugin:process|nonexistent', { text: 'я'.repeat(500000) })
+  assert.deepEqual(under, { settled: 'rejected', type: 'string', value: 'Command plugin:process|nonexistent not allowed by ACL' })
+  assert.equal(driver.output.stderr.slice(before).match(droppedLine), null, 'a refused message was dropped instead')
+})
 
 test('a channel hands its messages to its listener in index order until it ends', async () => {
   const result = await driver.executeAsync(`
@@ -334,36 +334,36 @@ test('a channel hands its messages to its listener in index order until it ends'
     setTimeout(() => {
       b.runCallback(channel.id, { message: 'after the end', index: 4 });
       done({ text, id: channel.id, got });
-    }, 1000);`);
-  assert.equal(result.text, `__CHANNEL__:${result.id}`);
-  assert.deepEqual(result.got, ['first', 'second', 'fourth']);
-});
+    }, 1000);`)
+  assert.equal(result.text, `__CHANNEL__:${result.id}`)
+  assert.deepEqual(result.got, ['first', 'second', 'fourth'])
+})
 
 test('a loopback page gets no bridge, and moving to the web domain while it posts admits nothing', async () => {
-  const [original] = shellProcesses();
-  await driver.navigate(`http://127.0.0.1:${serverPort}/page.html`);
-  assert.equal(await driver.execute('return location.href'), `http://127.0.0.1:${serverPort}/page.html`);
-  assert.deepEqual(await driver.execute('return window.report'), { bridge: 'undefined', handler: false });
-  await driver.execute('window.moveAway(); return true;');
-  await new Promise((r) => setTimeout(r, 2000));
-  assert.deepEqual(shellProcesses().map((p) => p.pid), [original.pid]);
-  await driver.navigate('norvalis://hub.localhost/');
-  assert.deepEqual(await invoke('plugin:notification|is_permission_granted'), { settled: 'resolved', value: true });
-});
+  const [original] = shellProcesses()
+  await driver.navigate(`http://127.0.0.1:${serverPort}/page.html`)
+  assert.equal(await driver.execute('return location.href'), `http://127.0.0.1:${serverPort}/page.html`)
+  assert.deepEqual(await driver.execute('return window.report'), { bridge: 'undefined', handler: false })
+  await driver.execute('window.moveAway(); return true;')
+  await new Promise(r => setTimeout(r, 2000))
+  assert.deepEqual(shellProcesses().map(p => p.pid), [original.pid])
+  await driver.navigate('norvalis://hub.localhost/')
+  assert.deepEqual(await invoke('plugin:notification|is_permission_granted'), { settled: 'resolved', value: true })
+})
 
 // A click that the page did not script: WebDriver's element click.
 async function click(selector) {
-  const element = await driver.call('POST', '/element', { using: 'css selector', value: selector });
-  await driver.call('POST', `/element/${Object.values(element)[0]}/click`, {});
+  const element = await driver.call('POST', '/element', { using: 'css selector', value: selector })
+  await driver.call('POST', `/element/${Object.values(element)[0]}/click`, {})
 }
 
 test('new windows and outside links open in the default browser, web addresses only', async () => {
   // The web client's own redirect (to its sign-in page) comes first.
-  await driver.waitForScript("return location.pathname === '/account/auth' && document.readyState === 'complete'");
-  await new Promise((r) => setTimeout(r, 500));
-  const start = await driver.execute('return location.href');
-  const recorded = () => (existsSync(browserRecord) ? readFileSync(browserRecord, 'utf8').trim().split('\n') : []);
-  const before = recorded().length;
+  await driver.waitForScript('return location.pathname === \'/account/auth\' && document.readyState === \'complete\'')
+  await new Promise(r => setTimeout(r, 500))
+  const start = await driver.execute('return location.href')
+  const recorded = () => (existsSync(browserRecord) ? readFileSync(browserRecord, 'utf8').trim().split('\n') : [])
+  const before = recorded().length
   await driver.execute(`
     document.documentElement.insertAdjacentHTML('beforeend', \`
       <a id="blank" target="_blank" rel="noopener noreferrer" href="https://pay.example/checkout?order=1">pay</a>
@@ -372,29 +372,29 @@ test('new windows and outside links open in the default browser, web addresses o
       <button id="open" onclick="window.open('https://pay.example/opened')">open</button>
       <button id="open-file" onclick="window.open('file:///etc/passwd')">open file</button>
       <a id="plain" href="https://outside.example/plain">plain</a>\`);
-    return true;`);
+    return true;`)
   // One at a time: each web address reaches the browser before the next click.
   for (const [id, opens] of [['blank', true], ['script', false], ['file', false], ['open', true], ['open-file', false],
     ['plain', true]]) {
-    const count = recorded().length;
-    await click(`#${id}`);
-    if (opens) assert.ok(await waitFor(() => recorded().length > count, 10000), `#${id} reached no browser`);
+    const count = recorded().length
+    await click(`#${id}`)
+    if (opens) assert.ok(await waitFor(() => recorded().length > count, 10000), `#${id} reached no browser`)
   }
-  await new Promise((r) => setTimeout(r, 1000));
-  const opened = recorded().slice(before).sort();
-  assert.deepEqual(opened, ['https://outside.example/plain', 'https://pay.example/checkout?order=1', 'https://pay.example/opened']);
-  assert.equal(await driver.execute('return location.href'), start);
-});
+  await new Promise(r => setTimeout(r, 1000))
+  const opened = recorded().slice(before).sort()
+  assert.deepEqual(opened, ['https://outside.example/plain', 'https://pay.example/checkout?order=1', 'https://pay.example/opened'])
+  assert.equal(await driver.execute('return location.href'), start)
+})
 
 test('restart ends the shell and starts its own executable again with its arguments', async () => {
-  const [original] = shellProcesses();
-  assert.ok(original, 'the shell process of this run is not found');
-  await driver.execute(`window.${BRIDGE}.invoke('plugin:process|restart'); return true;`).catch(() => {});
+  const [original] = shellProcesses()
+  assert.ok(original, 'the shell process of this run is not found')
+  await driver.execute(`window.${BRIDGE}.invoke('plugin:process|restart'); return true;`).catch(() => {})
   const restarted = await waitFor(() => {
-    const now = shellProcesses();
-    return now.length === 1 && now[0].pid !== original.pid ? now[0] : undefined;
-  }, 10000);
-  assert.ok(restarted, `no new shell process: ${JSON.stringify(shellProcesses())}`);
-  assert.equal(restarted.cmdline, original.cmdline);
-  process.kill(restarted.pid, 'SIGTERM');
-});
+    const now = shellProcesses()
+    return now.length === 1 && now[0].pid !== original.pid ? now[0] : undefined
+  }, 10000)
+  assert.ok(restarted, `no new shell process: ${JSON.stringify(shellProcesses())}`)
+  assert.equal(restarted.cmdline, original.cmdline)
+  process.kill(restarted.pid, 'SIGTERM')
+})

@@ -122,7 +122,7 @@ test('signed in: the device is registered before the first session check, with t
 test('a live frame becomes a desktop toast titled "Норвалис" with an empty body, and the count is read again', async () => {
   const unreadReads = () => requests('GET', '/api/notifications/inbox/').filter(r => r.query.includes('unread=1')).length
   // The left bar reads the count once per page load on its own (two loads above).
-  await waitFor(() => unreadReads() >= 2, { what: "the left bar's own reads" })
+  await waitFor(() => unreadReads() >= 2, { what: 'the left bar\'s own reads' })
   const before = unreadReads()
   for (const frame of [{ type: 'chat_message', title: 'НЕ ТОТ' }, [{ type: 'notification', title: 'НЕ ТОТ' }], 'не JSON']) {
     await fixture.control('push', frame)

@@ -31,12 +31,12 @@ before(async () => {
     response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' })
     response.end('<!doctype html><title>outside</title><p>outside</p>')
   })
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve))
+  await new Promise(resolve => server.listen(0, '127.0.0.1', resolve))
   port = server.address().port
   driver = await openWindow(binary('norvalis-hub-automation'), { env: { ...process.env, ...home.env, NO_AT_BRIDGE: '1' } })
   await driver.setTimeouts({ script: 30000 })
   // The web client's own redirect (to its sign-in page) comes first.
-  await driver.waitForScript("return location.pathname === '/account/auth' && document.readyState === 'complete'")
+  await driver.waitForScript('return location.pathname === \'/account/auth\' && document.readyState === \'complete\'')
   windowId = (await waitFor(() => visibleWindows('norvalis-hub-automation')[0], { what: 'the window on the display' })).id
 })
 
@@ -57,7 +57,7 @@ async function click(selector) {
 // Above whatever the page draws: a layout that renders late (the left bar)
 // would otherwise cover them.
 async function addLinks(html) {
-  await driver.waitForScript("return document.readyState === 'complete' && !!document.body")
+  await driver.waitForScript('return document.readyState === \'complete\' && !!document.body')
   await driver.execute(`document.body.insertAdjacentHTML('beforeend',
     '<div style="position: fixed; right: 0; top: 120px; z-index: 2147483647; background: white">' + arguments[0] + '</div>');
     window.__before = true; return true;`, [html])
@@ -65,7 +65,7 @@ async function addLinks(html) {
 
 // The address the current document was loaded from (the web client may move
 // on inside it with the history API afterwards).
-const loadedFrom = () => driver.execute("return window.__before ? null : performance.getEntriesByType('navigation')[0].name")
+const loadedFrom = () => driver.execute('return window.__before ? null : performance.getEntriesByType(\'navigation\')[0].name')
 
 // First, on the page the window opened itself. Each address replaces the
 // one before while the name is still being looked up; whatever gets through,
@@ -84,7 +84,7 @@ test('a script looping over 100 outside addresses reaches the browser a few time
   const watched = 3000
   await sleep(watched)
   const launched = browser.recorded().slice(count)
-  assert.ok(launched.every((address) => address.startsWith('https://loop.example/')), JSON.stringify(launched))
+  assert.ok(launched.every(address => address.startsWith('https://loop.example/')), JSON.stringify(launched))
   const most = 3 * (Math.ceil(watched / 1000) + 1)
   assert.ok(launched.length >= 1 && launched.length <= most, `${launched.length} launches (at most ${most})`)
   assert.ok(launched.length <= 3, `${launched.length} launches without a click (at most 3)`)
@@ -105,7 +105,7 @@ test('own pages asked for in a new window load in the main window', async () => 
   for (const [name, html, selector, address] of cases) {
     await addLinks(html)
     await click(selector)
-    const loaded = await waitFor(async () => (await loadedFrom()) === address && driver.execute("return document.readyState === 'complete'"),
+    const loaded = await waitFor(async () => (await loadedFrom()) === address && driver.execute('return document.readyState === \'complete\''),
       { what: `${name} loading ${address}` })
     assert.ok(loaded, name)
     const handles = await driver.call('GET', '/window/handles')
@@ -128,9 +128,9 @@ const bridgeAnswers = () => driver.executeAsync(`
   const done = arguments[arguments.length - 1];
   window.__NORVALIS_BRIDGE__.invoke('status').then(() => done('resolved'), (error) => done(String(error)));`)
 
-test("a script or a redirect sending the window outside: the browser gets the address once, the window keeps its page and bridge", async () => {
+test('a script or a redirect sending the window outside: the browser gets the address once, the window keeps its page and bridge', async () => {
   const cases = [
-    ['a name that does not resolve', "location.href = 'https://outside.example/x'", 'https://outside.example/x'],
+    ['a name that does not resolve', 'location.href = \'https://outside.example/x\'', 'https://outside.example/x'],
     ['a reachable address that is not one of the window\'s pages', `location.assign('http://localhost:${port}/page')`,
       `http://localhost:${port}/page`],
     ['a window page that redirects outside', `location.href = 'http://127.0.0.1:${port}/redirect'`,
@@ -145,14 +145,14 @@ test("a script or a redirect sending the window outside: the browser gets the ad
     await sleep(700)
     assert.deepEqual(browser.recorded().slice(count), [address], `${name}: reached the browser other than once`)
     assert.equal(await driver.execute('return location.href + (window.__before ? "" : " (another document)")'), start, name)
-    assert.equal(await driver.execute("return document.querySelector('#__nuxt').children.length > 0"), true, name)
+    assert.equal(await driver.execute('return document.querySelector(\'#__nuxt\').children.length > 0'), true, name)
     assert.equal(await bridgeAnswers(), 'Command status not found', `${name}: the bridge`)
   }
   // A redirect of the main frame is decided before its target is asked for.
   assert.ok(served.includes('/redirect') && !served.includes('/landed'), served.join(' '))
 })
 
-test("a frame's navigation stays the frame's", async () => {
+test('a frame\'s navigation stays the frame\'s', async () => {
   await driver.navigate('norvalis://hub.localhost/account/auth')
   const count = browser.recorded().length
   await addLinks(`<iframe id="framed" src="http://localhost:${port}/framed"></iframe>`)
@@ -168,21 +168,21 @@ test('every page has a way back: Alt+Left and Alt+Right, the side buttons, F5 an
   const auth = 'norvalis://hub.localhost/account/auth'
   const plans = 'norvalis://hub.localhost/subscription'
   const showing = (address, by = 'WebDriver') => waitFor(async () => (await driver.execute(
-    "return document.readyState === 'complete' && document.querySelector('#__nuxt').children.length > 0 && location.href")) === address,
+    'return document.readyState === \'complete\' && document.querySelector(\'#__nuxt\').children.length > 0 && location.href')) === address,
   { what: `${address} after ${by}` })
   await driver.navigate(auth)
   await driver.navigate(plans)
   await showing(plans)
   xdotool('windowfocus', '--sync', windowId)
   xdotool('mousemove', '--window', windowId, '400', '400')
-  for (const [name, press] of [['Alt+Left, Alt+Right', (key) => xdotool('key', key === 'back' ? 'alt+Left' : 'alt+Right')],
-    ['the side buttons', (key) => xdotool('click', key === 'back' ? '8' : '9')]]) {
+  for (const [name, press] of [['Alt+Left, Alt+Right', key => xdotool('key', key === 'back' ? 'alt+Left' : 'alt+Right')],
+    ['the side buttons', key => xdotool('click', key === 'back' ? '8' : '9')]]) {
     press('back')
     await showing(auth, name)
     press('forward')
     await showing(plans, name)
   }
-  const reloaded = (chord) => async () => {
+  const reloaded = chord => async () => {
     await driver.execute('window.__unloaded = true')
     xdotool('key', chord)
     await waitFor(() => driver.execute(`return !window.__unloaded && document.readyState === 'complete'

@@ -20,7 +20,7 @@ test('scripts/run.sh builds and opens the window "Норвалис Vud"', { time
   child.stderr.on('data', (chunk) => { output += chunk })
   try {
     const [window] = await waitFor(() => {
-      const windows = visibleWindows().filter((w) => w.name === 'Норвалис Vud')
+      const windows = visibleWindows().filter(w => w.name === 'Норвалис Vud')
       return windows.length > 0 && windows
     }, { timeout: 540000, interval: 500, what: 'the window of scripts/run.sh' })
     assert.equal(window.width, 1280)

@@ -46,10 +46,10 @@ const toolkit = /^lib(gtk|gdk|webkit|javascriptcore|soup|notify|gio|gobject|glib
 test('the program names no toolkit library', () => {
   const needed = execFileSync('readelf', ['-d', binary('norvalis-hub')], { encoding: 'utf8' })
     .split('\n')
-    .map((line) => /\(NEEDED\).*\[(.+)\]/.exec(line)?.[1])
+    .map(line => /\(NEEDED\).*\[(.+)\]/.exec(line)?.[1])
     .filter(Boolean)
   assert.ok(needed.includes('libc.so.6'), needed.join(' '))
-  assert.deepEqual(needed.filter((name) => toolkit.test(name)), [])
+  assert.deepEqual(needed.filter(name => toolkit.test(name)), [])
 })
 
 // The toolkit is loaded once a display is named, and only then; a named
@@ -68,11 +68,11 @@ for (const c of displays) {
     })
     assert.equal(result.code, 101, result.stderr)
     assert.match(result.stderr, /fatal error: error while running Norvalis Hub application: the display cannot be opened/)
-    const logs = readdirSync(home.root).filter((name) => name.startsWith('loader.'))
-    const text = logs.map((name) => readFileSync(join(home.root, name), 'utf8')).join('\n')
-    const mapped = new Set([...text.matchAll(/file=(\S+)/g)].map((m) => basename(m[1])))
+    const logs = readdirSync(home.root).filter(name => name.startsWith('loader.'))
+    const text = logs.map(name => readFileSync(join(home.root, name), 'utf8')).join('\n')
+    const mapped = new Set([...text.matchAll(/file=(\S+)/g)].map(m => basename(m[1])))
     assert.ok(mapped.has('libstdc++.so.6'), [...mapped].join(' '))
     assert.equal(mapped.has('libgtk-3.so.0'), c.mapsToolkit, [...mapped].join(' '))
-    if (!c.mapsToolkit) assert.deepEqual([...mapped].filter((name) => toolkit.test(name)), [])
+    if (!c.mapsToolkit) assert.deepEqual([...mapped].filter(name => toolkit.test(name)), [])
   })
 }

@@ -134,13 +134,13 @@ test('a page checks, downloads with progress, the installer starts with its argu
       { what: 'the end of the program' })
     assert.equal(code.trim(), '0')
 
-    assert.ok(records.every((r) => r.origin === origin))
-    const events = records.filter((r) => r.kind === 'event').map((r) => r.value)
-    assert.deepEqual(records.filter((r) => r.kind !== 'event'), [], 'download_and_install does not answer: the program ends')
+    assert.ok(records.every(r => r.origin === origin))
+    const events = records.filter(r => r.kind === 'event').map(r => r.value)
+    assert.deepEqual(records.filter(r => r.kind !== 'event'), [], 'download_and_install does not answer: the program ends')
     assert.deepEqual(events[0], { event: 'Started', data: { contentLength: zip.length } })
     assert.deepEqual(events.at(-1), { event: 'Finished' })
     const progress = events.slice(1, -1)
-    assert.ok(progress.length > 1 && progress.every((e) => e.event === 'Progress'), JSON.stringify(events))
+    assert.ok(progress.length > 1 && progress.every(e => e.event === 'Progress'), JSON.stringify(events))
     assert.equal(progress.reduce((sum, e) => sum + e.data.chunkLength, 0), zip.length)
 
     const args = await waitFor(() => existsSync(installerRecord) && readFileSync(installerRecord, 'utf8'),

@@ -19,7 +19,7 @@ const buildDir = process.env.NORVALIS_BUILD_DIR || join(repoRoot, 'build')
 const work = mkdtempSync(join(tmpdir(), 'nrv-update-'))
 let tls
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms))
 
 function run(file, args, env = {}) {
   return new Promise((resolve) => {
@@ -31,7 +31,7 @@ function run(file, args, env = {}) {
     const timer = setTimeout(() => child.kill('SIGKILL'), 60000)
     child.on('exit', (code) => {
       clearTimeout(timer)
-      resolve({ code, stderr, lines: stdout.split('\n').filter(Boolean).map((line) => JSON.parse(line)) })
+      resolve({ code, stderr, lines: stdout.split('\n').filter(Boolean).map(line => JSON.parse(line)) })
     })
   })
 }
@@ -62,11 +62,11 @@ test('check, download_and_install: progress in order, the installer started with
     assert.equal(check.check.resolved.version, '1.0.0')
     assert.equal(check.check.resolved.date, '2026-01-02T03:04:05Z')
 
-    const messages = rest.filter((line) => line.channel === 1).map((line) => line.message)
+    const messages = rest.filter(line => line.channel === 1).map(line => line.message)
     assert.deepEqual(messages[0], { event: 'Started', data: { contentLength: zip.length } })
     assert.deepEqual(messages.at(-1), { event: 'Finished' })
     const progress = messages.slice(1, -1)
-    assert.ok(progress.length > 1 && progress.every((m) => m.event === 'Progress'))
+    assert.ok(progress.length > 1 && progress.every(m => m.event === 'Progress'))
     assert.equal(progress.reduce((sum, m) => sum + m.data.chunkLength, 0), zip.length)
     assert.deepEqual(rest.at(-1), { cleanup: true }, 'the clean-up runs after the download and before the exit')
 
@@ -94,7 +94,7 @@ test('a package changed after signing fails after "Finished" and starts nothing'
   try {
     const result = await drive(`${server.base}/releases/desktop/latest.json`)
     assert.equal(result.code, 1)
-    const messages = result.lines.filter((line) => line.channel).map((line) => line.message)
+    const messages = result.lines.filter(line => line.channel).map(line => line.message)
     assert.deepEqual(messages[0], { event: 'Started', data: { contentLength: null } })
     assert.deepEqual(messages.at(-1), { event: 'Finished' })
     assert.deepEqual(result.lines.at(-1), { download_and_install: { rejected: 'The signature verification failed' } })
@@ -151,7 +151,7 @@ test('an http update endpoint in the deployment settings ends start-up with exit
     const home = mkdtempSync(join(work, 'home-'))
     const result = await run(join(buildDir, 'norvalis-hub-fault-endpoint'), [], {
       DISPLAY: display, XDG_RUNTIME_DIR: home, XDG_DATA_HOME: home, XDG_CACHE_HOME: home, XDG_CONFIG_HOME: home,
-    }).catch((error) => error)
+    }).catch(error => error)
     assert.equal(result.code, 101)
     assert.match(result.stderr, /The configured updater endpoint must use a secure protocol like `https`\./)
   } finally {

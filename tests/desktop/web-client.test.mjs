@@ -79,7 +79,7 @@ test('sign-in: the provider page opens in the window, returns to the local origi
     await window.waitForScript(`return location.href === '${ORIGIN}/user/dashboard'`, { timeout: 30000 })
     const stored = await window.execute(`return JSON.parse(localStorage.getItem('auth') || '{}')`)
     assert.ok(stored.accessToken, 'the token is kept in localStorage "auth"')
-    assert.ok(fixture.state.requests.some((r) => r.method === 'POST' && r.path.endsWith('/api/auth/sso/callback/')))
+    assert.ok(fixture.state.requests.some(r => r.method === 'POST' && r.path.endsWith('/api/auth/sso/callback/')))
   } finally {
     await window.close()
     await fixture.close()

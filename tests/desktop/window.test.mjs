@@ -27,7 +27,7 @@ test('the release executable opens exactly one window "Норвалис Vud" of 
       return windows.length > 0 && windows
     }, { what: 'the main window' })
     // Give a stray second window the time to show up.
-    await new Promise((resolve) => setTimeout(resolve, 1500))
+    await new Promise(resolve => setTimeout(resolve, 1500))
     const windows = visibleWindows()
     assert.equal(windows.length, 1, 'one top-level window')
     assert.equal(window.name, 'Норвалис Vud')
@@ -49,7 +49,7 @@ test('the window shows the web client and cannot be made smaller than 960 × 600
     const title = await waitFor(async () => {
       const fromDriver = await session.title()
       return fromDriver.length > 0 && fromDriver === (await session.execute('return document.title')) && fromDriver
-    }, { what: "WebDriver reading the title of the real window's page" })
+    }, { what: 'WebDriver reading the title of the real window\'s page' })
     assert.match(title, /Норвалис$/)
     const url = await session.url()
     assert.match(url, /^norvalis:\/\/hub\.localhost\//)

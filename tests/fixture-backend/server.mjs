@@ -15,7 +15,7 @@ import { resetAdmin } from './routes/admin/index.mjs'
 import { first, table } from './routes/table.mjs'
 
 // Pages of the client call from these origins: the desktop window's own and loopback.
-const allowedOrigin = (origin) => origin === 'norvalis://hub.localhost'
+const allowedOrigin = origin => origin === 'norvalis://hub.localhost'
   || /^http:\/\/(127\.0\.0\.1|localhost)(:\d+)?$/.test(origin ?? '')
 
 const defaultUsers = () => ({

@@ -26,7 +26,7 @@ for (const [how, commands] of Object.entries(steps)) {
   test(`${how}: the stage fails, its output shown, nothing after it run`, async (t) => {
     const defined = `checks() { ${commands}; }`
     const roads = {
-      foreground: `${defined}\nstage "checks" checks\necho after-the-stage`,
+      'foreground': `${defined}\nstage "checks" checks\necho after-the-stage`,
       'beside the next steps': `${defined}\nstage_start "checks" checks\necho beside\nstage_finish "checks"\necho after-the-stage`,
     }
     for (const [road, body] of Object.entries(roads)) {

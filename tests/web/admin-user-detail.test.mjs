@@ -72,7 +72,7 @@ test('account 17: the texts, badges, marks, the key kept out, payments, 120 game
 
   const payments = page.locator('[data-testid=payments-card]')
   assert.equal(await payments.locator('[data-testid=payments-line]').innerText(), '1 подписок · 3 платежей')
-  assert.deepEqual(await payments.locator('[data-testid=payments] tbody tr').evaluateAll(rows => rows.map(r => {
+  assert.deepEqual(await payments.locator('[data-testid=payments] tbody tr').evaluateAll(rows => rows.map((r) => {
     const td = r.querySelectorAll('td')
     return [td[1].textContent, td[2].querySelector('.badge').className, td[2].textContent, td[3].textContent, td[4].textContent]
   })), [

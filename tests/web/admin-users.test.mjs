@@ -165,7 +165,7 @@ test('cells: avatar or initial, the user link, platforms in their order, badges,
     },
   ])
   const page = await usersPage()
-  const cells = await page.locator('[data-testid=list-table] tbody tr').evaluateAll(rows => rows.map(tr => {
+  const cells = await page.locator('[data-testid=list-table] tbody tr').evaluateAll(rows => rows.map((tr) => {
     const td = [...tr.querySelectorAll('td')]
     return {
       initial: td[0].querySelector('[data-testid=user-initial]')?.textContent,

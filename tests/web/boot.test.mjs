@@ -136,7 +136,7 @@ test('a fatal application error shows the error page until "На главную"
   }
   const page = await world.page()
   await open(page, world.web.url, '/games/3')
-  await page.evaluate(s => { eval(s).$nuxt.payload.error = { statusCode: 403, fatal: true, message: '' } }, app)
+  await page.evaluate((s) => { eval(s).$nuxt.payload.error = { statusCode: 403, fatal: true, message: '' } }, app)
   await page.getByText('403 Ошибка').waitFor()
   assert.equal(await page.locator('h2').innerText(), 'Игрок скрыл свой публичный профиль')
   assert.ok(await page.getByText('возможно позже это изменится').isVisible())
@@ -248,7 +248,7 @@ test('device flags are decided once from the user agent', async () => {
     const context = await world.browser.newContext(userAgent ? { userAgent } : {})
     const page = await context.newPage()
     await open(page, world.web.url, '/about')
-    const flags = await page.evaluate(s => { const d = eval(s).$device; return { isDesktop: d.isDesktop, isMobile: d.isMobile } }, app)
+    const flags = await page.evaluate((s) => { const d = eval(s).$device; return { isDesktop: d.isDesktop, isMobile: d.isMobile } }, app)
     assert.deepEqual(flags, expected, userAgent ?? 'Chromium')
     await context.close()
   }

@@ -16,7 +16,7 @@ test('the sign-in page asks for no later sheet; a move to another page waits for
   const page = await world.page()
   try {
     const asked = []
-    page.on('request', r => { if (laterSheet.test(new URL(r.url()).pathname)) asked.push(r.url()) })
+    page.on('request', (r) => { if (laterSheet.test(new URL(r.url()).pathname)) asked.push(r.url()) })
     await open(page, world.web.url, '/')
     await waitForPath(page, '/account/auth')
     assert.deepEqual(asked, [])
@@ -59,7 +59,7 @@ test('the sign-in picture: the 1216 px rendition in a window up to 800 px tall a
     const page = await world.page({ context })
     try {
       const pictures = []
-      page.on('request', r => { if (r.url().includes('/img/walls/')) pictures.push(new URL(r.url()).pathname) })
+      page.on('request', (r) => { if (r.url().includes('/img/walls/')) pictures.push(new URL(r.url()).pathname) })
       await open(page, world.web.url, '/account/auth')
       await page.locator('.sign-in__picture').waitFor({ timeout: 10_000 })
       await until(() => pictures.length > 0, 'the picture to be asked for')

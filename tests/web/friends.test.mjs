@@ -285,7 +285,7 @@ test('a 403 on the creation is the addressee\'s refusal: its error or the own te
     await world.fixture.control('fail', { method: 'POST', path: '/api/chat/threads/create/', status: 403, body })
     const page = await openFriends('/user/friends', { friends: [friend(42, 'Alpha')] })
     const loads = []
-    page.on('framenavigated', f => { if (f === page.mainFrame()) loads.push(new URL(f.url()).pathname) })
+    page.on('framenavigated', (f) => { if (f === page.mainFrame()) loads.push(new URL(f.url()).pathname) })
     const seen = dialogs(page)
     // The page's own reads of the threads (the left bar's count) are over first.
     await page.waitForLoadState('networkidle')

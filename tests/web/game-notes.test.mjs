@@ -20,7 +20,6 @@ const notesRequests = () => suite.requests(r => /^\/api\/account\/(all-notes|cre
   .map(r => `${r.method} ${r.path}`)
 const kinds = () => page.locator('.game-notes-kind[aria-checked=true]').allInnerTexts()
 
-
 async function openNotes(notes) {
   await suite.reset()
   if (notes) await world.fixture.control('notes', { game_id: 7, notes })

@@ -268,7 +268,7 @@ for (const [name, path, stored, address, platform] of [
 ]) {
   test(`achievements: ${name}`, async () => {
     const page = await signedInPage()
-    if (stored) await page.addInitScript(v => { if (!sessionStorage.getItem('last-platform-7')) sessionStorage.setItem('last-platform-7', v) }, stored)
+    if (stored) await page.addInitScript((v) => { if (!sessionStorage.getItem('last-platform-7')) sessionStorage.setItem('last-platform-7', v) }, stored)
     await page.goto(`${world.web.url}${path}`)
     await waitForPath(page, address)
     await page.locator('[data-testid=achievements-counter]').waitFor()

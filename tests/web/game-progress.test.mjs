@@ -28,7 +28,6 @@ const stored = () => world.fixture.state.gameDetails['regular:7']
 const lines = async locator => (await locator.innerText()).split('\n').map(l => l.trim()).filter(Boolean)
 const has = async (locator, text) => (await locator.getByText(text, { exact: true }).count()) > 0
 
-
 // The player's record and details of game 7, then the page, loaded and read.
 async function openProgress({ record = {}, details, omit, rows, history } = {}) {
   await suite.reset()

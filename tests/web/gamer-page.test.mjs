@@ -134,8 +134,7 @@ test('a visitor: "Добавить в друзья" and the two icons lead to si
     if (target === 'action-complain') {
       await page.locator(`[data-testid=${target}]`).focus()
       await page.keyboard.press('Enter')
-    }
-    else await page.locator(`[data-testid=${target}]`).click()
+    } else await page.locator(`[data-testid=${target}]`).click()
     await waitForPath(page, '/account/auth')
     await page.close()
   }

@@ -241,8 +241,8 @@ const cutCards = page => page.evaluate(() => [...document.querySelectorAll('.car
   const cut = [...pile.querySelectorAll('.stack-card')].filter((card) => {
     const inner = card.querySelector('.stack-card-inner')
     const lines = [...card.querySelectorAll('.stack-title, .stack-desc, .stack-list li')]
-    return inner.offsetTop + inner.offsetHeight > card.clientHeight || inner.offsetWidth > card.clientWidth ||
-      lines.some(e => e.scrollWidth > e.clientWidth)
+    return inner.offsetTop + inner.offsetHeight > card.clientHeight || inner.offsetWidth > card.clientWidth
+      || lines.some(e => e.scrollWidth > e.clientWidth)
   }).map(card => card.querySelector('.stack-title').textContent)
   const counter = pile.querySelector('.counter')
   if (counter.offsetHeight > 1.5 * counter.querySelector('b').offsetHeight) cut.push('counter')

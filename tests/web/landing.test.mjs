@@ -13,14 +13,14 @@ const newPage = options => world.page(options)
 
 const INFO = 'https://norvalis.ru'
 const waitCalls = () => suite.requests(r => r.path.startsWith('/api/ecosystem/waits/'))
-const store = (page, name) => page.evaluate(n => {
+const store = (page, name) => page.evaluate((n) => {
   const s = document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$pinia._s.get(n)
   return { isOpen: s.isOpen, view: s.view, prefill: s.prefill }
 }, name)
 
 async function landing(path = '/welcome', { stored, token, context } = {}) {
   const page = await newPage({ context })
-  if (stored !== undefined) await page.addInitScript(v => { if (!sessionStorage.getItem('__stored')) { sessionStorage.setItem('__stored', '1'); localStorage.setItem('nrvls_referral', v) } }, stored)
+  if (stored !== undefined) await page.addInitScript((v) => { if (!sessionStorage.getItem('__stored')) { sessionStorage.setItem('__stored', '1'); localStorage.setItem('nrvls_referral', v) } }, stored)
   if (token) await seedSession(page, token)
   await open(page, world.web.url, path)
   await page.getByTestId('welcome-page').waitFor()
@@ -206,7 +206,7 @@ test('waits: a toggle answered before a delayed first load keeps its state when 
   await world.fixture.control('waits', { arena: { count: 5 }, shkola: { count: 2 } })
   const page = await newPage()
   let releaseLoad
-  const held = new Promise(resolve => { releaseLoad = resolve })
+  const held = new Promise((resolve) => { releaseLoad = resolve })
   // The first load is read now and answered only after the toggle.
   await page.route('**/api/ecosystem/waits/', async (route) => {
     if (route.request().method() !== 'GET') return route.fallback()

@@ -47,7 +47,7 @@ function game(n, over = {}) {
     ...over,
   }
 }
-const configs = (over) => ({ ...game(0).game_configs, ...over })
+const configs = over => ({ ...game(0).game_configs, ...over })
 
 async function account(user) {
   await world.fixture.control('user', { account: 'regular', user: { steam_id: '76561198000000001', ps_id: 'psn-player', xbox_id: '', last_sync_time: null, ...user } })

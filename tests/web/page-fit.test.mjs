@@ -81,8 +81,7 @@ function settle(page) {
       if ((now - last > 300 && !moving) || now - start > 8000) {
         observer.disconnect()
         resolve()
-      }
-      else setTimeout(check, 50)
+      } else setTimeout(check, 50)
     }
     void document.fonts.ready.then(check)
   }))
@@ -134,8 +133,7 @@ describe('pages at the window size', { concurrency: true }, () => {
             await visit(page, path, n === 0)
             for (const what of await look(page, wide)) misfit.push(`${size.context.viewport.width} ${role.name} ${path} (${await page.evaluate(() => location.pathname)}): ${what}`)
           }
-        }
-        finally {
+        } finally {
           await page.close()
         }
       }

@@ -131,7 +131,7 @@ test('Steam: the lookup, the confirmation with the key dialog above it, then the
   await refused.waitFor({ timeout: 5000 })
   assert.deepEqual(sent('PATCH', '/api/account/confirm_steam_key/').map(r => r.body), [{ steam_key: ' K1 ' }])
   assert.equal(await refused.innerText(), 'Не удалось подтвердить этот ключ. Проверь, что ключ верно скопирован и в поле отсутствуют пробелы\n'
-    + `также проверь, что ключ подключён именно к твоему ID ${STEAM_READABLE}`)
+  + `также проверь, что ключ подключён именно к твоему ID ${STEAM_READABLE}`)
   await closeDialog(page, 'Почти Успех!')
   await keyDialog.waitFor({ state: 'hidden', timeout: 5000 })
   assert.equal(await confirm.isVisible(), true)

@@ -63,7 +63,7 @@ test('a newer request cancels the older one, whose late reply never replaces the
   const page = await visitor()
   await world.fixture.control('search-slow', { query: 'hal', ms: 1500 })
   const aborted = []
-  page.on('requestfailed', r => { if (r.url().includes(SEARCH)) aborted.push(new URL(r.url()).search) })
+  page.on('requestfailed', (r) => { if (r.url().includes(SEARCH)) aborted.push(new URL(r.url()).search) })
   await box(page).click()
   await box(page).pressSequentially('hal')
   await waitForSearches(1)

@@ -11,7 +11,7 @@ export const repoRoot = join(dirname(fileURLToPath(import.meta.url)), '..', '..'
 export const buildDir = process.env.NORVALIS_BUILD_DIR || join(repoRoot, 'build')
 export const binary = (name = 'norvalis-hub') => join(buildDir, name)
 
-export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
+export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms))
 
 export async function waitFor(check, { timeout = 20000, interval = 100, what = 'condition' } = {}) {
   const end = Date.now() + timeout

@@ -3,7 +3,7 @@ import { accountOfToken } from '../auth.mjs'
 import { table } from './table.mjs'
 
 export function accountRoutes(state) {
-  const whoami = (req) => accountOfToken(state, req.headers.authorization)
+  const whoami = req => accountOfToken(state, req.headers.authorization)
   return {
     'GET /api/account/user/': ({ req }) => {
       const account = whoami(req)

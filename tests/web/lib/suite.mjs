@@ -36,8 +36,8 @@ export function pageSuite({ settings, reset = {}, servers = {}, prepare } = {}) 
   const running = []
 
   const matches = (request, method, path) =>
-    (!method || request.method === method) &&
-    (path === undefined || (path instanceof RegExp ? path.test(request.path) : request.path === path))
+    (!method || request.method === method)
+    && (path === undefined || (path instanceof RegExp ? path.test(request.path) : request.path === path))
 
   // A page; options as the world's `page`.
   async function page(options) {

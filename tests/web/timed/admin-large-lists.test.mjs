@@ -87,7 +87,7 @@ test('every list above 50 rows draws only the rows in view, and a page turn open
 
       // Scrolled to the page's end, then on to the next page.
       const box = page.locator('[data-testid=list-table] .p-virtualscroller')
-      await box.evaluate(el => { el.scrollTop = el.scrollHeight })
+      await box.evaluate((el) => { el.scrollTop = el.scrollHeight })
       await page.waitForFunction(n => [...document.querySelectorAll('[data-testid=list-table] tbody tr')]
         .some(tr => tr.textContent.includes(`row${n}.`)), size, { timeout: 10000 })
       await lists.readAfter(page, path, () => page.locator('.p-paginator-next').click())

@@ -23,8 +23,8 @@ test('a 5 s trace of the loaded page has no main-thread task over 50 ms', async 
   await world.browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
   await page.waitForTimeout(5000)
   const events = JSON.parse((await world.browser.stopTracing()).toString('utf8')).traceEvents
-  const main = events.find(e => e.name === 'thread_name' && e.args?.name === 'CrRendererMain' &&
-    events.some(t => t.pid === e.pid && t.tid === e.tid && t.name === 'RunTask'))
+  const main = events.find(e => e.name === 'thread_name' && e.args?.name === 'CrRendererMain'
+    && events.some(t => t.pid === e.pid && t.tid === e.tid && t.name === 'RunTask'))
   const tasks = events.filter(e => e.pid === main.pid && e.tid === main.tid && e.name === 'RunTask' && e.dur)
   const longest = Math.max(...tasks.map(t => t.dur)) / 1000
   const load = loadavg()[0]

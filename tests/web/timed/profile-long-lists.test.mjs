@@ -93,7 +93,7 @@ for (const [count, label] of SIZES) {
     for (const answer of answers) assert.ok(answer < taskBound(200), `answered after ${answer} ms`)
     assert.ok(measured.longestThread < taskBound(200), `longest task's thread time ${measured.longestThread} ms`)
 
-    await table.locator('.p-virtualscroller').evaluate(box => { box.scrollTop = box.scrollHeight })
+    await table.locator('.p-virtualscroller').evaluate((box) => { box.scrollTop = box.scrollHeight })
     const last = `ref${count - 1}.`
     await page.waitForFunction(n => [...document.querySelectorAll('[data-testid=referral-table] tbody tr')]
       .some(tr => tr.cells[0]?.textContent.trim() === n), last, { timeout: 10_000 })

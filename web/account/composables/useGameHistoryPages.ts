@@ -48,8 +48,7 @@ export function createGameHistoryPages(fetchPage: PageFetch) {
       events.value = append ? [...events.value, ...read.events] : read.events
       page.value = read.page
       totalPages.value = read.totalPages
-    }
-    else {
+    } else {
       error.value = (!reply.ok && reply.message) || HISTORY_LOAD_FAILED
     }
     loading.value = false

@@ -71,12 +71,10 @@ export function createGamerActions(ctx: GamerActionsContext) {
       if (result.success) {
         dialogOpen.value = false
         requestMessage.value = ''
-      }
-      else {
+      } else {
         ctx.alert(result.error || 'Ошибка отправки заявки')
       }
-    }
-    finally {
+    } finally {
       sending.value = false
     }
   }

@@ -35,7 +35,7 @@ export interface LibraryDeps {
   now?: () => number
 }
 
-const nextTask = () => new Promise<void>(resolve => { setTimeout(resolve, 0) })
+const nextTask = () => new Promise<void>((resolve) => { setTimeout(resolve, 0) })
 
 const idSet = (ids: readonly unknown[]) => new Set<unknown>(Array.isArray(ids) ? ids : [])
 

@@ -13,8 +13,8 @@ export interface PaymentNavigation {
 }
 
 const browserNavigation: PaymentNavigation = {
-  openWindow: url => { window.open(url, '_blank', 'noopener') },
-  loadPage: url => { window.location.assign(url) },
+  openWindow: (url) => { window.open(url, '_blank', 'noopener') },
+  loadPage: (url) => { window.location.assign(url) },
 }
 
 export function usePaymentInitiation(navigation: PaymentNavigation = browserNavigation) {

@@ -37,7 +37,7 @@ function isStoredParts(value: unknown): value is StoredParts {
 
 export function createLibrarySerializer(
   storage: PartStorage = localPartStorage,
-  schedule: (task: () => void) => void = task => { setTimeout(task, 0) },
+  schedule: (task: () => void) => void = (task) => { setTimeout(task, 0) },
 ) {
   let current = ''
   let counter = 0

@@ -9,7 +9,6 @@ export const PLATFORM_CHOICES = [
   { label: 'Xbox', value: 'Xbox' },
 ] as const
 
-
 const BRAND_ICONS: Readonly<Record<string, string>> = {
   Steam: 'fa-brands fa-steam',
   PlayStation: 'fa-brands fa-playstation',

@@ -83,7 +83,7 @@ describe('headers and bodies', () => {
   })
 
   it('keeps the Authorization header its own', async () => {
-    await apiRequest('account', 'user/', { headers: { authorization: 'Bearer forged', 'X-A': '1' } })
+    await apiRequest('account', 'user/', { headers: { 'authorization': 'Bearer forged', 'X-A': '1' } })
     expect(backend.last().headers).toEqual({ 'X-A': '1' })
   })
 

@@ -105,8 +105,7 @@ export function createSocket(options: SocketOptions): SocketClient {
     let opened: WebSocket
     try {
       opened = new WebSocket(address)
-    }
-    catch (error) {
+    } catch (error) {
       options.createFailed?.(error)
       reconnect('create-failed')
       return
@@ -125,8 +124,7 @@ export function createSocket(options: SocketOptions): SocketClient {
       let frame: unknown
       try {
         frame = JSON.parse(String(event.data))
-      }
-      catch (error) {
+      } catch (error) {
         options.badFrame?.(error)
         return
       }
@@ -156,8 +154,7 @@ export function createSocket(options: SocketOptions): SocketClient {
       try {
         if (options.closeWith) current?.close(options.closeWith.code, options.closeWith.reason)
         else current?.close()
-      }
-      catch {
+      } catch {
         // closing is best effort; the socket is let go either way
       }
     },

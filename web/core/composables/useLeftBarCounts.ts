@@ -39,8 +39,7 @@ export function useLeftBarCounts() {
       for (const badge of badges) void badge.load?.()
       void notifications.fetchUnreadCount()
       startPoll()
-    }
-    else {
+    } else {
       for (const badge of badges) badge.clear?.()
       notifications.reset()
       stopPoll()

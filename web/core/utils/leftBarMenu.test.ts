@@ -60,5 +60,5 @@ describe('which entries a route marks', () => {
 it('the badge counts land on their items', () => {
   const menu = mainMenu({ friendRequests: 3, unreadMessages: 4, unreadNotifications: 2 })
   const badges = Object.fromEntries(menu.account.subItems.filter(i => i.badge !== undefined).map(i => [i.title, i.badge]))
-  expect(badges).toEqual({ 'Актуальное': 3, 'Друзья': 3, 'Сообщения': 4, 'Уведомления': 2 })
+  expect(badges).toEqual({ Актуальное: 3, Друзья: 3, Сообщения: 4, Уведомления: 2 })
 })

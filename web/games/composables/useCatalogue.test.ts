@@ -31,7 +31,6 @@ describe('the catalogue lists', () => {
     expect(error).toHaveBeenCalledWith('Failed to load groups-game-popular', expect.anything())
   })
 
-
   it('a list of 10,000 games keeps the 8 a section shows, in the order delivered', async () => {
     backend.reply(200, Array.from({ length: 10_000 }, (_, i) => ({ id: i + 1, title: `Игра ${i + 1}` })))
     const catalogue = useCatalogue()

@@ -96,7 +96,7 @@ describe('useGamePage', () => {
     ])
     expect(backend.maxInFlight).toBe(1)
     expect(backend.calls[0].headers).toBeUndefined()
-    expect(backend.calls[2].headers).toEqual({ 'Content-Type': 'application/json', Authorization: 'Bearer tok' })
+    expect(backend.calls[2].headers).toEqual({ 'Content-Type': 'application/json', 'Authorization': 'Bearer tok' })
     expect(backend.calls[3].headers).toBeUndefined()
     expect(page.gameData.value).toEqual(game)
     expect(page.gameUserData.value).toEqual({ game_id: 7, total_hours: 40 })
@@ -109,7 +109,7 @@ describe('useGamePage', () => {
   it('turns loading off as soon as the game arrives, before the player record', async () => {
     answerAll()
     let release!: () => void
-    const held = new Promise<void>(r => { release = r })
+    const held = new Promise<void>((r) => { release = r })
     useApi.mockImplementationOnce(async () => {
       await held
       return { data: ref({}), pending: ref(false), error: ref(null), refresh: async () => {} }

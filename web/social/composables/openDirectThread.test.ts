@@ -100,8 +100,7 @@ describe('openDirectThread', () => {
       expect(effects.alert).toHaveBeenCalledWith(alerted)
       expect(effects.navigate).not.toHaveBeenCalled()
       expect(console.error).toHaveBeenCalledWith('Ошибка открытия сообщений:', expect.any(Error))
-    }
-    else {
+    } else {
       expect(effects.alert).not.toHaveBeenCalled()
       expect(effects.navigate).toHaveBeenCalledWith('/user/messages/5')
     }

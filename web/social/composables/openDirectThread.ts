@@ -58,8 +58,7 @@ export function createDirectThreadOpener(caller: DirectThreadCaller, viewer: Dir
       const reply = await effects.getThreads()
       if (reply.ok) return findDirectThreadId(reply.data, wanted)
       console.error('Не удалось получить список бесед:', reply.data)
-    }
-    catch (failure) {
+    } catch (failure) {
       console.error('Ошибка при загрузке бесед:', failure)
     }
     return null
@@ -110,8 +109,7 @@ export function createDirectThreadOpener(caller: DirectThreadCaller, viewer: Dir
         if (created.ok) {
           const id = (created.data as { id?: unknown } | null)?.id
           threadId = id === undefined || id === null ? null : id as ChatId
-        }
-        else {
+        } else {
           // Someone may have created it meanwhile.
           threadId = await lookUp(wanted)
           if (threadId === null) throw new Error(errorText(created.data) ?? DIRECT_THREAD_TEXTS.notCreated)
@@ -122,12 +120,10 @@ export function createDirectThreadOpener(caller: DirectThreadCaller, viewer: Dir
         return
       }
       await effects.navigate(threadPath(threadId))
-    }
-    catch (failure) {
+    } catch (failure) {
       console.error('Ошибка открытия сообщений:', failure)
       effects.alert((failure instanceof Error && failure.message) || DIRECT_THREAD_TEXTS.tryLater)
-    }
-    finally {
+    } finally {
       pending.value = null
     }
   }

@@ -48,17 +48,14 @@ export function useChatAttachment(threadId: ChatId | null, blocked: Ref<boolean>
           media: kept.media_type || kept.type ? kept : { ...kept, media_type: rules.type },
           preview: URL.createObjectURL(file),
         }
-      }
-      else {
+      } else {
         const error = (reply.data as { error?: unknown } | null)?.error
         window.alert(typeof error === 'string' && error ? error : rules.failed)
       }
-    }
-    catch (error) {
+    } catch (error) {
       console.error(rules.consoleText, error)
       window.alert(rules.failed)
-    }
-    finally {
+    } finally {
       uploading.value = false
       clear()
     }

@@ -23,8 +23,7 @@ export function chatSocketUrl(): string {
     const address = socketAddress('/ws/chat/')
     if (!address) throw new Error('NUXT_PUBLIC_API_BASE не задан')
     return address
-  }
-  catch (error) {
+  } catch (error) {
     console.error('Не удалось получить адрес WebSocket из configs:', error)
     const scheme = window.location.protocol === 'https:' ? 'wss:' : 'ws:'
     return `${scheme}//${window.location.host}/ws/chat/`
@@ -37,8 +36,7 @@ function tell<T extends unknown[]>(listeners: Iterable<(...args: T) => void>, ar
   for (const listener of [...listeners]) {
     try {
       listener(...args)
-    }
-    catch (error) {
+    } catch (error) {
       console.error(failure, error)
     }
   }

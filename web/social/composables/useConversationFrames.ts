@@ -87,11 +87,9 @@ export function useConversationFrames(visit: ConversationVisit, { messages, pane
     if (!frame || typeof frame !== 'object') return
     if (frame.type === 'new_message') {
       if (sameThread(frame.thread_id, threadId)) receiveMessage(frame)
-    }
-    else if (frame.type === 'typing') {
+    } else if (frame.type === 'typing') {
       typingUsers.value = withTyping(typingUsers.value, frame, threadId, visit.userId.value)
-    }
-    else if (frame.type === 'message_read') {
+    } else if (frame.type === 'message_read') {
       receiveReceipt(frame.message_id)
     }
   }

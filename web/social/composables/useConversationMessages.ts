@@ -60,13 +60,11 @@ export function useConversationMessages(visit: ConversationVisit, pane: Conversa
       if (reply.ok) {
         thread.value = reply.data as ChatThread
         chat.upsertThread(reply.data as ChatThread, since)
-      }
-      else {
+      } else {
         console.error('Failed to fetch thread:', reply.data)
         backToList()
       }
-    }
-    catch (error) {
+    } catch (error) {
       console.error('Error fetching thread:', error)
       backToList()
     }
@@ -80,15 +78,12 @@ export function useConversationMessages(visit: ConversationVisit, pane: Conversa
       if (reply.ok) {
         messages.value = newestMessages(reply.data, PAGE_SIZE)
         hooks.loaded()
-      }
-      else {
+      } else {
         console.error('Failed to fetch messages:', reply.data)
       }
-    }
-    catch (error) {
+    } catch (error) {
       console.error('Error fetching messages:', error)
-    }
-    finally {
+    } finally {
       messagesLoading.value = false
     }
   }
@@ -112,8 +107,7 @@ export function useConversationMessages(visit: ConversationVisit, pane: Conversa
       if (extentOf(merged) !== extentOf(messages.value)) pane.keepPlace(!atEnd)
       messages.value = merged
       hooks.caughtUp()
-    }
-    catch (error) {
+    } catch (error) {
       console.error('Error fetching messages:', error)
     }
   }

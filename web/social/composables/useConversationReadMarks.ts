@@ -26,8 +26,7 @@ export function useConversationReadMarks(visit: ConversationVisit, messages: Con
     try {
       if (!(socket.isConnected.value && socket.markAsRead(message.id as ChatId))) await markMessageRead(message.id as ChatId)
       if (visit.isAlive()) messages.setMessage(message.id, { is_read_by_me: true })
-    }
-    catch (error) {
+    } catch (error) {
       marked.delete(key)
       console.error('Error marking message as read:', error)
     }

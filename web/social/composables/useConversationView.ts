@@ -67,8 +67,7 @@ function createVisit(threadParam: unknown) {
     for (const hook of leaveHooks.splice(0)) {
       try {
         hook()
-      }
-      catch (error) {
+      } catch (error) {
         console.error('Error leaving the conversation:', error)
       }
     }
@@ -107,8 +106,7 @@ function createConversationView(threadParam: unknown) {
     const loadFriends = async () => {
       try {
         await friends.fetchAll()
-      }
-      catch (error) {
+      } catch (error) {
         console.error('Failed to load friends:', error)
       }
     }

@@ -17,7 +17,7 @@ export interface SettingsToast {
 export const SAVE_DELAY_MS = 1000
 // Records read in one task of the page's.
 export const READ_SLICE = 5000
-const nextTask = () => new Promise<void>(resolve => { setTimeout(resolve, 0) })
+const nextTask = () => new Promise<void>((resolve) => { setTimeout(resolve, 0) })
 export const LOAD_ERROR = 'Не удалось загрузить настройки уведомлений. Попробуй обновить страницу.'
 export const SAVE_ERROR = 'Не удалось сохранить настройки уведомлений.'
 

@@ -103,19 +103,16 @@ const useChatStore = defineStore('chat', {
           this.setThreads(Array.isArray(result.data) ? result.data : [], since)
           this.lastFetchedAt = Date.now()
           this.initialized = true
-        }
-        else {
+        } else {
           const error = (result.data as { error?: unknown } | null)?.error
           this.error = nonEmptyText(error) ? error : 'Не удалось загрузить беседы'
           this.initialized = false
         }
-      }
-      catch (failure) {
+      } catch (failure) {
         console.error('ChatStore fetchThreads error:', failure)
         this.error = (failure instanceof Error && failure.message) || 'Ошибка при загрузке бесед'
         this.initialized = false
-      }
-      finally {
+      } finally {
         this.loading = false
       }
     },

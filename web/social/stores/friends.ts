@@ -71,8 +71,7 @@ async function runAction<T = unknown>(
     if (!result.ok) return failed<T>(result)
     const data = await apply(result.data)
     return data === undefined ? { success: true } : { success: true, data }
-  }
-  catch (failure) {
+  } catch (failure) {
     return fault<T>(consoleText, failure)
   }
 }
@@ -99,17 +98,14 @@ async function runLoad(
     if (result.ok) {
       apply(result.data)
       store.lastFetch = Date.now()
-    }
-    else {
+    } else {
       store.error = serviceError(result) || ownText
     }
-  }
-  catch (failure) {
+  } catch (failure) {
     if (generationOf(store) !== generation) return
     console.error(`${ownText}:`, failure)
     store.error = (failure instanceof Error && failure.message) || ownText
-  }
-  finally {
+  } finally {
     if (generationOf(store) === generation) store.loading = false
   }
 }

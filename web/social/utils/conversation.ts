@@ -82,8 +82,7 @@ export function withMessages(messages: readonly ChatMessage[], read: readonly Ch
     if (known === undefined) {
       if (present(message.id)) at.set(String(message.id), next.length)
       next.push(message)
-    }
-    else {
+    } else {
       next[known] = { ...next[known], ...message }
     }
   }

@@ -56,12 +56,10 @@ export function conversationTitle(thread: ChatThread | null | undefined, other: 
   let title: string
   if (!thread) {
     title = 'Загрузка беседы'
-  }
-  else if (isGroup(thread)) {
+  } else if (isGroup(thread)) {
     const name = text(thread.name).trim()
     title = name ? `Групповой чат: ${name}` : 'Групповой чат'
-  }
-  else {
+  } else {
     title = text(other?.nickname) ? `Чат с ${text(other?.nickname)}` : threadName(thread, other)
   }
   return `${title} — Сообщения`

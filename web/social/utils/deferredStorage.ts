@@ -57,8 +57,7 @@ export function createDeferredWriter(storage: () => StorageTarget, rowsPerSlice 
     if (next.done) {
       jobs.delete(key)
       write(key, job.parts.join(''))
-    }
-    else {
+    } else {
       job.parts.push(next.value)
     }
     if (jobs.size > 0) timer = setTimeout(step, 0)

@@ -87,7 +87,7 @@ function makeAchievements() {
       game_platform_achievements: [{ platform_title: 'Steam', game_id_on_platform: 'ACH_COLLECT' }],
     },
   ]
-  const details = id => {
+  const details = (id) => {
     const { game_platform_achievements: _platforms, id: _id, ...rest } = combined.find(c => c.id === id)
     return rest
   }
