@@ -57,9 +57,8 @@ export default tseslint.config(
       // space at each end of such a text: the page would show other texts.
       'vue/singleline-html-element-content-newline': 'off',
       'vue/multiline-html-element-content-newline': 'off',
-      // One attribute a line would make the templates several times as long
-      // and turn every list of attributes into runs the duplicate count reads
-      // as repeated code; the tree keeps its tags dense.
+      // One attribute a line would make the templates several times as long;
+      // the tree keeps its tags dense, wrapped where they outgrow the line.
       'vue/max-attributes-per-line': 'off',
       // A timer started after the closures that cancel it stays a let: they may
       // read it before it is set.
