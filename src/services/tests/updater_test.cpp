@@ -393,6 +393,10 @@ using update::testing::LoopbackServer;
 using Kind = LoopbackServer::Kind;
 using Clock = std::chrono::steady_clock;
 
+// libcurl keeps its timers in whole milliseconds and may fire within the last
+// one: a cut at a deadline is at it, give or take that millisecond.
+constexpr auto timer_grain = 1ms;
+
 const std::string json_header = "Content-Type: application/json\r\n";
 
 std::string manifest_for(const std::string& package_url, const std::string& signature) {
@@ -444,7 +448,7 @@ TEST(UpdaterOverLoopback, ATricklingServerIsCutAtTheDeadlineWhileOtherCallsAnswe
             << answer.value;
     }
     const auto took = Clock::now() - start;
-    EXPECT_GE(took, 2s);
+    EXPECT_GE(took, 2s - timer_grain);
     EXPECT_LT(took, 8s);
 
     // A package that trickles is cut the same way.
@@ -461,7 +465,7 @@ TEST(UpdaterOverLoopback, ATricklingServerIsCutAtTheDeadlineWhileOtherCallsAnswe
     auto download = downloads.call_async("download", {{"rid", found.value["rid"]}, {"onEvent", "__CHANNEL__:1"}});
     ASSERT_EQ(download.wait_for(10s), std::future_status::ready) << "a trickled download was not cut";
     EXPECT_FALSE(download.get().ok);
-    EXPECT_GE(Clock::now() - download_start, 2s);
+    EXPECT_GE(Clock::now() - download_start, 2s - timer_grain);
 }
 
 // A figure of this process's memory from /proc/self/status ("VmRSS:"), in bytes.
@@ -633,7 +637,7 @@ TEST(UpdaterOverLoopback, DownloadsHeldByTheServerLeaveOtherUpdaterCallsAnswered
             ++replaced;
     }
     EXPECT_EQ(replaced, held - 1) << "only the newest download runs on";
-    EXPECT_GE(Clock::now() - start, 4s) << "the newest download was not the one let through";
+    EXPECT_GE(Clock::now() - start, 4s - timer_grain) << "the newest download was not the one let through";
 }
 
 } // namespace loopback
