@@ -7,7 +7,7 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { mkdirSync } from 'node:fs'
 import { join } from 'node:path'
-import { open, waitForPath } from './lib/browser.mjs'
+import { open, waitForPath, routeTo } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
 import { repoRoot } from './lib/paths.mjs'
 
@@ -162,7 +162,7 @@ test('pages open at the top of the layout\'s region; back and forward return to 
   await page.goBack()
   await page.locator('.page-header-title', { hasText: 'Игроки' }).waitFor()
   assert.equal(await regionOffset(page, 300), 300, 'back on /players')
-  await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/players?tab=1'))
+  await routeTo(page, '/players?tab=1')
   await page.waitForFunction(() => location.search === '?tab=1')
   assert.equal(await regionOffset(page, 0), 300, 'a change of query alone keeps the place')
 })

@@ -3,7 +3,7 @@
 // expired session.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitForPath, routeTo } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
 
 const suite = pageSuite()
@@ -11,7 +11,6 @@ const { world } = suite
 
 const tokens = () => world.fixture.state.tokens
 const adminRequests = () => suite.requests(r => r.path.startsWith('/api/admin/'))
-const app = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties'
 
 async function staffPage(path) {
   const page = await world.page()
@@ -23,7 +22,7 @@ async function staffPage(path) {
 
 // Moves inside the client, as a sidebar link does.
 async function go(page, path) {
-  await page.evaluate(([s, p]) => eval(s).$router.push(p), [app, path])
+  await routeTo(page, path)
   await page.waitForFunction(p => location.pathname === p, path)
 }
 
@@ -107,7 +106,7 @@ test('current entries and open groups by address', async () => {
   ]
   const page = await staffPage('/user/admin/dashboard')
   for (const [path, current, open] of cases) {
-    await page.evaluate(([s, p]) => eval(s).$router.push(p), [app, path])
+    await routeTo(page, path)
     await page.waitForFunction(p => location.pathname === p, path)
     const state = await sidebar(page)
     assert.deepEqual(state.current, current, path)

@@ -2,7 +2,7 @@
 // build check, in Chromium against the built client.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { open, seedSession, waitForPath, until } from './lib/browser.mjs'
+import { open, seedSession, waitForPath, until, routeTo } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
 
 const suite = pageSuite()
@@ -183,7 +183,7 @@ test('a change of path parameters rebuilds the page, a change of query keeps it'
   await open(page, world.web.url, '/gamers/first?x=1')
   const kept = async (to) => {
     await page.evaluate(() => { document.querySelector('[data-testid="gamer-page"]').__mark = true })
-    await page.evaluate(([s, t]) => eval(s).$router.push(t), [app, to])
+    await routeTo(page, to)
     await page.waitForFunction(t => location.pathname + location.search + location.hash === t, to)
     await page.waitForTimeout(100)
     return page.evaluate(() => document.querySelector('[data-testid="gamer-page"]').__mark === true)

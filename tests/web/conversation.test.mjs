@@ -7,13 +7,12 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
-import { ME, FRIEND, direct, fromFriend, newMessage, at, minutesAgo, bubbles, shownIds, conversationWorld } from './lib/conversation.mjs'
+import { ME, FRIEND, direct, fromFriend, newMessage, at, minutesAgo, bubbles, shownIds, row, fromEnd, conversationWorld } from './lib/conversation.mjs'
 
 const suite = pageSuite()
 const { world } = suite
 
 const chatStore = `document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$pinia._s.get('chat')`
-const row = (page, id) => page.locator(`[data-testid=message-row][data-message-id="${id}"]`)
 const badge = page => page.locator('[data-testid="left-bar"] .menu-item', { hasText: 'Сообщения' }).locator('.menu-badge')
 const { sent, markReads, socketLog, socketOpen, push, openThread } = conversationWorld(() => world)
 
@@ -166,14 +165,13 @@ test('live frames: appended and scrolled to even when scrolled up, into the chat
   })
   await socketOpen()
   const pane = page.locator('[data-testid=messages-pane]')
-  const fromEnd = () => pane.evaluate(p => p.scrollHeight - p.scrollTop - p.clientHeight)
-  await waitFor(async () => (await fromEnd()) < 2)
+  await waitFor(async () => (await fromEnd(page)) < 2)
   await waitFor(async () => (await badge(page).innerText().catch(() => '')) === '4')
 
   await pane.evaluate(p => p.scrollTo({ top: 0, behavior: 'instant' }))
   await push(newMessage(30, { thread_id: '1', content: 'привет' }))
   await row(page, 30).waitFor()
-  await waitFor(async () => (await fromEnd()) < 2)
+  await waitFor(async () => (await fromEnd(page)) < 2)
   assert.equal((await shownIds(page)).at(-1), '30')
   const last = await page.evaluate(s => eval(s).threads.find(t => t.id === 1).last_message, chatStore)
   assert.equal(last.content, 'привет')
@@ -207,8 +205,7 @@ test('a drop and a reopen: what was posted in the gap is read again and listed o
   const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: history } } })
   await socketOpen()
   const pane = page.locator('[data-testid=messages-pane]')
-  const fromEnd = () => pane.evaluate(p => p.scrollHeight - p.scrollTop - p.clientHeight)
-  await waitFor(async () => (await fromEnd()) < 2)
+  await waitFor(async () => (await fromEnd(page)) < 2)
   const messagesRead = () => sent('GET', '/api/chat/threads/1/messages/').length
   assert.equal(messagesRead(), 1)
 
@@ -234,10 +231,10 @@ test('a drop and a reopen: what was posted in the gap is read again and listed o
   await waitFor(() => markReads().some(r => r.path === '/api/chat/messages/200/mark-read/') || socketLog().frames.some(f => f.frame.message_id === 200))
 
   await pane.evaluate(p => p.scrollTo({ top: p.scrollHeight, behavior: 'instant' }))
-  await waitFor(async () => (await fromEnd()) < 2)
+  await waitFor(async () => (await fromEnd(page)) < 2)
   await dropAndPost(fromFriend(201, new Date(Date.now() + 1000).toISOString()))
   await row(page, 201).waitFor({ timeout: 5000 })
-  await waitFor(async () => (await fromEnd()) < 2)
+  await waitFor(async () => (await fromEnd(page)) < 2)
   assert.equal(await bubbles(page).count(), 42)
 })
 
@@ -246,7 +243,7 @@ test('the scroll-down button at 201 px from the end and not at 200; the pane\'s 
   const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: history } } })
   const pane = page.locator('[data-testid=messages-pane]')
   const button = page.locator('[data-testid=scroll-down]')
-  await waitFor(async () => (await pane.evaluate(p => p.scrollHeight - p.scrollTop - p.clientHeight)) < 2)
+  await waitFor(async () => (await fromEnd(page)) < 2)
   const scrollTo = distance => pane.evaluate(async (p, d) => {
     p.scrollTo({ top: p.scrollHeight - p.clientHeight - d, behavior: 'instant' })
     await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))
@@ -258,7 +255,7 @@ test('the scroll-down button at 201 px from the end and not at 200; the pane\'s 
   await button.waitFor({ state: 'detached', timeout: 2000 })
   await scrollTo(500)
   await button.click()
-  await waitFor(async () => (await pane.evaluate(p => p.scrollHeight - p.scrollTop - p.clientHeight)) < 2)
+  await waitFor(async () => (await fromEnd(page)) < 2)
 
   for (const [height, expected] of [[800, 'margin'], [320, 'floor']]) {
     await page.setViewportSize({ width: 700, height })

@@ -3,7 +3,7 @@
 // footer links, the projects' wait-lists and the app downloads.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitForPath, routeTo } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
 import { startStaticServer } from './lib/static-server.mjs'
 
@@ -299,7 +299,7 @@ test('the web-app tile: not for an offer fired before the page opened, never in 
   const page = await newPage()
   await open(page, world.web.url, '/about')
   await fireOffer(page, 'accepted')
-  await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/welcome'))
+  await routeTo(page, '/welcome')
   await page.getByTestId('welcome-page').waitFor()
   await page.waitForTimeout(200)
   assert.equal(await page.getByTestId('install-web-app').count(), 0)

@@ -6,7 +6,7 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite } from './lib/suite.mjs'
-import { seedSession, waitForPath } from './lib/browser.mjs'
+import { seedSession, waitForPath, routeTo } from './lib/browser.mjs'
 
 const suite = pageSuite()
 const { until } = suite
@@ -26,7 +26,6 @@ async function signedIn(path, token = tokens().regular) {
 }
 
 // An in-app move, as a link of the left bar makes it.
-const go = (page, path) => page.evaluate(p => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push(p), path)
 
 // The browser is done with a request to this path (and query text): answered, or cancelled.
 function requestEnd(page, path, query = '') {
@@ -72,7 +71,7 @@ test('a library read of an account that signed out never reaches the next accoun
   await page.click('#sign-in-staff')
   await waitForPath(page, '/user/dashboard')
   const before = suite.sent('GET', LIBRARY).length
-  await go(page, '/user/library')
+  await routeTo(page, '/user/library')
   await page.getByText('Тут пока пусто!').waitFor()
   const reads = suite.sent('GET', LIBRARY).slice(before)
   assert.deepEqual(reads.map(r => r.headers.authorization), [`Bearer ${tokens().staff}`])
@@ -81,7 +80,7 @@ test('a library read of an account that signed out never reaches the next accoun
 
 test('an achievements list that answers after the player left moves nobody to its platform', async () => {
   const page = await answerAfter('/games/7/achivements', '/api/game/public/7/achievements/', async (list) => {
-    await go(list, '/games')
+    await routeTo(list, '/games')
     await waitForPath(list, '/games')
   })
   // A move the answer started would still be fetching its page.
@@ -99,7 +98,7 @@ test('a game or gamer read that fails after the player left puts no error page o
     await suite.fixture.control('reset')
     await suite.fixture.control('fail', { path: read, status })
     const page = await answerAfter(address, read, async (shown) => {
-      await go(shown, '/user/dashboard')
+      await routeTo(shown, '/user/dashboard')
       await shown.locator('[data-testid="dashboard"]').waitFor()
     })
     assert.equal(await page.locator('.error-page').count(), 0, `${address} ${status}`)

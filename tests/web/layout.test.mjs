@@ -6,7 +6,7 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { mkdirSync } from 'node:fs'
 import { join } from 'node:path'
-import { open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitFor, waitForPath, routeTo } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
 import { repoRoot } from './lib/paths.mjs'
 
@@ -168,7 +168,7 @@ test('on a game page the game menu marks its entries; the switch shows the main 
   await menuItem(page, 'Игры').click()
   await waitForPath(page, '/games')
   assert.equal(await leftBar(page).getByText('Показать меню игры').count(), 0, 'no switch off game pages')
-  await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/games/8'))
+  await routeTo(page, '/games/8')
   await waitForPath(page, '/games/8')
   await leftBar(page).getByText('Показать меню игры').waitFor()
   assert.equal(await leftBar(page).locator('[data-menu="main"]').count(), 1, 'the choice outlives navigation')
@@ -267,7 +267,7 @@ test('night mode from the account turns the theme dark without a write; switchin
   // Without the left bar the light theme is back.
   await page.locator('[data-testid="night-switch"]').click()
   await page.waitForFunction(() => document.body.classList.contains('black-theme'))
-  await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/welcome'))
+  await routeTo(page, '/welcome')
   await waitForPath(page, '/welcome')
   await page.waitForFunction(() => !document.body.classList.contains('black-theme'))
   await page.close()
@@ -321,7 +321,7 @@ test('sign-out clears every store, closes the socket as "logout", lands on sign-
   assert.equal(new URL(page.url()).searchParams.get('returnUrl'), '/user/library')
 
   // A public page now shows a visitor's bar, not the old account.
-  await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/games'))
+  await routeTo(page, '/games')
   await leftBar(page).getByText('Авторизоваться').waitFor()
   assert.equal(await leftBar(page).getByText('Выход').count(), 0)
   await page.close()
@@ -337,7 +337,7 @@ test('leaving for the entry redirect and back runs a second session check and co
   await page.waitForFunction(() => window.ym?.a?.length === 1)
   const checks = () => requests('/api/account/user/', 'GET').length
   const before = checks()
-  await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/'))
+  await routeTo(page, '/')
   await waitForPath(page, '/user/dashboard')
   await page.waitForFunction(() => window.ym?.a?.length === 2)
   await waitFor(() => checks() >= before + 2) // the guard's and the new layout's

@@ -8,7 +8,7 @@
 import { describe, test, before } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite } from './lib/suite.mjs'
-import { seedSession } from './lib/browser.mjs'
+import { seedSession, routeTo } from './lib/browser.mjs'
 import { misfits } from './lib/fit.mjs'
 import { pageRoutes } from '../../web/pageRoutes.mjs'
 import { defaultLibrary, generateLibrary } from '../fixtures/library/index.mjs'
@@ -87,11 +87,9 @@ function settle(page) {
   }))
 }
 
-const app = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties'
-
 async function visit(page, path, first) {
   if (first) await suite.open(page, path)
-  else await page.evaluate(([s, p]) => eval(s).$router.push(p), [app, path])
+  else await routeTo(page, path)
   await settle(page)
 }
 

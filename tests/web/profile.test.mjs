@@ -3,13 +3,12 @@
 // tab with its linking dialogs.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitForPath, routeTo } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
 
 const suite = pageSuite()
 const { world, sent, until } = suite
 
-const app = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties'
 const shownTab = page => page.locator('.custom-tab-button.active .tab-text').innerText()
 const panel = (page, key) => page.locator(`[data-testid="profile-panel-${key}"]`)
 
@@ -43,11 +42,11 @@ test('the header and the tab the address asks for, at open and on a later move',
   assert.equal(await panel(page, 'notifications').isVisible(), false)
 
   await page.evaluate(() => { document.querySelector('[data-testid="profile"]').__mark = true })
-  await page.evaluate(s => eval(s).$router.push('/user/profile?tab=notifications'), app)
+  await routeTo(page, '/user/profile?tab=notifications')
   await page.waitForFunction(() => location.search === '?tab=notifications')
   await page.locator('[data-testid="profile-panel-notifications"]').waitFor({ state: 'visible', timeout: 5000 })
   assert.equal(await shownTab(page), 'Уведомления')
-  await page.evaluate(s => eval(s).$router.push('/user/profile'), app)
+  await routeTo(page, '/user/profile')
   await waitForPath(page, '/user/profile')
   await page.waitForFunction(() => location.search === '')
   assert.equal(await shownTab(page), 'Уведомления')
@@ -93,7 +92,7 @@ test('Steam: the lookup, the confirmation with the key dialog above it, then the
   await confirm.getByText('Это твой аккаунт?').waitFor()
   assert.equal(await lookup(page, 'Steam').count(), 0)
 
-  await page.evaluate(s => eval(s).$router.push('/user/profile?tab=notifications'), app)
+  await routeTo(page, '/user/profile?tab=notifications')
   await panel(page, 'platforms').waitFor({ state: 'hidden', timeout: 5000 })
   assert.equal(await confirm.isVisible(), false)
   await page.locator('.custom-tab-button', { hasText: 'Игровые платформы' }).click()

@@ -4,12 +4,11 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite } from './lib/suite.mjs'
-import { waitForPath } from './lib/browser.mjs'
+import { waitForPath, routeTo } from './lib/browser.mjs'
 
 const suite = pageSuite()
 
 const leftBar = page => page.locator('[data-testid="left-bar"]')
-const push = (page, path) => page.evaluate(p => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push(p), path)
 const stored = (page, key) => page.evaluate(k => JSON.parse(localStorage.getItem(k) ?? 'null'), key)
 
 // From the sign-in page through the fixture's provider back to the client.
@@ -46,7 +45,7 @@ test('a session that ends under a standing left bar empties its card', async () 
   await leftBar(page).locator('[data-testid="user-card"]').waitFor()
   // The game page's account read meets a refused token: the session ends, the page stays.
   await suite.fixture.control('fail', { method: 'GET', path: '/api/account/user/', status: 401 })
-  await push(page, '/games/7')
+  await routeTo(page, '/games/7')
   await waitForPath(page, '/games/7')
   await leftBar(page).getByText('Авторизоваться').waitFor()
   assert.equal(await leftBar(page).locator('[data-testid="user-card"]').count(), 0)
@@ -76,12 +75,12 @@ test('a visitor\'s "Скрытые" holds for the game across another game\'s pa
   await turnHiddenOn(page)
 
   // Another game's page reads the account record without a token.
-  await push(page, '/games/8')
+  await routeTo(page, '/games/8')
   await page.locator('[data-testid=game-header]').waitFor()
   await suite.until(() => suite.sent('GET', '/api/account/user/').length > 0, 'the game page\'s account read')
-  await push(page, '/players')
+  await routeTo(page, '/players')
   await waitForPath(page, '/players')
-  await push(page, '/games/7/achivements/xbox')
+  await routeTo(page, '/games/7/achivements/xbox')
   assert.equal(await hiddenCardOnList(page), UNCOVERED)
   assert.equal(await page.locator('#achievements-show-hidden').isChecked(), true)
   // No session ended: no sign-in page and no emptied account store written.
@@ -103,7 +102,7 @@ test('a player\'s "Скрытые" outlives signing out and in again', async () 
   await waitForPath(page, '/account/auth')
   assert.deepEqual((await stored(page, 'gamePreferences')).showHiddenAchievements, { 7: true })
   await signInThroughProvider(page, 'regular')
-  await push(page, '/games/7/achivements/xbox')
+  await routeTo(page, '/games/7/achivements/xbox')
   assert.equal(await hiddenCardOnList(page), UNCOVERED)
   assert.equal(await page.locator('#achievements-show-hidden').isChecked(), true)
 })

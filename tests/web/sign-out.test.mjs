@@ -2,7 +2,7 @@
 // account in localStorage or cookies, whichever path ended it.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, waitForPath, routeTo } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
 
 const suite = pageSuite()
@@ -43,7 +43,7 @@ const ways = {
     const page = await filledPage('/games')
     // The game page's account read meets a refused token.
     await world.fixture.control('fail', { method: 'GET', path: '/api/account/user/', status: 401 })
-    await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/games/7'))
+    await routeTo(page, '/games/7')
     await waitForPath(page, '/games/7')
     await page.waitForFunction(() => JSON.parse(localStorage.getItem('auth') ?? '{}').accessToken === null)
     return page

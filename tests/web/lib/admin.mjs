@@ -1,8 +1,6 @@
 // Moderator list pages in a page test: a staff session on a list page, the
 // reads the fixture received for an admin path, and the moves inside the client.
-import { seedSession, until } from './browser.mjs'
-
-const app = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties'
+import { seedSession, until, routeTo } from './browser.mjs'
 
 export function adminLists(world) {
   const pages = []
@@ -30,7 +28,7 @@ export function adminLists(world) {
 
   // Moves inside the client, as a sidebar link does.
   async function go(page, address) {
-    await page.evaluate(([s, a]) => eval(s).$router.push(a), [app, address])
+    await routeTo(page, address)
     await page.waitForFunction(a => location.pathname + location.search === a, address, { timeout: 10000 })
   }
 

@@ -103,6 +103,10 @@ export async function seedSession(page, token, { isAuthenticated = true } = {}) 
   }, [token, isAuthenticated])
 }
 
+// Moves the client's router to this path, as a link inside the page does;
+// settles once the move has.
+export const routeTo = (page, path) => page.evaluate(p => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push(p), path)
+
 // Waits until the client's router has moved the page to this path.
 export function waitForPath(page, path) {
   return page.waitForFunction(p => location.pathname === p, path)

@@ -22,11 +22,12 @@ export const at = (daysBack, hours, minutes = 0) => {
 export const minutesAgo = minutes => new Date(Date.now() - minutes * 60_000).toISOString()
 export const bubbles = page => page.locator('[data-testid=message-row]')
 export const shownIds = page => bubbles(page).evaluateAll(els => els.map(e => e.dataset.messageId))
+export const row = (page, id) => page.locator(`[data-testid=message-row][data-message-id="${id}"]`)
+// How far the messages pane is scrolled from its end, in pixels.
+export const fromEnd = page => page.locator('[data-testid=messages-pane]').evaluate(p => p.scrollHeight - p.scrollTop - p.clientHeight)
 
-// What the fixture of `world()` saw, and the page on a thread; `pages`, where
-// given, keeps each page opened, for a file to close after each test (a page
-// suite's world closes its pages itself).
-export function conversationWorld(world, pages) {
+// What the fixture of `world()` saw, and the page on a thread.
+export function conversationWorld(world) {
   const sent = (method, path) => world().fixture.state.requests.filter(r => r.method === method && r.path === path)
   const markReads = () => world().fixture.state.requests.filter(r => r.method === 'POST' && /^\/api\/chat\/messages\/[^/]+\/mark-read\/$/.test(r.path))
   const socketLog = () => world().fixture.state.chatWs
@@ -37,7 +38,6 @@ export function conversationWorld(world, pages) {
     await world().fixture.control('chat', chat)
     if (socket) await world().fixture.control('chat-ws', socket)
     const page = await world().page(viewport ? { context: { viewport } } : {})
-    pages?.push(page)
     await seedSession(page, world().fixture.state.tokens.regular)
     await open(page, world().web.url, path)
     if (wait === 'list') {

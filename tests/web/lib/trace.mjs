@@ -1,4 +1,5 @@
 import { cpus, loadavg } from 'node:os'
+import { routeTo } from './browser.mjs'
 
 // The main thread's tasks of a Chromium trace (Browser.stopTracing's buffer):
 // how many, the longest in milliseconds, and the events over 5 ms inside it.
@@ -53,7 +54,7 @@ export async function traceListAndSearch(world, page, { path, selector, total, p
   await page.locator('body').count()
   await page.waitForFunction(() => true)
   return traceLongestTask(world.browser, page, async () => {
-    await page.evaluate(to => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push(to), path)
+    await routeTo(page, path)
     await rows(total)
     await page.evaluate(text => [...document.querySelectorAll('input')].find(i => i.placeholder === text).focus(), placeholder)
     await page.keyboard.type(letter)

@@ -7,9 +7,9 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite, until } from '../lib/suite.mjs'
 import { traceLongestTask, describeLongestTask, taskBound, focusOn, keyAnswer, answersDuring } from '../lib/trace.mjs'
+import { routeTo } from '../lib/browser.mjs'
 
 const suite = pageSuite()
-const router = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties.$router'
 // A closed group of the sidebar: Enter opens it.
 const GROUP = '.admin-nav-header:not(.active)'
 
@@ -42,7 +42,7 @@ for (const { name, path, read, card, reply, after } of PAGES) {
       await page.locator(GROUP).first().waitFor()
       const answers = []
       const measured = await traceLongestTask(suite.world.browser, page, async () => {
-        await page.evaluate(([r, p]) => eval(r).push(p), [router, path])
+        await routeTo(page, path)
         // Keys pressed from the moment the reply leaves the fixture until the cards show, then the sidebar.
         await until(() => suite.sent('GET', `/api/admin/${read}`).length === 1, 'the read', 30_000)
         answers.push(...await answersDuring(page, () => page.waitForFunction(s => document.querySelector(s), card, { timeout: 180_000, polling: 50 })))

@@ -3,16 +3,14 @@
 // Chromium whose chat socket delivers thousands of live messages at once:
 // the pane keeps the newest, each kept message gets one read mark, and the
 // composer answers typing while the flood goes in.
-import { test, afterEach } from 'node:test'
+import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite, until } from '../lib/suite.mjs'
 import { traceLongestTask, describeLongestTask, taskBound, focusOn, typingAnswer, answersDuring } from '../lib/trace.mjs'
 import { direct, fromFriend, newMessage, minutesAgo, bubbles, shownIds, conversationWorld } from '../lib/conversation.mjs'
 
 const suite = pageSuite()
-const pages = []
-afterEach(async () => { for (const page of pages.splice(0)) await page.close().catch(() => {}) })
-const { socketLog, socketOpen, openThread } = conversationWorld(() => suite.world, pages)
+const { socketLog, socketOpen, openThread } = conversationWorld(() => suite.world)
 
 // The most messages the pane keeps: as many as a conversation shows when opened.
 const KEPT = 50

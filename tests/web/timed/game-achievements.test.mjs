@@ -4,7 +4,7 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { longestMainThreadTask, taskBound } from '../lib/trace.mjs'
-import { open, seedSession } from '../lib/browser.mjs'
+import { open, seedSession, routeTo } from '../lib/browser.mjs'
 import { pageSuite } from '../lib/suite.mjs'
 
 const suite = pageSuite()
@@ -21,7 +21,7 @@ test('2,000 achievements render and filter without a long task over 200 ms', asy
   await open(page, world.web.url, '/games/2000')
   await world.browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
   // Client-side navigation: the trace holds the page's own work, not the start-up of the client.
-  await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/games/2000/achivements/playstation'))
+  await routeTo(page, '/games/2000/achivements/playstation')
   await page.locator('[data-testid=achievements-counter]').waitFor()
   await page.waitForFunction(() => document.querySelectorAll('[data-testid=achievement-card]').length === 2000, null, { timeout: 20000, polling: 250 })
   await page.locator('[data-testid=status-column] [data-filter=achieved]').click()

@@ -8,12 +8,11 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite, until } from '../lib/suite.mjs'
 import { traceLongestTask, describeLongestTask, taskBound, focusOn, keyAnswer, typingAnswer, answersDuring } from '../lib/trace.mjs'
+import { routeTo } from '../lib/browser.mjs'
 
 const suite = pageSuite()
 const SEARCH = '[data-testid=global-search-input]'
 const CATALOGUE_SEARCH = '[data-testid=catalogue-search-input]'
-const router = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties.$router'
-const go = (page, path) => page.evaluate(([r, p]) => eval(r).push(p), [router, path])
 const shows = (page, selector) => page.waitForFunction(s => document.querySelector(s)?.checkVisibility(), selector, { timeout: 180_000, polling: 50 })
 const drawn = (page, selector) => page.waitForFunction(s => document.querySelector(s), selector, { timeout: 180_000, polling: 50 })
 
@@ -29,7 +28,7 @@ const CASES = [
     name: 'events of the own history', card: '[data-testid=history-card]',
     set: n => suite.fixture.control('my-game-history', { pages: [Array.from({ length: n }, (_, i) => event(i))] }),
     async reach(page, answers) {
-      await go(page, '/user/gamerCard')
+      await routeTo(page, '/user/gamerCard')
       await until(() => suite.sent('GET', '/api/account/my-game-history/').length === 1, 'the history read', 30_000)
       // The history's tab is not shown yet: its first cards are drawn all the same.
       answers.push(...await answersDuring(page, () => drawn(page, '[data-testid=history-card]')))
@@ -47,7 +46,7 @@ const CASES = [
       history: { Alpha: { false: Array.from({ length: n }, (_, i) => event(i)) } },
     }),
     async reach(page, answers) {
-      await go(page, '/gamers/Alpha')
+      await routeTo(page, '/gamers/Alpha')
       await until(() => suite.sent('GET', '/api/gamer/Alpha/my-game-history/').length === 1, 'the history read', 30_000)
       answers.push(...await answersDuring(page, () => shows(page, '[data-testid=history-card]')))
       for (const letter of 'abc') answers.push(await typingAnswer(page, SEARCH, letter))
@@ -57,7 +56,7 @@ const CASES = [
     name: 'catalogue search hits', card: '[data-testid=catalogue-results] [data-testid=catalogue-card]',
     set: n => suite.fixture.control('catalogue-search', { hits: Array.from({ length: n }, (_, i) => game(i)) }),
     async reach(page, answers) {
-      await go(page, '/games')
+      await routeTo(page, '/games')
       await page.locator(CATALOGUE_SEARCH).waitFor()
       await focusOn(page, CATALOGUE_SEARCH)
       for (const letter of 'ab') answers.push(await typingAnswer(page, CATALOGUE_SEARCH, letter))

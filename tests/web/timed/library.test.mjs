@@ -5,7 +5,7 @@
 // task of runaway length in the browser's trace (the aim is 200 ms).
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { open, seedSession } from '../lib/browser.mjs'
+import { open, seedSession, routeTo } from '../lib/browser.mjs'
 import { pageSuite } from '../lib/suite.mjs'
 import { longestMainThreadTask } from '../lib/trace.mjs'
 
@@ -22,7 +22,7 @@ test('5,000 records: load, filter, search and the eye, and the longest main-thre
   await open(page, world.web.url, '/games')
   await world.browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
   // Client-side navigation: the trace holds the page's own work, not the start-up of the client.
-  await page.evaluate(() => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/user/library'))
+  await routeTo(page, '/user/library')
   await page.waitForFunction(() => document.querySelectorAll('[data-testid="user-game-card"]').length >= 56, null, { timeout: 20000, polling: 100 })
   assert.equal(suite.requests(r => r.path === '/api/account/user-games/').length, 1)
 

@@ -5,7 +5,7 @@
 // the desktop shell.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { open, seedSession, until } from '../lib/browser.mjs'
+import { open, seedSession, until, routeTo } from '../lib/browser.mjs'
 import { pageSuite } from '../lib/suite.mjs'
 import { describeLongestTask, taskBound, traceLongestTask } from '../lib/trace.mjs'
 
@@ -15,7 +15,6 @@ const { world } = suite
 const INBOX = '/api/notifications/inbox/'
 const inboxReads = () => suite.requests(r => r.method === 'GET' && r.path === INBOX)
 const store = `document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$pinia._s.get('notifications')`
-const push = (page, path) => page.evaluate(to => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push(to), path)
 
 test('an inbox reply of 100,000 rows: the page keeps and draws the 20 it asked for, without a runaway task', async () => {
   const page = await world.page()
@@ -24,7 +23,7 @@ test('an inbox reply of 100,000 rows: the page keeps and draws the 20 it asked f
   await world.fixture.control('inbox-flood', { rows: 100_000 })
   // A client-side move: the trace holds the page's own work, not the client's start-up.
   const trace = await traceLongestTask(world.browser, page, async () => {
-    await push(page, '/user/notifications')
+    await routeTo(page, '/user/notifications')
     await page.waitForFunction(() => document.querySelectorAll('[data-testid="inbox-item"]').length > 0, null, { timeout: 120_000, polling: 100 })
   })
   console.log(describeLongestTask('inbox of 100,000 rows', trace))

@@ -7,10 +7,10 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite, until } from '../lib/suite.mjs'
 import { traceLongestTask, describeLongestTask, taskBound, focusOn, keyAnswer, typingAnswer, answersDuring } from '../lib/trace.mjs'
+import { routeTo } from '../lib/browser.mjs'
 
 const suite = pageSuite()
 const SEARCH = '[data-testid=global-search-input]'
-const router = 'document.querySelector("#__nuxt").__vue_app__.config.globalProperties.$router'
 const SIZES = [[10_000, '10,000'], [50_000, '50,000']]
 
 // The player's dashboard first, so that the trace holds the profile page's own work.
@@ -22,7 +22,6 @@ async function fromDashboard() {
   return page
 }
 
-const go = (page, path) => page.evaluate(([r, p]) => eval(r).push(p), [router, path])
 const typeThree = async (page) => {
   const answers = []
   for (const letter of 'abc') answers.push(await typingAnswer(page, SEARCH, letter))
@@ -37,7 +36,7 @@ for (const [count, label] of SIZES) {
     const page = await fromDashboard()
     const answers = []
     const measured = await traceLongestTask(suite.world.browser, page, async () => {
-      await go(page, '/user/profile?tab=notifications')
+      await routeTo(page, '/user/profile?tab=notifications')
       await until(() => suite.sent('GET', '/api/notifications/settings/').length === 1, 'the settings read', 30_000)
       answers.push(...await answersDuring(page, () => page.waitForFunction(() => document.querySelector('[data-testid=notification-settings] .notif-type'),
         null, { timeout: 180_000, polling: 50 })))
@@ -75,7 +74,7 @@ for (const [count, label] of SIZES) {
     const page = await fromDashboard()
     const answers = []
     const measured = await traceLongestTask(suite.world.browser, page, async () => {
-      await go(page, '/user/profile')
+      await routeTo(page, '/user/profile')
       await until(() => suite.sent('PATCH', '/api/account/my-referals/').length === 1, 'the referral read', 30_000)
       answers.push(...await typeThree(page))
       await focusOn(page, '.custom-tab-button[data-tab="referral"]')
