@@ -132,6 +132,25 @@ test('the save: one PATCH a second after the last change, nothing for a change u
   assert.equal(patches().length, before)
 })
 
+test('a save of a type far down a long list: the stored list comes back and the reader keeps the cards drawn', async () => {
+  const codes = Array.from({ length: 40 }, (_, i) => `type_${i}`)
+  await world.fixture.control('notification-settings', { channels: { email: { connected: true } }, preferences: codes.map(code => type(code)) })
+  const page = await openPanel()
+  const far = page.locator('.notif-type[data-code="type_25"]')
+  await until(async () => {
+    await page.locator('.notif-type').last().scrollIntoViewIfNeeded()
+    return (await far.count()) === 1
+  }, 'the card drawn as the reader scrolls')
+  await far.scrollIntoViewIfNeeded()
+  await toggle(page, 'type_25', 'email').click()
+  await until(() => patches().length === 1, 'the save')
+  await page.locator('.p-toast-message').waitFor()
+  const drawn = await page.locator('.notif-type').count()
+  assert.ok(drawn >= 26, `${drawn} cards drawn after the save`)
+  assert.equal(await isOn(page, 'type_25', 'email'), true)
+  assert.ok(await far.isVisible(), 'the changed card stays in view')
+})
+
 test('locks by mandatory type and unconnected channel; rejected saves keep the choice', async () => {
   await world.fixture.control('notification-settings', {
     channels: { email: { connected: false }, telegram: { connected: true } },

@@ -32,11 +32,11 @@ afterEach(() => { vi.unstubAllGlobals() })
 const numbers = (n: number, from = 0) => Array.from({ length: n }, (_, i) => ({ n: from + i }))
 
 // A list drawn as the page would: the shown rows, then the marker while more are left.
-function draw(items: Ref<readonly { n: number }[]>, size: number) {
+function draw(items: Ref<readonly { n: number }[]>, size: number, key?: (item: { n: number }) => unknown) {
   let batches!: ReturnType<typeof useScrollBatches<{ n: number }>>
   mount(defineComponent({
     setup() {
-      batches = useScrollBatches(items, size)
+      batches = useScrollBatches(items, size, key)
       return () => h('div', [
         ...batches.shown.value.map(item => h('p', { key: item.n }, String(item.n))),
         batches.more.value ? h('i', { ref: (el) => { if (el) standAt(el as Element); batches.marker.value = el as HTMLElement | null } }) : null,
@@ -88,6 +88,26 @@ describe('useScrollBatches', () => {
     items.value = numbers(30, 100)
     await nextTick()
     expect(shown()).toEqual(numbers(10, 100).map(i => i.n))
+  })
+
+  it('with a key, the same list read again as new objects keeps what was drawn; another first item starts again', async () => {
+    for (const [key, drawn] of [[undefined, 10], [(item: { n: number }) => item.n, 20]] as const) {
+      const items = shallowRef<readonly { n: number }[]>(numbers(30))
+      const { shown } = draw(items, 10, key)
+      await nextTick()
+      await crossing()
+      expect(shown()).toHaveLength(20)
+      items.value = numbers(30)
+      await nextTick()
+      expect(shown(), key ? 'keyed' : 'by object').toHaveLength(drawn)
+    }
+    const items = shallowRef<readonly { n: number }[]>(numbers(30))
+    const { shown } = draw(items, 10, item => item.n)
+    await nextTick()
+    await crossing()
+    items.value = numbers(30, 1)
+    await nextTick()
+    expect(shown()).toHaveLength(10)
   })
 
   it('a short list is drawn whole, with no marker', async () => {

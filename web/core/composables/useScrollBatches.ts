@@ -33,17 +33,22 @@ export function withinReach(el: Element | null, scroller: Element | null, reach 
   return box.top <= view.bottom + reach && box.bottom >= view.top - reach
 }
 
-export function useScrollBatches<T>(items: Ref<readonly T[]>, size = SCROLL_BATCH) {
+/**
+ * `key` names an item across replies: a list read again whole (the stored
+ * state after a save) is the same list when its first item keeps its key.
+ * Without one, an item is the same object.
+ */
+export function useScrollBatches<T>(items: Ref<readonly T[]>, size = SCROLL_BATCH, key: (item: T) => unknown = toRaw) {
   const count = ref(size)
   const more = computed(() => items.value.length > count.value)
   const shown = computed(() => (more.value ? items.value.slice(0, count.value) : items.value))
   const marker = ref<HTMLElement | null>(null)
 
-  // A new list starts again at its first batch; a list that grew at its end
-  // (a further page) keeps what was drawn.
+  // A new list starts again at its first batch; the same list again, or grown
+  // at its end (a further page), keeps what was drawn.
   watch(items, (list, old) => {
-    const grew = old !== undefined && old.length > 0 && list.length >= old.length && toRaw(list[0]) === toRaw(old[0])
-    if (!grew) count.value = size
+    const kept = old !== undefined && old.length > 0 && list.length >= old.length && key(list[0]) === key(old[0])
+    if (!kept) count.value = size
   })
 
   let observer: IntersectionObserver | null = null
