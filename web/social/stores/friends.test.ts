@@ -415,6 +415,28 @@ describe('persistence', () => {
   })
 
   it.each([
+    ['sendRequest', api.sendFriendRequest, (store: ReturnType<typeof useFriendsStore>) => store.sendRequest(9), { id: 5, to_user: 9 }],
+    ['acceptRequest', api.acceptFriendRequest, (store: ReturnType<typeof useFriendsStore>) => store.acceptRequest(2), {}],
+    ['blockUser', api.blockUserById, (store: ReturnType<typeof useFriendsStore>) => store.blockUser(9), {}],
+  ] as const)('%s answered after sign-out changes nothing of the next account', async (_name, call, act, data) => {
+    let answer!: (result: ChatApiResult) => void
+    mocked(call).mockReturnValue(new Promise<ChatApiResult>((resolve) => { answer = resolve }))
+    mocked(api.getFriends).mockResolvedValue(ok([{ friend_id: 1 }]))
+    mocked(api.getBlockedUsers).mockResolvedValue(ok([{ blocked_user_id: 9 }]))
+    const store = useFriendsStore()
+    const pending = act(store)
+    store.clearState()
+    store.$patch({ incomingRequests: [{ id: 2, from_user: 3 }] } as never)
+    answer(ok(data))
+    expect(await pending).toEqual({ success: true })
+    await nextTick()
+    expect([store.outgoingRequests, store.friends, store.blockedUsers]).toEqual([[], [], []])
+    expect(store.incomingRequests).toEqual([{ id: 2, from_user: 3 }])
+    expect(stored().outgoingRequests).toEqual([])
+    expect(api.getFriends).not.toHaveBeenCalled()
+  })
+
+  it.each([
     ['not JSON', '{oops'],
     ['lists of the wrong shape', JSON.stringify({ friends: 'x', incomingRequests: 5, outgoingRequests: [null, 3] })],
   ])('a stored value that is %s does not stop the store', (_name, value) => {

@@ -58,28 +58,32 @@ function fault<T = unknown>(consoleText: string, failure: unknown): SocialAction
   return { success: false, error: failure instanceof Error ? failure.message : String(failure) }
 }
 
+// Bumped by clearState: a load that started before a sign-out must not bring
+// the previous account's lists back (into memory and into localStorage).
+const generations = new WeakMap<object, number>()
+const generationOf = (store: object): number => generations.get(store) ?? 0
+
 // One shape for the write actions: the request, then what its success changes
 // here. A refusal answers with the backend's words, a throw is logged under
-// the action's own text; neither throws.
+// the action's own text; neither throws. A reply that comes after a sign-out
+// changes nothing here: the lists are the next account's.
 async function runAction<T = unknown>(
+  store: object,
   request: () => Promise<ChatApiResult>,
   apply: (data: unknown) => Promise<T | undefined> | T | undefined,
   consoleText: string,
 ): Promise<SocialActionResult<T>> {
+  const generation = generationOf(store)
   try {
     const result = await request()
     if (!result.ok) return failed<T>(result)
+    if (generationOf(store) !== generation) return { success: true }
     const data = await apply(result.data)
     return data === undefined ? { success: true } : { success: true, data }
   } catch (failure) {
     return fault<T>(consoleText, failure)
   }
 }
-
-// Bumped by clearState: a load that started before a sign-out must not bring
-// the previous account's lists back (into memory and into localStorage).
-const generations = new WeakMap<object, number>()
-const generationOf = (store: object): number => generations.get(store) ?? 0
 
 // One shape for the three loads: they share `loading` and `error`, and a
 // failed load keeps the lists it had.
@@ -200,7 +204,7 @@ const useFriendsStore = defineStore('friends', {
     },
 
     sendRequest(toUserId: ChatId, message = ''): Promise<SocialActionResult<FriendRequest>> {
-      return runAction(() => sendFriendRequest(toUserId, message ?? ''), (data) => {
+      return runAction(this, () => sendFriendRequest(toUserId, message ?? ''), (data) => {
         const request = data as FriendRequest
         if (request && typeof request === 'object') {
           markRaw(request)
@@ -213,33 +217,33 @@ const useFriendsStore = defineStore('friends', {
     },
 
     acceptRequest(requestId: ChatId): Promise<SocialActionResult> {
-      return runAction(() => acceptFriendRequest(requestId), async () => {
+      return runAction(this, () => acceptFriendRequest(requestId), async () => {
         this.incomingRequests = rows<FriendRequest>(this.incomingRequests).filter(r => r.id !== requestId)
         await this.fetchFriends()
       }, 'Ошибка принятия заявки:')
     },
 
     rejectRequest(requestId: ChatId): Promise<SocialActionResult> {
-      return runAction(() => rejectFriendRequest(requestId), () => {
+      return runAction(this, () => rejectFriendRequest(requestId), () => {
         this.incomingRequests = rows<FriendRequest>(this.incomingRequests).filter(r => r.id !== requestId)
       }, 'Ошибка отклонения заявки:')
     },
 
     removeFriend(friendshipId: ChatId): Promise<SocialActionResult> {
-      return runAction(() => removeFriendship(friendshipId), () => {
+      return runAction(this, () => removeFriendship(friendshipId), () => {
         this.friends = rows<Friend>(this.friends).filter(f => friendshipKey(f) !== friendshipId)
       }, 'Ошибка удаления друга:')
     },
 
     blockUser(userId: ChatId): Promise<SocialActionResult> {
-      return runAction(() => blockUserById(userId), async () => {
+      return runAction(this, () => blockUserById(userId), async () => {
         this.friends = rows<Friend>(this.friends).filter(f => !sameUser(f.friend_id, userId))
         await this.fetchBlockedUsers()
       }, 'Ошибка блокировки пользователя:')
     },
 
     unblockUser(userId: ChatId): Promise<SocialActionResult> {
-      return runAction(() => unblockUserById(userId), () => {
+      return runAction(this, () => unblockUserById(userId), () => {
         // Only the user's own block goes; a block by the other side stays.
         this.blockedUsers = rows<BlockedUser>(this.blockedUsers)
           .filter(b => !(sameUser(b.userId, userId) && b.blockedByMe))
