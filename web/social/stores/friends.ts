@@ -10,6 +10,7 @@ import type {
 } from '../types/chat'
 import { normalizeBlockedUser, normalizeFriend, rows, sameUser } from '../utils/socialRecords'
 import { present } from '#core/utils/present'
+import { localStore } from '#core/utils/persistence'
 import { createDeferredWriter } from '../utils/deferredStorage'
 import {
   acceptFriendRequest, blockUserById, getBlockedUsers, getFriendRequests, getFriends, rejectFriendRequest,
@@ -127,7 +128,7 @@ const rawRows = <R extends object, T extends object = R>(value: unknown, make: (
 // changes of a load, outside the task that drew the page); at once on
 // sign-out and when the page goes away. The lists are replaced, never changed
 // in place, so the members handed over are the state of that moment.
-const writer = createDeferredWriter(() => window.localStorage)
+const writer = createDeferredWriter(() => localStore)
 if (typeof window !== 'undefined') window.addEventListener('pagehide', () => writer.flush())
 let handedOver: unknown
 
@@ -140,7 +141,7 @@ const deferredSerializer = {
   deserialize: (text: string) => JSON.parse(text),
 }
 const localStorageAdapter = {
-  getItem: (key: string) => window.localStorage.getItem(key),
+  getItem: localStore.getItem,
   setItem: (key: string) => writer.schedule(key, handedOver),
 }
 
