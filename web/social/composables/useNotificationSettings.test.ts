@@ -89,6 +89,21 @@ describe('a long list', () => {
     expect([panel.loading.value, panel.preferences.value.map(p => p.code)]).toEqual([false, ['new0', 'new1', 'new2']])
   })
 
+  it.each([
+    ['its list', { status: 200, body: { preferences: many(3, 'old') } }],
+    ['a failure', { status: 500, body: {} }],
+  ])('an earlier load answered after a later one with %s: the later list stays, no failure shown', async (_name, late) => {
+    let answerFirst!: (reply: typeof late) => void
+    const replies: unknown[] = [new Promise((resolve) => { answerFirst = resolve }), { status: 200, body: { preferences: many(3, 'new') } }]
+    backend.respond(() => replies.shift() as never)
+    const first = panel.loadNotificationSettings()
+    await drained(panel.loadNotificationSettings())
+    answerFirst(late)
+    await drained(first)
+    await settle()
+    expect([panel.loading.value, panel.errorText.value, panel.preferences.value.map(p => p.code)]).toEqual([false, '', ['new0', 'new1', 'new2']])
+  })
+
   it('leaving while it is read sets nothing', async () => {
     backend.respond(() => ({ status: 200, body: { preferences: many(long, 't') } }))
     const loaded = panel.loadNotificationSettings()
@@ -113,6 +128,22 @@ describe('a long list', () => {
     expect([panel.preferences.value[0].email, panel.preferences.value[1].email]).toEqual([true, true])
     expect(patches()).toHaveLength(2)
     expect((patches()[1].body as Array<{ email: boolean }>).slice(0, 3).map(i => i.email)).toEqual([true, true, false])
+  })
+
+  it('a load asked for while the stored list of a save is read: the load\'s list stays', async () => {
+    backend.respond(req => (req.method === 'GET' ? { status: 200, body: { preferences: many(long, 't') } } : { status: 200, body: req.body }))
+    await drained(panel.loadNotificationSettings())
+    backend.respond(req => (req.method === 'GET' ? { status: 200, body: { preferences: many(3, 'new') } } : { status: 200, body: req.body }))
+    panel.preferences.value[0].email = true
+    await settle()
+    await vi.advanceTimersByTimeAsync(1000)
+    await vi.advanceTimersByTimeAsync(0)
+    expect([patches().length, panel.saving.value]).toEqual([1, true])
+    await drained(panel.loadNotificationSettings())
+    await settle()
+    await vi.advanceTimersByTimeAsync(3000)
+    await settle()
+    expect([panel.saving.value, panel.preferences.value.map(p => p.code)]).toEqual([false, ['new0', 'new1', 'new2']])
   })
 })
 

@@ -62,12 +62,11 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     return { records, items }
   }
 
-  // A later load drops an earlier one.
+  // A load asked for later drops an earlier one, whichever answers first.
   let loads = 0
-  async function applyNotificationSettings(reply: NotificationSettingsReply) {
-    const turn = ++loads
+  async function applyNotificationSettings(reply: NotificationSettingsReply, current: () => boolean) {
     channels.value = readChannels(reply.channels)
-    const read = await readRecords(Array.isArray(reply.preferences) ? reply.preferences : [], () => turn === loads)
+    const read = await readRecords(Array.isArray(reply.preferences) ? reply.preferences : [], current)
     if (!read) return false
     saved = read.items
     preferences.value = read.records
@@ -75,13 +74,16 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
   }
 
   async function loadNotificationSettings() {
+    const turn = ++loads
+    const current = () => turn === loads
     loading.value = true
     errorText.value = ''
     const reply = await getNotificationSettings()
+    // A later load has the page's state to set.
+    if (!current()) return
     if (reply.ok) {
       const body = reply.data && typeof reply.data === 'object' ? reply.data : {}
-      // A later load has the page's state to set.
-      if (!await applyNotificationSettings(body)) return
+      if (!await applyNotificationSettings(body, current)) return
     } else {
       console.error('Не удалось загрузить настройки уведомлений', reply.message)
       errorText.value = LOAD_ERROR
@@ -108,8 +110,10 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     const reply = await sendNotificationPreferences(sent)
     if (reply.ok) {
       if (Array.isArray(reply.data)) {
-        // The stored state; a change made meanwhile stays on screen and goes next.
-        const read = await readRecords(reply.data, () => true)
+        // The stored state; a change made meanwhile stays on screen and goes
+        // next. A load asked for while it is read brings the state instead.
+        const turn = loads
+        const read = await readRecords(reply.data, () => turn === loads)
         if (read) {
           saved = read.items
           if (!changedDuringSave) preferences.value = read.records
