@@ -390,12 +390,9 @@ namespace loopback {
 
 using namespace std::chrono_literals;
 using update::testing::LoopbackServer;
+using update::testing::timer_grain;
 using Kind = LoopbackServer::Kind;
 using Clock = std::chrono::steady_clock;
-
-// libcurl keeps its timers in whole milliseconds and may fire within the last
-// one: a cut at a deadline is at it, give or take that millisecond.
-constexpr auto timer_grain = 1ms;
 
 const std::string json_header = "Content-Type: application/json\r\n";
 

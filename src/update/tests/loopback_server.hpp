@@ -24,6 +24,10 @@
 
 namespace nrv::update::testing {
 
+// libcurl keeps its timers in whole milliseconds and may fire within the last
+// one: a cut at a deadline is at it, give or take that millisecond.
+constexpr std::chrono::milliseconds timer_grain{1};
+
 // A self-signed certificate for 127.0.0.1 that doubles as the CA to trust.
 struct Certificate {
     std::string folder;

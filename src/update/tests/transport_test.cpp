@@ -17,6 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::Certificate;
 using testing::LoopbackServer;
+using testing::timer_grain;
 using Kind = LoopbackServer::Kind;
 
 const std::string manifest =
@@ -237,9 +238,7 @@ TEST(Transport, ATricklingManifestIsCutAtTheCheckDeadline) {
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.error().find("(" + server.url("/latest.json") + ")"), std::string::npos) << result.error();
-    // libcurl keeps its timers in whole milliseconds and may fire within the
-    // last one: the cut is at the deadline, give or take that millisecond.
-    EXPECT_GE(took, 1499ms);
+    EXPECT_GE(took, environment.deadline - timer_grain);
     EXPECT_LT(took, 5s);
 }
 
