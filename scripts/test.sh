@@ -23,7 +23,7 @@ node tests/web/budget.mjs
 # command's failure fails the stage.
 npx nuxt prepare web > /dev/null
 lint_and_types() {
-  echo "==> Web client lint (eslint), type check (vue-tsc) and the scripts' test"
+  echo "==> Lint (eslint), the web client's type check (vue-tsc) and the scripts' test"
   npm run --silent lint
   node --test tests/lint/ tests/scripts/
   npx vue-tsc --noEmit -p web/tsconfig.json
