@@ -41,6 +41,26 @@ export function taskBound(aim, busy = 1000) {
   return loadavg()[0] <= cpus().length ? aim : busy
 }
 
+// The search box of the left bar, typed into while a long reply goes in.
+export const GLOBAL_SEARCH = '[data-testid=global-search-input]'
+
+// The player's dashboard with the search box focused: the start from which a
+// trace holds the next page's own work.
+export async function fromDashboard(suite) {
+  const page = await suite.page()
+  await suite.open(page, '/user/dashboard', { token: suite.fixture.state.tokens.regular })
+  await page.locator(GLOBAL_SEARCH).waitFor()
+  await focusOn(page, GLOBAL_SEARCH)
+  return page
+}
+
+// Three letters typed into the search box: how soon each was answered, in ms.
+export async function typeThree(page) {
+  const answers = []
+  for (const letter of 'abc') answers.push(await typingAnswer(page, GLOBAL_SEARCH, letter))
+  return answers
+}
+
 // A client-side move to `path` (so the trace holds the page's own work, not
 // the client's start-up) until `total` rows match `selector`, then one letter
 // typed into the search box until `matching` rows are left. The box is found

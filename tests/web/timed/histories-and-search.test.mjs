@@ -7,11 +7,10 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite, until } from '../lib/suite.mjs'
-import { traceLongestTask, describeLongestTask, taskBound, focusOn, keyAnswer, typingAnswer, answersDuring } from '../lib/trace.mjs'
+import { traceLongestTask, describeLongestTask, taskBound, focusOn, keyAnswer, typingAnswer, answersDuring, fromDashboard, typeThree } from '../lib/trace.mjs'
 import { routeTo } from '../lib/browser.mjs'
 
 const suite = pageSuite()
-const SEARCH = '[data-testid=global-search-input]'
 const CATALOGUE_SEARCH = '[data-testid=catalogue-search-input]'
 const shows = (page, selector) => page.waitForFunction(s => document.querySelector(s)?.checkVisibility(), selector, { timeout: 180_000, polling: 50 })
 const drawn = (page, selector) => page.waitForFunction(s => document.querySelector(s), selector, { timeout: 180_000, polling: 50 })
@@ -32,7 +31,7 @@ const CASES = [
       await until(() => suite.sent('GET', '/api/account/my-game-history/').length === 1, 'the history read', 30_000)
       // The history's tab is not shown yet: its first cards are drawn all the same.
       answers.push(...await answersDuring(page, () => drawn(page, '[data-testid=history-card]')))
-      for (const letter of 'abc') answers.push(await typingAnswer(page, SEARCH, letter))
+      answers.push(...await typeThree(page))
       await page.locator('.custom-tab-button[data-tab="1"]').waitFor()
       await focusOn(page, '.custom-tab-button[data-tab="1"]')
       answers.push(await keyAnswer(page, 'Enter', () => document.querySelector('[data-panel=history]')?.checkVisibility()))
@@ -49,7 +48,7 @@ const CASES = [
       await routeTo(page, '/gamers/Alpha')
       await until(() => suite.sent('GET', '/api/gamer/Alpha/my-game-history/').length === 1, 'the history read', 30_000)
       answers.push(...await answersDuring(page, () => shows(page, '[data-testid=history-card]')))
-      for (const letter of 'abc') answers.push(await typingAnswer(page, SEARCH, letter))
+      answers.push(...await typeThree(page))
     },
   },
   {
@@ -74,23 +73,19 @@ for (const { name, card, set, reach } of CASES) {
   for (const [count, label] of [[10_000, '10,000'], [50_000, '50,000']]) {
     test(`${label} ${name}: a first batch drawn, typing and clicks answered at once, more as the page scrolls`, async () => {
       await set(count)
-      const page = await suite.page()
-      // The dashboard first, so that the trace holds the page's own work.
-      await suite.open(page, '/user/dashboard', { token: suite.fixture.state.tokens.regular })
-      await page.locator(SEARCH).waitFor()
-      await focusOn(page, SEARCH)
+      const page = await fromDashboard(suite)
       const answers = []
       const measured = await traceLongestTask(suite.world.browser, page, () => reach(page, answers))
       console.log(describeLongestTask(`${label} ${name}`, measured))
       console.log(`==> ${label} ${name}: keys and typing answered after ${Math.max(...answers)} ms at the most`)
 
-      const drawn = await page.locator(card).count()
-      assert.ok(drawn >= 50 && drawn <= 200, `${drawn} drawn`)
+      const first = await page.locator(card).count()
+      assert.ok(first >= 50 && first <= 200, `${first} drawn`)
       for (const answer of answers) assert.ok(answer < taskBound(200), `answered after ${answer} ms`)
       assert.ok(measured.longestThread < taskBound(200), `longest task's thread time ${measured.longestThread} ms`)
 
       await page.locator(card).last().scrollIntoViewIfNeeded()
-      await until(async () => (await page.locator(card).count()) > drawn, 'the next batch')
+      await until(async () => (await page.locator(card).count()) > first, 'the next batch')
     })
   }
 }

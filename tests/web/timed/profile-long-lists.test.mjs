@@ -6,34 +6,19 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite, until } from '../lib/suite.mjs'
-import { traceLongestTask, describeLongestTask, taskBound, focusOn, keyAnswer, typingAnswer, answersDuring } from '../lib/trace.mjs'
+import { traceLongestTask, describeLongestTask, taskBound, focusOn, keyAnswer, answersDuring, fromDashboard, typeThree } from '../lib/trace.mjs'
 import { routeTo } from '../lib/browser.mjs'
 
 const suite = pageSuite()
-const SEARCH = '[data-testid=global-search-input]'
 const SIZES = [[10_000, '10,000'], [50_000, '50,000']]
 
-// The player's dashboard first, so that the trace holds the profile page's own work.
-async function fromDashboard() {
-  const page = await suite.page()
-  await suite.open(page, '/user/dashboard', { token: suite.fixture.state.tokens.regular })
-  await page.locator(SEARCH).waitFor()
-  await focusOn(page, SEARCH)
-  return page
-}
-
-const typeThree = async (page) => {
-  const answers = []
-  for (const letter of 'abc') answers.push(await typingAnswer(page, SEARCH, letter))
-  return answers
-}
 const saves = () => suite.sent('PATCH', '/api/notifications/preferences/')
 
 for (const [count, label] of SIZES) {
   test(`${label} notification types: the tab opens on a first batch, answers typing and a switch at once, saves the whole list`, async () => {
     const types = Array.from({ length: count }, (_, i) => ({ code: `type_${i}`, title: `Тип ${i}`, description: 'Описание', in_app: false }))
     await suite.fixture.control('notification-settings', { preferences: types })
-    const page = await fromDashboard()
+    const page = await fromDashboard(suite)
     const answers = []
     const measured = await traceLongestTask(suite.world.browser, page, async () => {
       await routeTo(page, '/user/profile?tab=notifications')
@@ -71,7 +56,7 @@ for (const [count, label] of SIZES) {
       nickname: `ref${i}.`, is_activated: i % 2 === 0, has_account: i % 3 === 0, registration_date: '2025-01-02', current_subscription: i % 5 ? null : 'Золотая', total_spent: i,
     }))
     await suite.fixture.control('referrals', { rows })
-    const page = await fromDashboard()
+    const page = await fromDashboard(suite)
     const answers = []
     const measured = await traceLongestTask(suite.world.browser, page, async () => {
       await routeTo(page, '/user/profile')
