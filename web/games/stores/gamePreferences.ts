@@ -4,6 +4,7 @@
 // rebuilds the two lists, and the per-game choices stay.
 import { defineStore } from 'pinia'
 import { ref } from 'vue'
+import { localStore } from '#core/utils/persistence'
 
 /** A game id as the backend delivers it; membership is exact equality. */
 export type GameId = number | string
@@ -12,12 +13,6 @@ export type GameId = number | string
 export interface LibraryRecordPreferences {
   game_id?: GameId
   game_configs?: { game_favorite?: boolean, game_hidden?: boolean } | null
-}
-
-// Browser storage may refuse; the store then lives on in memory.
-const localStorageAdapter = {
-  getItem: (key: string) => window.localStorage.getItem(key),
-  setItem: (key: string, value: string) => window.localStorage.setItem(key, value),
 }
 
 const list = (value: unknown): GameId[] => (Array.isArray(value) ? value : [])
@@ -91,7 +86,7 @@ export const useGamePreferencesStore = defineStore('gamePreferences', () => {
 }, {
   persist: {
     key: 'gamePreferences',
-    storage: localStorageAdapter,
+    storage: localStore,
     pick: ['favorites', 'hidden', 'showHiddenAchievements'],
   },
 })

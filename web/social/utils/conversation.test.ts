@@ -2,7 +2,7 @@ import { describe, it, expect } from 'vitest'
 import type { ChatMessage } from '../types/chat'
 import {
   avatarInitials, bubbleLook, dayLabel, isOwnMessage, messageOfFrame, messagesOfReply, newestOf, normalizeChatMessage, sortMessages, startsDay,
-  withMessage, withMessages, withReadReceipt, withReadReceipts, withTyping, type TypingUser,
+  withMessages, withReadReceipts, withTyping, type TypingUser,
 } from './conversation'
 
 const ids = (list: readonly ChatMessage[]) => list.map(m => m.id)
@@ -32,14 +32,14 @@ describe('newestOf', () => {
   })
 })
 
-describe('withMessage', () => {
+describe('withMessages (one message, from the chat API reply or a frame)', () => {
   const listed: ChatMessage[] = [
     { id: 5, content: 'из ответа', is_read_by_me: true, timestamp: '2026-03-01T10:00:00Z' },
     { id: 6, timestamp: '2026-03-01T11:00:00Z' },
   ]
 
   it('a message whose id as text is listed is merged into that entry', () => {
-    const next = withMessage(listed, { id: '5', content: 'из кадра', timestamp: '2026-03-01T10:00:00Z' })
+    const next = withMessages(listed, [{ id: '5', content: 'из кадра', timestamp: '2026-03-01T10:00:00Z' }])
     expect(ids(next)).toEqual(['5', 6])
     expect(next[0]).toMatchObject({ content: 'из кадра', is_read_by_me: true })
   })
@@ -48,7 +48,7 @@ describe('withMessage', () => {
     ['a new id', { id: 7, timestamp: '2026-03-01T10:30:00Z' }, [5, 7, 6]],
     ['no id', { content: 'x', timestamp: '2026-03-01T12:00:00Z' }, [5, 6, undefined]],
   ])('%s is added in time order', (_, message, expected) => {
-    expect(ids(withMessage(listed, message as ChatMessage))).toEqual(expected)
+    expect(ids(withMessages(listed, [message as ChatMessage]))).toEqual(expected)
   })
 })
 
@@ -174,8 +174,8 @@ describe('live frames', () => {
 
   it('a read receipt turns one message read, matched by its text form', () => {
     const list: ChatMessage[] = [{ id: 5 }, { id: 6 }]
-    expect(withReadReceipt(list, '6')).toEqual([{ id: 5 }, { id: 6, is_read: true }])
-    expect(withReadReceipt(list, 7)).toBe(list)
+    expect(withReadReceipts(list, ['6'])).toEqual([{ id: 5 }, { id: 6, is_read: true }])
+    expect(withReadReceipts(list, [7])).toBe(list)
   })
 
   it('the read receipts of one moment turn each named message read at once; none that changes a thing keeps the list', () => {

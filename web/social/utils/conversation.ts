@@ -60,15 +60,6 @@ export function sortMessages(messages: readonly ChatMessage[]): ChatMessage[] {
 }
 
 /**
- * The list with one message added: a message whose id, as text, is listed
- * already is merged into that entry (the chat API reply and a frame can both
- * bring it); a message without an id is appended.
- */
-export function withMessage(messages: readonly ChatMessage[], message: ChatMessage): ChatMessage[] {
-  return withMessages(messages, [message])
-}
-
-/**
  * The list with a read of the thread merged in: messages already listed (by
  * id, as text) take the read's fields, the others are added, and the list is
  * sorted once. Messages without an id are added as they come.
@@ -186,11 +177,6 @@ export function withTyping(list: readonly TypingUser[], frame: Record<string, un
     return listed ? list : [...list, { id: frame.user_id as ChatId, nickname: String(frame.user_nickname ?? '') }]
   }
   return listed ? list.filter(entry => !sameUser(entry.id, frame.user_id)) : list
-}
-
-/** The list after a read receipt; the same list when no message has that id. */
-export function withReadReceipt(messages: readonly ChatMessage[], messageId: unknown): readonly ChatMessage[] {
-  return withReadReceipts(messages, [messageId])
 }
 
 /** The list after the read receipts of one moment, ids matched by their text forms; the same list when none changes it. */

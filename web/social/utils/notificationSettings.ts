@@ -2,7 +2,7 @@
 // the comparison snapshot, the error line of a rejected save, and which
 // switches may move.
 import {
-  type ChannelStatus, type ChannelStatuses, type DigestMode, type NotificationChannel,
+  NOTIFICATION_CHANNELS, type ChannelStatus, type ChannelStatuses, type DigestMode, type NotificationChannel,
   type NotificationPreference, type NotificationSettingsReply, type PreferenceError, type PreferenceSaveItem,
 } from '../types/notificationSettings'
 
@@ -98,7 +98,8 @@ export function preferencesSnapshot(list: unknown): string {
   return JSON.stringify(items)
 }
 
-const SAVED_FIELDS = ['code', 'in_app', 'push_pwa', 'push_android', 'push_desktop', 'email', 'telegram', 'digest_mode'] as const
+// The save item's fields but its code, which holdsSaved compares first.
+const SAVED_FIELDS: readonly Exclude<keyof PreferenceSaveItem, 'code'>[] = [...NOTIFICATION_CHANNELS, 'digest_mode']
 
 /**
  * Whether the list holds the saved items, as their snapshots compare. While

@@ -4,8 +4,9 @@
 // id. What the rest of the client asks is the auth store's (stores/auth.ts).
 import { useAuthStore } from '../../stores/auth'
 import { useUserStore } from '../../stores/user'
+import { filled } from '../present'
 
 export function viewerSignedIn(): boolean {
   const id = (useUserStore().user as { id?: unknown }).id
-  return useAuthStore().isAuthenticated === true || (id !== undefined && id !== null && id !== '')
+  return useAuthStore().isAuthenticated === true || filled(id)
 }
