@@ -24,9 +24,6 @@ export interface PartStorage {
   keys: () => string[]
 }
 
-// localStorage, with every refusal swallowed like the other persisted stores.
-export const localPartStorage: PartStorage = localStore
-
 const partKey = (generation: string, index: number) => `${PART_PREFIX}${generation}:${index}`
 
 function isStoredParts(value: unknown): value is StoredParts {
@@ -36,7 +33,7 @@ function isStoredParts(value: unknown): value is StoredParts {
 }
 
 export function createLibrarySerializer(
-  storage: PartStorage = localPartStorage,
+  storage: PartStorage = localStore,
   schedule: (task: () => void) => void = (task) => { setTimeout(task, 0) },
 ) {
   let current = ''

@@ -129,12 +129,12 @@ export const adminPageRows: readonly AdminPageRow[] = [
   { path: 'ecosystem', name: 'Экосистема', header: 'Экосистема • Wait-листы', nav: ['ecosystem', 'Waits-лист'] },
 ]
 
-export const ADMIN_TITLE_SUFFIX = ' • Панель Модера'
+const ADMIN_TITLE_SUFFIX = ' • Панель Модера'
 
 // "users/[id]" is the route "user-admin-users-id"; "users" is users/index.vue's.
 export const adminRouteName = (path: string): string => `user-admin-${path.replace(/\//g, '-').replace(/[[\]]/g, '')}`
 
-export interface AdminPageNames {
+interface AdminPageNames {
   // The head title before the site-wide template.
   pageTitle: string
   header: string

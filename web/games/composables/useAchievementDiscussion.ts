@@ -1,22 +1,19 @@
-// What the pieces of one achievement's discussion share: the achievement and
-// its comments, the one reply form open at a time, the page's toasts, the
-// signed-in test of every write and the read of the list after it. The
-// discussion provides it; its form, highlights and comments take it.
+// What the pieces of one achievement's discussion share: the achievement, the
+// one reply form open at a time, the page's toasts, the signed-in test of
+// every write and the read of the list after it. The discussion provides it;
+// its form and comments take it.
 import { inject, provide, ref, type InjectionKey, type Ref } from 'vue'
 import { useToast } from 'primevue/usetoast'
 import { useAuthStore } from '#core/stores/auth'
-import type { AchievementComment } from '../utils/discussion'
 
 export interface DiscussionSource {
   achievementId: number
-  comments: AchievementComment[]
   // Reads the list again; a failed read keeps the list shown.
   reload: () => Promise<void>
 }
 
 export interface AchievementDiscussion {
   achievementId: () => number
-  comments: () => AchievementComment[]
   reload: () => Promise<void>
   // The comment whose reply form is open.
   replyTarget: Ref<number | null>
@@ -29,13 +26,12 @@ export interface AchievementDiscussion {
 
 const DISCUSSION: InjectionKey<AchievementDiscussion> = Symbol('achievement-discussion')
 
-export function provideAchievementDiscussion(source: DiscussionSource): AchievementDiscussion {
+export function provideAchievementDiscussion(source: DiscussionSource): void {
   const toast = useToast()
   const auth = useAuthStore()
   const warn = (summary: string, detail: string, life: number) => toast.add({ severity: 'warn', summary, detail, life })
   const discussion: AchievementDiscussion = {
     achievementId: () => source.achievementId,
-    comments: () => source.comments,
     reload: () => source.reload(),
     replyTarget: ref(null),
     warn,
@@ -48,7 +44,6 @@ export function provideAchievementDiscussion(source: DiscussionSource): Achievem
     },
   }
   provide(DISCUSSION, discussion)
-  return discussion
 }
 
 export function useAchievementDiscussion(): AchievementDiscussion {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import {
-  authorBadge, authorName, complaintMessage, dominantType, errorDetail, highlights, hoursText, linkText,
+  authorBadge, authorName, complaintMessage, dominantType, errorDetail, highlights, hoursText, linkText, linkUpVotes,
   normalizeAddress, safeHref, shortText,
 } from './discussion'
 import type { AchievementComment } from './discussion'
@@ -118,6 +118,16 @@ describe('comment types', () => {
       comment(4, [{ comment_type: 'advice', positive_votes: 4, negative_votes: 1 }], undefined),
     ])
     expect(tabs.map(t => [t.type.code, t.entries.map(e => e.comment.id)])).toEqual([['advice', [4, 2, 1]], ['question', [1]]])
+  })
+
+  it.each<[AchievementComment['comment_types'], number]>([
+    [[{ comment_type: 'advice', positive_votes: 4 }, { comment_type: 'useful_link', positive_votes: 3, negative_votes: 5 }], 3],
+    [[{ comment_type: 'advice', positive_votes: 4 }], 0],
+    [[{ comment_type: 'useful_link' }], 0],
+    [[{ comment_type: 'useful_link', positive_votes: 'много' as unknown as number }], 0],
+    [undefined, 0],
+  ])('a link with tallies %j has %j votes for', (tallies, votes) => {
+    expect(linkUpVotes(comment(1, tallies))).toBe(votes)
   })
 
   it('short texts are cut at 220 characters', () => {

@@ -1,6 +1,7 @@
 // Rules of an achievement's discussion: authors, links and their addresses,
 // comment types, the dominant type of a comment and the highlights.
 import { avatarInitial } from '#core/utils/format'
+import { buildImageUrl } from '#core/utils/imageUrl'
 import type { CommentType } from '../types/achievements'
 
 export interface CommentAuthor { id?: number | string, nickname?: string, username?: string, avatar?: string }
@@ -45,6 +46,9 @@ export function authorName(author: CommentAuthor | null | undefined): string {
 }
 
 export const authorInitial = (author: CommentAuthor | null | undefined) => avatarInitial(authorName(author))
+
+/** The author's picture; empty: none, the initial stands in. */
+export const authorAvatar = (author: CommentAuthor | null | undefined): string => buildImageUrl(author?.avatar, '')
 
 export interface AuthorBadge { icon: string, color: string, hover: string }
 
@@ -118,6 +122,11 @@ export function linkText(url: string, title: unknown): string {
   } catch {
     return url
   }
+}
+
+/** The votes that a comment's link is useful. */
+export function linkUpVotes(comment: AchievementComment): number {
+  return Number((comment.comment_types ?? []).find(t => t.comment_type === 'useful_link')?.positive_votes) || 0
 }
 
 interface Ranked { tally: CommentTypeTally, p: number, n: number, net: number, index: number }
