@@ -1,5 +1,12 @@
-// Texts of the game card's bottom area. Dates are read in local time.
+// Texts and links of the game card. Dates are read in local time.
 import { readDate } from '#core/utils/format'
+
+/** The card's quick links into the game's pages, made once for all cards. */
+export const CARD_QUICK_LINKS = [
+  { page: 'my-progress', label: 'Мой прогресс', icon: 'fa-light fa-chart-line' },
+  { page: 'achivements', label: 'Достижения', icon: 'fa-light fa-trophy' },
+  { page: 'my-notes', label: 'Заметки', icon: 'fa-light fa-note-sticky' },
+] as const
 
 /** `latest_played` of a game never launched. */
 export const NEVER_LAUNCHED = '1970-01-01'
