@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "core/json_depth.hpp"
+#include "core/json_text.hpp"
 
 #include "bridge/names.hpp"
 
@@ -58,7 +59,9 @@ std::optional<std::string> oversized_message(std::string_view text) {
 Result<Call> parse_message(std::string_view text) {
     if (auto why = oversized_message(text))
         return make_error("bridge message: " + *why);
-    Json message = Json::parse(text.begin(), text.end(), nullptr, false);
+    // A NUL byte would end the reader's input early: the text is not JSON.
+    Json message =
+        nul_byte_in(text) ? Json(Json::value_t::discarded) : Json::parse(text.begin(), text.end(), nullptr, false);
     if (message.is_discarded())
         return make_error("bridge message: not a JSON text");
     if (!message.is_object())

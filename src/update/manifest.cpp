@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/json_depth.hpp"
+#include "core/json_text.hpp"
 
 namespace nrv::update {
 namespace {
@@ -89,6 +90,11 @@ const PlatformEntry* Release::entry(std::string_view key) const {
 }
 
 Result<ParsedBody> parse_json_body(std::string_view body) {
+    if (const auto nul = nul_byte_in(body)) {
+        const auto error = Json::parse_error::create(
+            101, *nul + 1, "syntax error while parsing value - unexpected NUL byte; expected end of input", nullptr);
+        return make_error(std::string("error decoding response body: ") + error.what());
+    }
     if (!json_depth_within(body, max_manifest_depth))
         return make_error("error decoding response body: the JSON text is nested deeper than " +
                           std::to_string(max_manifest_depth) + " levels");

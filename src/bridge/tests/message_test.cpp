@@ -62,6 +62,26 @@ TEST(Message, UnreadableMessagesAreDescribed) {
     }
 }
 
+// The reader would stop at a NUL byte and admit what came before it.
+TEST(Message, TheWholeTextIsOneJsonValue) {
+    using namespace std::string_literals;
+    const std::string call = R"({"cmd":"plugin:notification|notify","callback":1,"error":2,"invokeKey":"k"})";
+    ASSERT_TRUE(parse_message(call + " \n"));
+    const std::string refused[] = {
+        call + "\0"s + R"({"cmd":"plugin:process|exit"})",
+        call + "\0"s,
+        "\0"s + call,
+        R"({"cmd":"plugin:notification|notify)"s + "\0"s + R"(","callback":1,"error":2,"invokeKey":"k"})",
+        call + "x",
+        call + call,
+    };
+    for (const auto& text : refused) {
+        auto parsed = parse_message(text);
+        ASSERT_FALSE(parsed) << Json(text).dump();
+        EXPECT_EQ(parsed.error(), "bridge message: not a JSON text") << Json(text).dump();
+    }
+}
+
 TEST(Key, SplitsAfterThePrefixAtBars) {
     struct Row {
         const char* key;

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include "config/acl/resolve.hpp"
+#include "core/json_text.hpp"
 
 namespace {
 
@@ -37,10 +39,13 @@ std::string key_rows(const std::map<std::string, std::vector<int>>& keys) {
 }
 
 Json read_json(const char* path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error(std::string("cannot read ") + path);
-    return Json::parse(in);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (nrv::nul_byte_in(text))
+        throw std::runtime_error(std::string(path) + " is not a JSON text: it holds a NUL byte");
+    return Json::parse(text);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // and goes on to be unpacked (a zip) or written (an installer) as a
 // downloaded package would.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -50,8 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The text as the configured key and as the manifest's signature.
     (void)verify_package(text, text, bytes);
     (void)verify_package(fixture.key.public_base64, testing::to_base64(text), bytes);
-    if (auto body = parse_json_body(text))
+    if (auto body = parse_json_body(text)) {
+        // A JSON text holds no raw NUL: a manifest with one was read only in part.
+        if (text.find('\0') != std::string::npos)
+            std::abort();
         (void)read_manifest(body.value());
+    }
     (void)parse_rfc3339(text);
     (void)parse_content_length(text);
     (void)split_windows_parameters(text);

@@ -197,6 +197,39 @@ TEST(Manifest, ReadingErrorsAndForms) {
     }
 }
 
+// The reader would stop at a NUL byte and take what came before it for the
+// whole body: the package after it was installed unchecked by anything else.
+TEST(Manifest, TheWholeBodyIsOneJsonValue) {
+    using namespace std::string_literals;
+    const std::string good = R"({"version":"1.0.0","url":"https://a.test/p","signature":"s"})";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string outcome; // "update" or the failure text
+    } cases[] = {
+        {"followed by white space", good + " \r\n\t", "update"},
+        {"followed by a NUL and junk", good + "\0"s + R"({"version":"9.9.9"})",
+         "error decoding response body: [json.exception.parse_error.101] parse error at byte 62: syntax error while "
+         "parsing value - unexpected NUL byte; expected end of input"},
+        {"followed by a NUL alone", good + "\0"s,
+         "error decoding response body: [json.exception.parse_error.101] parse error at byte 62: syntax error while "
+         "parsing value - unexpected NUL byte; expected end of input"},
+        {"a NUL inside a string", R"({"version":"1.0.0","url":"https://a.test/p)"s + "\0"s + R"(","signature":"s"})",
+         "error decoding response body: [json.exception.parse_error.101] parse error at byte 41: syntax error while "
+         "parsing value - unexpected NUL byte; expected end of input"},
+        {"followed by junk", good + "x",
+         "error decoding response body: [json.exception.parse_error.101] parse error at line 1, column 63: syntax "
+         "error while parsing value - invalid literal; last read: 'x'; expected end of input"},
+        {"followed by a second value", good + good,
+         "error decoding response body: [json.exception.parse_error.101] parse error at line 1, column 63: syntax "
+         "error while parsing value - unexpected '{'; expected end of input"},
+    };
+    for (const auto& c : cases) {
+        auto result = run(c.body);
+        EXPECT_EQ(!result ? result.error() : result.value() ? "update" : "null", c.outcome) << c.name;
+    }
+}
+
 TEST(Manifest, DatesAreRewrittenAsRfc3339) {
     struct Case {
         const char* in;
