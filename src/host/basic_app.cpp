@@ -11,9 +11,20 @@ namespace nrv::host {
 BasicApp::BasicApp(Builder builder, config::ApplicationContext context)
     : m_builder(std::move(builder)), m_context(std::move(context)) {}
 
-void BasicApp::request_restart() {
-    m_restart_requested = true;
-    request_exit(0);
+void BasicApp::request_exit(int code) { m_exit.request({code, AfterExit::End, nullptr}); }
+
+void BasicApp::request_restart() { m_exit.request({0, AfterExit::Restart, nullptr}); }
+
+void BasicApp::end(Ending ending) {
+    if (ending.last_step) {
+        tell_services_of_exit();
+        ending.last_step();
+        std::fflush(nullptr);
+        std::_Exit(ending.code);
+    }
+    m_exit_code = ending.code;
+    m_restart_requested = ending.after == AfterExit::Restart;
+    stop_loop();
 }
 
 void BasicApp::initialize_services() {

@@ -34,6 +34,10 @@ public:
     virtual Result<void> hide() = 0;
     virtual Result<void> unminimize() = 0;
     virtual Result<void> set_focus() = 0;
+    // Lets the window's page go as a browser lets a closed tab go: it runs
+    // what it does when it is left (its pagehide handlers). Calls `left` on
+    // the loop's thread once it has; a hung page may never call it.
+    virtual void leave_page(std::function<void()> left) = 0;
 };
 
 enum class WindowEventKind { CloseRequested, Destroyed, Focused, Resized, Moved, Other };
@@ -121,13 +125,17 @@ public:
     virtual ~App() = default;
     // The web-view window with that label, or null.
     virtual Window* get_window(std::string_view label) = 0;
+    // Every web-view window, in no particular order.
+    virtual std::vector<Window*> windows() { return {}; }
     // Asks the event loop to end with the code (the exit sequence runs).
+    // A real host lets every page go first (host/exit_sequence.hpp).
     virtual void request_exit(int code) = 0;
     virtual const config::ApplicationContext& context() const = 0;
-    // Runs the host's clean-up (every service's on_exit), then last_step,
-    // then ends the process with the code at once: the event loop's exit
-    // sequence does not run. Callable from any thread. A host without
-    // clean-up of its own keeps this default.
+    // Lets every page go (as request_exit does), runs the host's clean-up
+    // (every service's on_exit), then last_step, then ends the process with
+    // the code at once: the event loop's exit sequence does not run.
+    // Callable from any thread. A host without pages or clean-up of its own
+    // keeps this default.
     [[noreturn]] virtual void exit_after_cleanup(int code, std::function<void()> last_step) {
         if (last_step)
             last_step();

@@ -28,16 +28,13 @@ public:
     using BasicApp::BasicApp;
 
     Window* get_window(std::string_view) override { return nullptr; }
-    void request_exit(int code) override {
-        note_exit(code);
-        finish();
-    }
     SourceId watch_readable(int, std::function<Watch()>) override { return ++m_last_source; }
     SourceId run_after(std::chrono::milliseconds, std::function<void()>) override { return ++m_last_source; }
     void remove_source(SourceId) override {}
     void show_toast(Toast) override {}
 
 private:
+    void stop_loop() override { finish(); }
     SourceId m_last_source = 0;
 };
 

@@ -21,7 +21,8 @@ void on_window_event(host::Window& window, const host::WindowEvent& event) {
     if (event.prevent_close)
         event.prevent_close();
     // Hidden with no icon to bring it back, the program would run on unseen
-    // and unreachable: without a tray, closing the window is "quit".
+    // and unreachable: without a tray, closing the window is "quit". The
+    // close stays prevented: the page goes first, as on every way out.
     if (!window.app().tray_icon_shown()) {
         window.app().request_exit(0);
         return;

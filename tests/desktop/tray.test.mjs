@@ -242,6 +242,59 @@ describe('a desktop without a tray', { skip, concurrency: false }, () => {
     assert.deepEqual(listeners(prof, [next.pid]), [next.pid])
     await stop(next)
   })
+
+  // The friends store writes its kept copy outside the task that changed it
+  // and at once when the page goes; the quit must let the page go first.
+  test('a write the page had put off is kept by a close that ends the program', async (t) => {
+    const prof = profile()
+    let pid
+    t.after(async () => {
+      if (pid) {
+        try { process.kill(pid, 'SIGKILL') } catch {}
+      }
+      await prof.remove()
+    })
+    const friend = { friend_id: 77, friend_nickname: 'kept-on-quit', created_at: '2026-01-02T03:04:05Z' }
+    const first = await openWindow(automation, { env: prof.env })
+    try {
+      // A public page that keeps the friends store; no backend is needed.
+      await first.waitForScript('return document.querySelector("#__nuxt")?.__vue_app__')
+      await first.execute(`document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/gamers/someone')`)
+      const store = `document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$pinia._s.get('friends')`
+      await first.waitForScript(`return !!${store}`)
+      // The page's timers are held from here on, as in a page too busy for
+      // them: the write it puts off has not come round when the window closes.
+      await first.execute(`window.setTimeout = () => 0; ${store}.$patch({ friends: [arguments[0]] })`, [friend])
+      const written = await first.execute(`return localStorage.getItem('friends-store') ?? ''`)
+      assert.ok(!written.includes('kept-on-quit'), `the write is still put off: ${written}`)
+      const main = await waitFor('the main window', async () => {
+        const ids = (await x('xdotool', 'search', '--class', 'norvalis-hub-automation')).split('\n').filter(Boolean)
+        for (const id of await ofType(ids, 'NORMAL')) if (await viewable(id)) return id
+        return null
+      })
+      pid = Number(await x('xdotool', 'getwindowpid', main))
+      await close(main)
+      await waitFor('the program to end', async () => {
+        try {
+          process.kill(pid, 0)
+          return false
+        } catch {
+          return true
+        }
+      })
+    } finally {
+      await first.close()
+    }
+
+    const second = await openWindow(automation, { env: prof.env })
+    try {
+      await second.waitForScript('return document.querySelector("#__nuxt")?.__vue_app__')
+      const kept = JSON.parse(await second.execute(`return localStorage.getItem('friends-store')`) ?? '{}')
+      assert.deepEqual(kept.friends?.map(row => row.friend_nickname), ['kept-on-quit'])
+    } finally {
+      await second.close()
+    }
+  })
 })
 
 describe('tray, close-to-tray and second launch', { skip, concurrency: false }, () => {

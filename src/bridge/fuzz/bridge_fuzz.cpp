@@ -91,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto parsed = bridge::parse_message(message);
     if (!parsed)
         return 0;
+    // A JSON text holds no raw NUL: a message with one was read only in part.
+    if (message.find('\0') != std::string_view::npos)
+        std::abort();
     bridge::Call call = std::move(parsed.value());
     (void)bridge::split_key(call.key);
     (void)bridge::channels_in(call.body);

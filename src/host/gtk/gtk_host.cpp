@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "assets/resolve_asset.hpp"
 #include "config/local_origin.hpp"
@@ -55,6 +57,24 @@ public:
         gtk_window_present(m_window);
         return {};
     }
+    // The toolkit has no call that unloads a page and tells when it has: the
+    // page's own pagehide handlers are run as an unload runs them, and the
+    // script's answer tells when they have. A page that fails the script has
+    // nothing more to run.
+    void leave_page(std::function<void()> left) override {
+        static constexpr const char* leave_script = "dispatchEvent(new PageTransitionEvent('pagehide', "
+                                                    "{persisted: false}))";
+        webkit_web_view_evaluate_javascript(
+            m_view, leave_script, -1, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<std::function<void()>> left(static_cast<std::function<void()>*>(data));
+                g_autoptr(GError) error = nullptr;
+                g_autoptr(JSCValue) value =
+                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                (*left)();
+            },
+            new std::function<void()>(std::move(left)));
+    }
     GtkWindow* native() const { return m_window; }
     WebKitWebView* view() const { return m_view; }
 
@@ -76,12 +96,11 @@ public:
         auto found = m_windows.find(std::string(label));
         return found == m_windows.end() ? nullptr : found->second.get();
     }
-    void request_exit(int code) override {
-        note_exit(code);
-        if (gtk_main_level() > 0)
-            gtk_main_quit();
-        else
-            finish();
+    std::vector<Window*> windows() override {
+        std::vector<Window*> all;
+        for (auto& [label, window] : m_windows)
+            all.push_back(window.get());
+        return all;
     }
     Result<MenuItem> create_menu_item(std::string id, std::string text, bool enabled,
                                       std::optional<std::string> accelerator) override {
@@ -93,16 +112,15 @@ public:
     }
     bool tray_icon_shown() const override { return gtk::tray_icon_shown(); }
     // The page first receives what was already sent to it (an update's last
-    // progress messages); a page that does not take them holds nothing up
-    // for long. The clean-up then runs on the main thread.
+    // progress messages), then goes as on any other way out; a page that
+    // does not take them holds nothing up for long. The clean-up then runs
+    // on the main thread.
     [[noreturn]] void exit_after_cleanup(int code, std::function<void()> last_step) override {
         const bool on_main = g_main_context_is_owner(g_main_context_default());
+        if (!last_step)
+            last_step = [] {};
         gtk::after_deliveries(m_bridge, std::chrono::seconds(3), [this, code, last_step = std::move(last_step)] {
-            tell_services_of_exit();
-            if (last_step)
-                last_step();
-            std::fflush(nullptr);
-            std::_Exit(code);
+            m_exit.request({code, AfterExit::End, last_step});
         });
         if (on_main)
             for (;;)
@@ -150,6 +168,13 @@ public:
     void set_drawing_path(DrawingPath path) { m_drawing_path = path; }
 
 private:
+    void stop_loop() override {
+        if (gtk_main_level() > 0)
+            gtk_main_quit();
+        else
+            finish();
+    }
+
     WebKitWebContext* make_web_context() {
         // Browser storage lives in the user's data folder so that it survives
         // restarts; the pages rely on their stored session.

@@ -27,6 +27,14 @@ Result<void> FakeWindow::set_focus() {
     return step("set_focus", [&] { focused = true; });
 }
 
+void FakeWindow::leave_page(std::function<void()> left) {
+    m_log.push_back("leave_page");
+    if (page_holds)
+        page_left = std::move(left);
+    else
+        left();
+}
+
 Result<void> FakeWindow::step(const std::string& name, const std::function<void()>& effect) {
     m_log.push_back(name);
     if (failing.count(name))
@@ -46,11 +54,38 @@ Window* FakeHost::get_window(std::string_view label) {
     return found == m_windows.end() ? nullptr : found->second.get();
 }
 
+std::vector<Window*> FakeHost::windows() {
+    std::vector<Window*> all;
+    for (auto& [label, window] : m_windows)
+        all.push_back(window.get());
+    return all;
+}
+
+void FakeHost::end(Ending ending) {
+    if (ending.last_step) {
+        if (cleanup)
+            cleanup();
+        ending.last_step();
+        std::fflush(nullptr);
+        std::_Exit(ending.code);
+    }
+    if (ending.after == AfterExit::Restart)
+        ++restarts;
+    else
+        exit_codes.push_back(ending.code);
+}
+
 void FakeHost::exit_after_cleanup(int code, std::function<void()> last_step) {
+    // An installer's step: ends the process from inside the sequence.
+    if (!last_step)
+        last_step = [] {};
+    m_exit.request({code, AfterExit::End, std::move(last_step)});
+    while (m_exit.pages_leaving())
+        iterate(true);
+    // The end came before (a quit the test recorded): as a host whose
+    // process ends anyway.
     if (cleanup)
         cleanup();
-    if (last_step)
-        last_step();
     std::fflush(nullptr);
     std::_Exit(code);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/exit_sequence.hpp"
 #include "host/host.hpp"
 
 namespace nrv::host::testing {
@@ -29,8 +30,13 @@ public:
     Result<void> hide() override;
     Result<void> unminimize() override;
     Result<void> set_focus() override;
+    // Logged; the fake page goes at once, or, while `page_holds`, when the
+    // test calls `page_left`.
+    void leave_page(std::function<void()> left) override;
 
     bool visible = true;
+    bool page_holds = false;
+    std::function<void()> page_left;
     bool minimized = false;
     bool focused = false;
     std::set<std::string> failing;
@@ -51,15 +57,21 @@ public:
 
     FakeWindow& add_window(const std::string& label);
     Window* get_window(std::string_view label) override;
+    std::vector<Window*> windows() override;
     const config::ApplicationContext& context() const override { return m_context; }
     config::ApplicationContext& mutable_context() { return m_context; }
 
-    // Recorded only: the test decides what an exit or a restart means.
-    void request_exit(int code) override { exit_codes.push_back(code); }
-    void request_restart() override { ++restarts; }
-    // Runs `cleanup` (the test's stand-in for the services' clean-up), then
-    // last_step, then ends the process with the code.
+    // As a real host: every page goes first (the exit sequence), then the
+    // end is recorded; the test decides what an exit or a restart means.
+    void request_exit(int code) override { m_exit.request({code, AfterExit::End, nullptr}); }
+    void request_restart() override { m_exit.request({0, AfterExit::Restart, nullptr}); }
+    // Lets every page go, then runs `cleanup` (the test's stand-in for the
+    // services' clean-up), then last_step, then ends the process with the
+    // code. Turns the fake loop while a page holds the end up.
     [[noreturn]] void exit_after_cleanup(int code, std::function<void()> last_step) override;
+    // How long a page may hold the end up.
+    void set_page_leave_bound(std::chrono::milliseconds bound) { m_exit.set_bound(bound); }
+    bool exit_under_way() const { return m_exit.under_way(); }
 
     // Tray calls go to the log; one named in `failing` ("item <id>", "menu",
     // "tray") reports an error.
@@ -99,10 +111,13 @@ private:
         std::shared_ptr<std::function<Watch()>> callback;
     };
 
+    void end(Ending ending);
+
     config::ApplicationContext m_context;
     std::map<std::string, std::unique_ptr<FakeWindow>> m_windows;
     std::map<SourceId, Source> m_sources;
     SourceId m_next_source = 1;
+    ExitSequence m_exit{*this, [this](Ending ending) { end(std::move(ending)); }};
 };
 
 } // namespace nrv::host::testing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
 #include "host/testing/fake_host.hpp"
@@ -64,4 +65,21 @@ TEST(ProcessService, RestartGoesThroughTheHostsExit) {
     run(app, "restart", Json::object());
     EXPECT_EQ(app.restarts, 1);
     EXPECT_TRUE(app.exit_codes.empty()) << "the host ends the loop itself after starting the new process";
+}
+
+// After an update that returns, the page asks for the restart: the new
+// process starts only once the page has gone (and written what it kept).
+TEST(ProcessService, RestartAndExitWaitForThePageToGo) {
+    for (const char* command : {"restart", "exit"}) {
+        FakeHost app;
+        app.set_page_leave_bound(std::chrono::hours(1));
+        auto& main = app.add_window("main");
+        main.page_holds = true;
+        run(app, command, Json::object());
+        EXPECT_EQ(app.log, (std::vector<std::string>{"hide", "leave_page"})) << command;
+        EXPECT_EQ(app.restarts, 0) << command;
+        EXPECT_TRUE(app.exit_codes.empty()) << command;
+        main.page_left();
+        EXPECT_EQ(app.restarts + static_cast<int>(app.exit_codes.size()), 1) << command;
+    }
 }

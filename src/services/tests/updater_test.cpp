@@ -314,6 +314,31 @@ TEST_F(UpdaterInstall, DownloadAndInstallStreamsVerifiesCleansUpLaunchesAndExits
         "open /[^ ]*/Norvalis Hub-1.0.0-updater-[A-Za-z0-9]{6}/setup.exe /P /R /UPDATE /ARGS \"--flag=a b\"\n$");
 }
 
+// The installer restarts the program: the page goes first (and writes what
+// it had put off), then the clean-up, then the installer.
+TEST_F(UpdaterInstall, ThePageGoesBeforeTheCleanUpAndTheInstaller) {
+    EXPECT_EXIT(
+        {
+            Harness harness;
+            harness.start();
+            harness.app.add_window("main");
+            harness.app.cleanup = [&harness] {
+                std::string log;
+                for (const auto& step : harness.app.log)
+                    log += step + " ";
+                std::fprintf(stderr, "cleanup after %s\n", log.c_str());
+            };
+            const std::string package = "MZ\x90 an installer";
+            harness.serve_release(package, SigningKey::fixture().sign(package, false));
+            Answer check = harness.call("check", Json::object());
+            harness.call("download_and_install", {{"rid", check.value["rid"]}, {"onEvent", "__CHANNEL__:1"}});
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0),
+        "cleanup after hide leave_page \nopen /[^ ]*/Norvalis Hub-1.0.0-updater-[A-Za-z0-9]{6}/"
+        "Norvalis Hub-1.0.0-installer.exe ");
+}
+
 TEST_F(UpdaterInstall, DownloadThenInstallByTheirRids) {
     EXPECT_EXIT(
         {

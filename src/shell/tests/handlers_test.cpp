@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -51,6 +53,8 @@ void prepare(FakeWindow& window, Start start) {
 }
 
 const Log bring_forward{"show", "unminimize", "set_focus"};
+// On every way out the window leaves the screen and its page goes first.
+const Log page_goes{"hide", "leave_page"};
 
 struct TrayCase {
     const char* name;
@@ -156,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MenuCase{"ShowOnHidden", "show", Start::Hidden, bring_forward, {}},
                       MenuCase{"ShowOnVisibleRestoresAndFocuses", "show", Start::Visible, bring_forward, {}},
                       MenuCase{"ShowOnMinimized", "show", Start::MinimizedVisible, bring_forward, {}},
-                      MenuCase{"QuitExitsWithZero", "quit", Start::Visible, {}, {0}},
+                      MenuCase{"QuitExitsWithZero", "quit", Start::Visible, page_goes, {0}},
                       MenuCase{"IdsAreCaseSensitive", "Show", Start::Hidden, {}, {}},
                       MenuCase{"QuitInCapitals", "QUIT", Start::Visible, {}, {}},
                       MenuCase{"EmptyId", "", Start::Hidden, {}, {}},
@@ -300,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"MainFocused", "main", WindowEventKind::Focused, true, false, {}, {}},
                       WindowCase{"MainResized", "main", WindowEventKind::Resized, true, false, {}, {}},
                       // No icon on the desktop to bring it back: closing is quitting.
-                      WindowCase{"WithoutATrayMainCloseQuits", "main", WindowEventKind::CloseRequested, false, true, {}, {0}},
+                      WindowCase{"WithoutATrayMainCloseQuits", "main", WindowEventKind::CloseRequested, false, true, page_goes, {0}},
                       WindowCase{"WithoutATrayOtherLabelClosesNormally", "settings", WindowEventKind::CloseRequested, false, false, {}, {}},
                       WindowCase{"WithoutATrayMainFocused", "main", WindowEventKind::Focused, false, false, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -326,6 +330,49 @@ TEST(WindowEvent, EachCloseAsksWhetherTheTrayShowsTheIcon) {
     EXPECT_FALSE(main.visible);
     app.tray_shown = false;
     nrv::shell::on_window_event(main, close);
+    EXPECT_EQ(app.exit_codes, std::vector<int>{0});
+}
+
+// A page that has put off a write (its kept copy) makes it when it goes:
+// the program ends only after that, or once the page has had its time.
+TEST(QuitOrder, TheProgramEndsOnlyOnceThePageHasGone) {
+    struct Row {
+        const char* name;
+        std::function<void(IconHost&, FakeWindow&)> quit;
+    };
+    const Row rows[] = {
+        {"the tray's quit", [](IconHost& app, FakeWindow&) { nrv::shell::on_tray_menu_event(app, MenuEvent{"quit"}); }},
+        {"a close without a tray",
+         [](IconHost& app, FakeWindow& main) {
+             app.tray_shown = false;
+             nrv::shell::on_window_event(main, WindowEvent{WindowEventKind::CloseRequested, [] {}});
+         }},
+    };
+    for (const Row& row : rows) {
+        IconHost app;
+        app.set_page_leave_bound(std::chrono::hours(1));
+        FakeWindow& main = app.add_window("main");
+        main.page_holds = true;
+        row.quit(app, main);
+        EXPECT_EQ(app.log, page_goes) << row.name;
+        EXPECT_FALSE(main.visible) << row.name;
+        EXPECT_TRUE(app.exit_codes.empty()) << row.name << ": ended before the page had gone";
+        // A second request while the page goes changes nothing.
+        row.quit(app, main);
+        main.page_left();
+        EXPECT_EQ(app.exit_codes, std::vector<int>{0}) << row.name;
+        EXPECT_EQ(app.log, page_goes) << row.name;
+    }
+}
+
+TEST(QuitOrder, AHungPageHoldsTheTraysQuitOnlyUntilTheBound) {
+    IconHost app;
+    app.set_page_leave_bound(std::chrono::milliseconds(1));
+    FakeWindow& main = app.add_window("main");
+    main.page_holds = true;
+    nrv::shell::on_tray_menu_event(app, MenuEvent{"quit"});
+    while (app.exit_codes.empty() && app.sources() > 0)
+        app.iterate(true);
     EXPECT_EQ(app.exit_codes, std::vector<int>{0});
 }
 
