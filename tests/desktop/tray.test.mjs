@@ -258,7 +258,7 @@ describe('a desktop without a tray', { skip, concurrency: false }, () => {
     const first = await openWindow(automation, { env: prof.env })
     try {
       // A public page that keeps the friends store; no backend is needed.
-      await first.waitForScript('return document.querySelector("#__nuxt")?.__vue_app__')
+      await first.waitForScript('return !!document.querySelector("#__nuxt")?.__vue_app__')
       await first.execute(`document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push('/gamers/someone')`)
       const store = `document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$pinia._s.get('friends')`
       await first.waitForScript(`return !!${store}`)
@@ -288,7 +288,7 @@ describe('a desktop without a tray', { skip, concurrency: false }, () => {
 
     const second = await openWindow(automation, { env: prof.env })
     try {
-      await second.waitForScript('return document.querySelector("#__nuxt")?.__vue_app__')
+      await second.waitForScript('return !!document.querySelector("#__nuxt")?.__vue_app__')
       const kept = JSON.parse(await second.execute(`return localStorage.getItem('friends-store')`) ?? '{}')
       assert.deepEqual(kept.friends?.map(row => row.friend_nickname), ['kept-on-quit'])
     } finally {

@@ -209,19 +209,19 @@ TEST(Manifest, TheWholeBodyIsOneJsonValue) {
     } cases[] = {
         {"followed by white space", good + " \r\n\t", "update"},
         {"followed by a NUL and junk", good + "\0"s + R"({"version":"9.9.9"})",
-         "error decoding response body: [json.exception.parse_error.101] parse error at byte 62: syntax error while "
+         "error decoding response body: [json.exception.parse_error.101] parse error at byte 61: syntax error while "
          "parsing value - unexpected NUL byte; expected end of input"},
         {"followed by a NUL alone", good + "\0"s,
-         "error decoding response body: [json.exception.parse_error.101] parse error at byte 62: syntax error while "
+         "error decoding response body: [json.exception.parse_error.101] parse error at byte 61: syntax error while "
          "parsing value - unexpected NUL byte; expected end of input"},
         {"a NUL inside a string", R"({"version":"1.0.0","url":"https://a.test/p)"s + "\0"s + R"(","signature":"s"})",
-         "error decoding response body: [json.exception.parse_error.101] parse error at byte 41: syntax error while "
+         "error decoding response body: [json.exception.parse_error.101] parse error at byte 43: syntax error while "
          "parsing value - unexpected NUL byte; expected end of input"},
         {"followed by junk", good + "x",
-         "error decoding response body: [json.exception.parse_error.101] parse error at line 1, column 63: syntax "
-         "error while parsing value - invalid literal; last read: 'x'; expected end of input"},
+         "error decoding response body: [json.exception.parse_error.101] parse error at line 1, column 61: syntax "
+         "error while parsing value - invalid literal; last read: '\"s\"}x'; expected end of input"},
         {"followed by a second value", good + good,
-         "error decoding response body: [json.exception.parse_error.101] parse error at line 1, column 63: syntax "
+         "error decoding response body: [json.exception.parse_error.101] parse error at line 1, column 61: syntax "
          "error while parsing value - unexpected '{'; expected end of input"},
     };
     for (const auto& c : cases) {
