@@ -1,5 +1,6 @@
 // Reading the backend's achievement records: what counts as base game, the
 // comment counts, the platinum estimates, and the shape of the list reply.
+import { readList } from '#core/utils/records'
 import type {
   AchievementRecord, CommentSummary, CommentType, PlatformAchievements, UserPlatinumData,
 } from '../types/achievements'
@@ -69,5 +70,5 @@ export function hasPlatinumFacts(data: UserPlatinumData | null | undefined): boo
 
 /** A reply of the list request that is not a list is an empty list. */
 export function readPlatformList(reply: unknown): PlatformAchievements[] {
-  return Array.isArray(reply) ? (reply as PlatformAchievements[]) : []
+  return readList<PlatformAchievements>(reply)
 }
