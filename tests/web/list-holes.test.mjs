@@ -112,6 +112,17 @@ test('an achievement page: its platforms, progress and discussion with holes ins
   await assertSound(opened, 'achievement page')
 })
 
+test("a game's achievements list: holes in its platforms, their records and achievements", async () => {
+  await holes({ path: '/api/game/public/7/achievements/', deep: true })
+  const opened = await openPage('/games/7/achivements', 'regular')
+  const { page } = opened
+  await drawn(page.locator('[data-testid=achievements-counter]'))
+  await drawn(page.locator('[data-testid=achievement-card]'))
+  const titles = await page.locator('[data-testid=achievement-card] .achievement-card-title').allInnerTexts()
+  assert.ok(titles.length > 0 && titles.every(title => title.trim() !== ''), `readable achievements shown: ${titles}`)
+  await assertSound(opened, 'achievements list')
+})
+
 test('the library shows its readable games', async () => {
   const game = n => ({
     id: 9000 + n, game_id: n, title: `Игра ${n}`, image: '', platform_info: [{ title: 'Steam' }], current_status: 'Играю',

@@ -4,6 +4,7 @@ import { readList } from '#core/utils/records'
 import type {
   AchievementRecord, CommentSummary, CommentType, PlatformAchievements, UserPlatinumData,
 } from '../types/achievements'
+import type { GamePlatformInfo } from '../types/game'
 
 /**
  * Base game or add-on, as counts, filters and plans decide it: an empty, absent
@@ -68,7 +69,17 @@ export function hasPlatinumFacts(data: UserPlatinumData | null | undefined): boo
   return f.difficulty !== null || f.playthroughs !== null || f.hours !== null
 }
 
-/** A reply of the list request that is not a list is an empty list. */
+/**
+ * A reply of the list request that is not a list is an empty list; a member
+ * that is no record is skipped, in the platforms, their records and their achievements.
+ */
 export function readPlatformList(reply: unknown): PlatformAchievements[] {
-  return readList<PlatformAchievements>(reply)
+  return readList<PlatformAchievements>(reply).map(platform => (Array.isArray(platform.game_platform_infos)
+    ? {
+        ...platform,
+        game_platform_infos: readList<GamePlatformInfo>(platform.game_platform_infos).map(info => (Array.isArray(info.achievements)
+          ? { ...info, achievements: readList<AchievementRecord>(info.achievements) }
+          : info)),
+      }
+    : platform))
 }
