@@ -112,7 +112,7 @@ test('an achievement page: its platforms, progress and discussion with holes ins
   await assertSound(opened, 'achievement page')
 })
 
-test("a game's achievements list: holes in its platforms, their records and achievements", async () => {
+test('the achievements list of a game: holes in its platforms, their records and achievements', async () => {
   await holes({ path: '/api/game/public/7/achievements/', deep: true })
   const opened = await openPage('/games/7/achivements', 'regular')
   const { page } = opened
