@@ -28,6 +28,7 @@ export function createState() {
     requests: [], // {method, path, query, headers, body, at (ms)}
     delays: [], // {method?, path, query?, requestBody?, ms, times?} or {…, hold: true} until /__control/release
     failures: [], // {method?, path, query?, requestBody?, status, body, times}
+    holes: [], // {method?, path?, prefix?, deep?}: replies whose lists come with every second record null
     buildId: null, // overrides /_nuxt/builds/latest.json of the static server when set
     tokens: { regular: `regular-${randomUUID()}`, staff: `staff-${randomUUID()}` },
     users: defaultUsers(),
@@ -42,6 +43,20 @@ const bodyHolds = (expected, body) => !expected || (body !== null && typeof body
   && Object.entries(expected).every(([key, value]) => JSON.stringify(body[key]) === JSON.stringify(value)))
 const matches = (rule, method, path, search = '', body = undefined) => (!rule.method || rule.method === method) && rule.path === path
   && (!rule.query || search.includes(rule.query)) && bodyHolds(rule.requestBody, body)
+
+const isRecord = value => value !== null && typeof value === 'object' && !Array.isArray(value) && !Buffer.isBuffer(value)
+const holed = list => (list.some(isRecord) ? list.map((member, i) => (i % 2 ? null : member)) : list)
+
+// The reply's own list or the lists among its members; with `deep` every list within.
+function withHoles(value, deep, depth = 0) {
+  const inner = member => (deep || depth === 0 ? withHoles(member, deep, depth + 1) : member)
+  if (Array.isArray(value)) return holed(value).map(member => (deep ? inner(member) : member))
+  if (!isRecord(value) || (!deep && depth > 0)) return value
+  return Object.fromEntries(Object.entries(value).map(([key, member]) => [key, inner(member)]))
+}
+
+const holeFor = (state, method, path) => state.holes.find(h => (!h.method || h.method === method)
+  && (h.path === undefined || h.path === path) && (h.prefix === undefined || path.startsWith(h.prefix)))
 
 function send(res, status, body, headers = {}) {
   // A Buffer goes out as it is, under the content type the handler gives.
@@ -105,6 +120,7 @@ function controlRoutes(state) {
       for (const delay of state.delays) delay.release?.()
       state.delays.length = 0
       state.failures.length = 0
+      state.holes.length = 0
       state.buildId = null
       state.codes.clear()
       for (const module of routeModules) module.reset?.(state)
@@ -134,6 +150,10 @@ function controlRoutes(state) {
       return [200, { released: held.length }]
     },
     'POST /__control/fail': ({ body }) => { state.failures.push({ times: Infinity, ...body }); return [200, { ok: true }] },
+    // Replies of a path (or of every path under `prefix`) as a backend mid-deploy
+    // sends them: every second record of their lists null. `deep` reaches the
+    // lists inside records as well.
+    'POST /__control/holes': ({ body }) => { state.holes.push({ ...body }); return [200, { ok: true }] },
     'POST /__control/build-id': ({ body }) => { state.buildId = body?.id ?? null; return [200, { ok: true }] },
     'POST /__control/push': ({ body }) => {
       for (const ws of state.sockets) ws.send(typeof body === 'string' ? body : JSON.stringify(body))
@@ -192,7 +212,8 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
     const handler = resolve(req.method, path)
     if (!handler) return send(res, 404, { detail: 'Not found.' }, cors)
     const [status, reply, headers] = await handler({ req, url, body, state })
-    send(res, status, reply, { ...cors, ...headers })
+    const hole = status < 300 ? holeFor(state, req.method, path) : undefined
+    send(res, status, hole ? withHoles(reply, hole.deep === true) : reply, { ...cors, ...headers })
   })
 
   // Notifications socket: the access token in the query; a refused one closes with 4401.

@@ -3,6 +3,7 @@
 // to a load that a later one replaced (a switch flipped during a slow page)
 // is dropped, and the loading marks belong to the latest load alone. The list
 // on screen therefore always belongs to the switch's current setting.
+import { readList } from '#core/utils/records'
 import { computed, ref, shallowRef, watch } from 'vue'
 import { useApi } from '#core/composables/useApi'
 import type { HistoryEvent, HistoryPage } from '../types/gamer'
@@ -19,7 +20,7 @@ function readPage(data: unknown, asked: number): { events: HistoryEvent[], page:
   const totalPages = Number(reply.total_pages)
   const shownPage = Number.isFinite(page) && page > 0 ? page : asked
   return {
-    events: reply.results,
+    events: readList<HistoryEvent>(reply.results),
     page: shownPage,
     totalPages: Number.isFinite(totalPages) ? totalPages : shownPage,
   }

@@ -1,5 +1,6 @@
 // One strip of the dashboard: its own read, a first batch fixed when it is
 // made, and "show all" on request. Nothing is cached or retried.
+import { readList } from '#core/utils/records'
 import { computed, ref, shallowRef } from 'vue'
 import type { UserGameRecord } from '#games'
 import { getStrip, type StripPath } from '../api/dashboard'
@@ -14,7 +15,7 @@ export function useGameStrip(path: StripPath, isMobile: boolean, request: typeof
   async function load(): Promise<void> {
     loading.value = true
     const reply = await request(path)
-    games.value = reply.ok && Array.isArray(reply.data) ? reply.data as UserGameRecord[] : []
+    games.value = reply.ok ? readList<UserGameRecord>(reply.data) : []
     visibleCount.value = Math.min(batch, games.value.length)
     loading.value = false
   }

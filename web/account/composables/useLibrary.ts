@@ -1,6 +1,7 @@
 // The library page's state and rules: the account read, the load from the
 // cache or the backend, the filters and the batches of cards. The reads and
 // the stores come in as parameters so the rules run in unit tests alone.
+import { readList } from '#core/utils/records'
 import { computed, ref, shallowRef, watch } from 'vue'
 import { sessionLifetime, type ApiResult, type Lifetime } from '#core/api'
 import type { AccountUser } from '#core/utils/account'
@@ -144,7 +145,7 @@ export function useLibrary({ cache, preferences, readAccount = getAccount, readL
     // first batch go to the next, so neither grows long with a large library.
     // Nothing after this runs once the session has ended.
     await owner.run(nextTask)
-    const list = reply.data as UserGameRecord[]
+    const list = readList<UserGameRecord>(reply.data)
     cache.setLibrary(list, syncTime)
     preferences.syncFromLibrary(list)
     fullList = list

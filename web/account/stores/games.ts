@@ -3,6 +3,7 @@
 // most `cacheTTL` old and taken after the account's last platform sync.
 // The copy belongs to the account that filled it: every end of the session
 // empties it (it is one of the account stores the sign-out empties).
+import { readList } from '#core/utils/records'
 import { defineStore } from 'pinia'
 import { markRaw, ref, shallowRef } from 'vue'
 import type { UserGameRecord } from '#games'
@@ -66,7 +67,7 @@ const useGamesStore = defineStore('games', () => {
     // A stored text of another shape counts as an empty copy.
     afterHydrate: ({ store }) => {
       const list = store.library
-      store.library = raw(Array.isArray(list) ? list : [])
+      store.library = raw(readList<UserGameRecord>(list))
       const m = store.metadata
       if (typeof m !== 'object' || m === null || typeof m.cacheTTL !== 'number') store.$reset()
     },

@@ -1,5 +1,6 @@
 // Rules of the public gamer page: whose page it is, how long the player has
 // been with us, and how the record's games and levels read.
+import { readList } from '#core/utils/records'
 import type { SupportPrefill } from '#core/utils/support'
 import { pluralRu, readDate } from '#core/utils/format'
 import type { PublicGamerGame, PublicGamerProfile } from '../types/gamer'
@@ -121,7 +122,7 @@ export function gameMark(game: PublicGamerGame): 'perfect' | 'finished' | null {
 
 export const textList = (value: unknown): string[] => (Array.isArray(value) ? value.filter(nonEmpty) : [])
 
-export const listOf = <T>(value: unknown): T[] => (Array.isArray(value) ? value as T[] : [])
+export const listOf = <T extends object>(value: unknown): T[] => readList<T>(value)
 
 const GAME_COUNTERS = ['games_played', 'games_finished', 'games_platinum', 'games_perfect'] as const
 

@@ -1,4 +1,5 @@
 // The invitation link and the referral table's cells.
+import { readList } from '#core/utils/records'
 import type { ReferralRow } from '../api/referrals'
 
 // The nickname is one query value: encoded, so "a&b" or "a#b" reaches the
@@ -13,4 +14,4 @@ export const subscriptionCell = (row: ReferralRow): string =>
 
 /** Rows as received; anything but a list gives none. */
 export const referralRows = (reply: unknown): ReferralRow[] =>
-  (Array.isArray(reply) ? reply.filter((row): row is ReferralRow => row !== null && typeof row === 'object') : [])
+  readList<ReferralRow>(reply)

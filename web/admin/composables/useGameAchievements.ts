@@ -6,6 +6,7 @@
 // only the latest opening (or re-read) writes the lists, so a late reply for
 // a game no longer shown replaces nothing. Each game's save is its own: one
 // on its way for one game neither blocks nor frees another's.
+import { readList } from '#core/utils/records'
 import { computed, reactive, ref, shallowRef } from 'vue'
 import { latestOf, pageLifetime } from '#core/api'
 import {
@@ -16,8 +17,6 @@ import { editOutcome, SAVE_FAILED } from '../utils/gameOutcome'
 import type { AchievementFlagKey, AdminGameRow, CombinedAchievement, GameId, PlatformAchievement, PlatformAchievementGroup } from '../types/games'
 
 export type AchievementsView = 'combined' | 'platform'
-
-const asList = <T>(value: unknown): T[] => (Array.isArray(value) ? value as T[] : [])
 
 export function useGameAchievements() {
   const platformList = shallowRef<PlatformAchievementGroup[]>([])
@@ -53,8 +52,8 @@ export function useGameAchievements() {
     })
     if (!answer.kept) return // a later opening owns the lists
     const { platform, combined } = answer.value
-    platformList.value = platform.ok ? asList(platform.data) : []
-    combinedList.value = combined.ok ? asList(combined.data) : []
+    platformList.value = platform.ok ? readList<PlatformAchievementGroup>(platform.data) : []
+    combinedList.value = combined.ok ? readList<CombinedAchievement>(combined.data) : []
     failed.value = !platform.ok || !combined.ok
     listsOf.value = game.id
     loading.value = false

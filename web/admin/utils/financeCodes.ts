@@ -1,4 +1,5 @@
 // The finance pages' status filters and badges.
+import { readList } from '#core/utils/records'
 import type { BadgeTone } from '../types/list'
 import type { AdminSubscriptionType, NorvalisConfig } from '../types/finance'
 
@@ -25,7 +26,7 @@ export const subscriptionBadge = (active: unknown): { text: string, tone: BadgeT
   (active === true ? { text: 'active', tone: 'success' } : { text: 'inactive', tone: 'muted' })
 
 /** A reply that is not a list holds no tariffs. */
-export const tariffList = (reply: unknown): AdminSubscriptionType[] => (Array.isArray(reply) ? reply : [])
+export const tariffList = (reply: unknown): AdminSubscriptionType[] => readList<AdminSubscriptionType>(reply)
 
 export const hasConfig = (reply: NorvalisConfig | null): boolean =>
   reply !== null && typeof reply === 'object' && reply.id !== undefined && reply.id !== null

@@ -8,6 +8,7 @@ afterEach(() => { vi.unstubAllGlobals() })
 describe('the games list reply', () => {
   it.each([
     ['a page', { count: 120, results: [{ id: 1 }] }, 1, 120],
+    ['a page with every second row null', { count: 3, results: [{ id: 1 }, null, { id: 3 }] }, 2, 3],
     ['no count', { results: [{ id: 1 }, { id: 2 }] }, 2, 0],
     ['a bare array', [{ id: 1 }], 0, 0],
     ['null', null, 0, 0],
@@ -35,5 +36,10 @@ describe('platform lines and their outside links', () => {
       { text: 'PlayStation ID: CUSA 1&q=2', link: 'https://search.test/s?q=CUSA+1%26q%3D2' },
       { text: 'Xbox ID: 9N', link: null },
     ])
+  })
+
+  it('skips a platform record that is no record', () => {
+    const row = JSON.parse('{"id":1,"title":"t","platforms":[null,{"platform":"Xbox","game_id_on_platform":"9N"},"x"]}')
+    expect(platformLines(row)).toEqual([{ text: 'Xbox ID: 9N', link: null }])
   })
 })

@@ -1,7 +1,8 @@
 // What a row of the game moderation list says at a glance: its finish and
 // confirmation notes, the quality marks of its scrapes and its outside links.
+import { readList } from '#core/utils/records'
 import { steamDbAppUrl, webSearchUrl } from './links'
-import type { AdminGameRow, GameplayInfo, ScrapeRecord } from '../types/games'
+import type { AdminGameRow, GamePlatformEntry, GameplayInfo, ScrapeRecord } from '../types/games'
 
 export const gameplayRecord = (row: AdminGameRow): GameplayInfo | null =>
   (Array.isArray(row.gameplay_info) ? row.gameplay_info[0] : undefined) ?? null
@@ -56,7 +57,7 @@ export interface PlatformLine {
 // One line per platform record; Steam links to SteamDB's app page, PlayStation
 // to a web search for its id, other platforms to nothing.
 export function platformLines(row: AdminGameRow): PlatformLine[] {
-  return (Array.isArray(row.platforms) ? row.platforms : []).map((entry) => {
+  return readList<GamePlatformEntry>(row.platforms).map((entry) => {
     const id = entry?.game_id_on_platform ?? ''
     let link: string | null = null
     if (entry?.platform === 'Steam') link = steamDbAppUrl(id)
@@ -76,7 +77,7 @@ export function readGamesReply(body: unknown): { items: AdminGameRow[], total: n
   const reply = body as { results?: unknown, count?: unknown }
   const count = Number(reply.count)
   return {
-    items: Array.isArray(reply.results) ? reply.results as AdminGameRow[] : [],
+    items: readList<AdminGameRow>(reply.results),
     total: Number.isFinite(count) && count > 0 ? count : 0,
   }
 }

@@ -25,6 +25,8 @@ describe('readListReply', () => {
   it.each([
     ['a bare array', rows(7), 7, 7],
     ['an envelope', { count: 120, results: rows(50) }, 50, 120],
+    ['an envelope with every second row null', { count: 4, results: [{ id: 1 }, null, { id: 3 }, null] }, 2, 4],
+    ['a bare array with a row of another shape', [{ id: 1 }, 'x', [{ id: 2 }]], 1, 1],
     ['an empty envelope', { results: [], count: 0 }, 0, 0],
     ['results without a count', { results: rows(3) }, 3, 3],
     ['a count without results', { count: 12 }, 0, 12],

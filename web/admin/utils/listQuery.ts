@@ -1,5 +1,6 @@
 // The admin list protocol: the query of a list read and the reading of its reply.
 import type { Query } from '#core/api'
+import { readPage } from '#core/utils/records'
 import type { FilterValue } from '../types/list'
 
 // A drop-down filter's "all" entry. It has a value of its own (the drop-down
@@ -29,12 +30,10 @@ export function listQuery(state: ListQueryState, now: number): Query {
   return query
 }
 
-// Rows: the body itself when it is an array, else its `results`. The total:
-// the body's `count` when it has one, else the number of rows.
+// Rows: the body itself when it is an array, else its `results`, each a
+// record (a member of another shape is skipped). The total: the body's
+// `count` when it has one, else the number of rows.
 export function readListReply<Row>(body: unknown): { items: Row[], total: number } {
-  const reply = (body ?? {}) as { results?: unknown, count?: unknown }
-  const items = (Array.isArray(body) ? body : Array.isArray(reply.results) ? reply.results : []) as Row[]
-  const hasCount = !Array.isArray(body) && typeof body === 'object' && body !== null && 'count' in body
-  const count = Number(reply.count)
-  return { items, total: hasCount && Number.isFinite(count) ? count : items.length }
+  const page = readPage<Row & object>(body)
+  return { items: page.items, total: page.total }
 }

@@ -2,6 +2,7 @@
 // writes behind its views. A read is applied only while it is still the one the
 // dialog asks for, so a late or failed read never shows one ticket under
 // another, and a reply goes only to the ticket that is selected and shown.
+import { readListOf } from '../utils/records'
 import { reactive, ref, watch } from 'vue'
 import { useAuthStore } from '../stores/auth'
 import { useSupportStore } from '../stores/support'
@@ -43,7 +44,7 @@ export function useSupportWidget(api = useSupportApi()) {
     let items: SupportTicket[] = []
     try {
       const answer = await api.listTickets(1, TICKETS_PAGE_SIZE)
-      items = Array.isArray(answer?.items) ? answer.items.slice(0, TICKETS_PAGE_SIZE) : []
+      items = readListOf<SupportTicket>(answer, 'items').slice(0, TICKETS_PAGE_SIZE)
     } catch (error) {
       console.error('Support tickets read failed:', error)
     }

@@ -1,5 +1,6 @@
 // The unread counter and the loaded inbox pages. Not persisted: every page
 // load starts from the defaults.
+import { readListOf } from '../utils/records'
 import { defineStore } from 'pinia'
 import { useAuthStore } from './auth'
 import { orThrow } from '../api/client'
@@ -130,7 +131,7 @@ export const useNotificationsStore = defineStore('notifications', {
         if (!answer.kept) return this.inbox
         const reply = orThrow(answer.value)
         // A reply holds at most the page asked for, whatever the backend sends.
-        const results = Array.isArray(reply?.results) ? (reply.results as InboxNotification[]).slice(0, pageSize) : []
+        const results = readListOf<InboxNotification>(reply, 'results').slice(0, pageSize)
         if (append) {
           // Two quick presses ask for the same page: an item is listed once.
           const listed = new Set(this.inbox.map(n => String(n.id)))

@@ -1,5 +1,6 @@
 // The game API's search of games and achievements by name, as the left bar's
 // search box asks it.
+import { readListOf } from './records'
 import { orThrow } from '../api/client'
 import { searchCatalogue } from '../api/search'
 import { safeReturnPath } from './returnUrl'
@@ -23,7 +24,7 @@ export const NO_IMAGE = '/img/no_image.png'
 // A failure is thrown, and a 401 leaves the session alone.
 export async function fetchSearchHits(query: string, signal: AbortSignal): Promise<SearchHit[]> {
   const reply = orThrow(await searchCatalogue(query, signal))
-  return Array.isArray(reply?.results) ? reply.results as SearchHit[] : []
+  return readListOf<SearchHit>(reply, 'results')
 }
 
 export function hitKind(hit: Pick<SearchHit, 'type' | 'game_title'>): string {

@@ -3,7 +3,7 @@
 // comments) when first opened, and kept until the page empties the map.
 import { reactive, type InjectionKey } from 'vue'
 import type { CommentSummary, CommentType } from '../types/achievements'
-import type { AchievementComment } from '../utils/discussion'
+import { readComments, type AchievementComment } from '../utils/discussion'
 import { orThrow } from '#core/api'
 import { getCommentPreviews } from '../api/game'
 
@@ -54,7 +54,7 @@ export function useCommentPreviews() {
     if (kind !== 'all') query.comment_type = kind
     try {
       const reply = orThrow(await getCommentPreviews(id, query))
-      panel.items = (Array.isArray(reply) ? reply as AchievementComment[] : []).slice(0, 5)
+      panel.items = readComments(reply).slice(0, 5)
       panel.total = kind === 'all' ? count(summary?.total) : count(summary?.types?.[kind])
       panel.loaded = true
     } catch (error) {

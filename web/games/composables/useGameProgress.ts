@@ -12,6 +12,7 @@
 // texts stay as typed, so nothing written is lost, and the next input saves
 // them again. A 401 ends the session and shows the sign-in page (the save's
 // own rule in ../api/account).
+import { readList } from '#core/utils/records'
 import { reactive, ref, watch, type Ref } from 'vue'
 import { useGamePreferencesStore } from '../stores/gamePreferences'
 import { getGameDetails, getGameHistory, getUserAchievements, saveGameDetails } from '../api/account'
@@ -64,7 +65,7 @@ export function useGameProgress(gameData: Ref<GameRecord>, gameUserData: Ref<Use
 
   async function loadGameHistory(gameId: number | string) {
     const reply = await getGameHistory(gameId)
-    if (reply.ok && Array.isArray(reply.data)) history.value = reply.data as GameHistoryEntry[]
+    if (reply.ok && Array.isArray(reply.data)) history.value = readList<GameHistoryEntry>(reply.data)
     else console.error('Ошибка загрузки истории игры:', reply.ok ? reply.data : reply.message)
   }
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { displayTitle, pageTitle, pageFlagLabels, psBadge, routeId, siteStatText, statusLine, uniqueTag, xboxBadge } from './achievementPage'
+import { displayTitle, pageTitle, pageFlagLabels, psBadge, readAchievement, routeId, siteStatText, statusLine, uniqueTag, xboxBadge } from './achievementPage'
 import type { AchievementDetail } from './achievementPage'
 
 describe('route ids', () => {
@@ -103,5 +103,25 @@ describe('unique-for-game tag and flags', () => {
   it('not unique: no tag; flags in the page order', () => {
     expect(uniqueTag({ is_unique: false, platforms: [{ platform_title: 'Steam' }] })).toBeNull()
     expect(pageFlagLabels({ difficult: true, unmissable: true, difficulty_depends: true, story: false })).toEqual(['Непропускаемый', 'От сложности', 'Сложное'])
+  })
+})
+
+describe('readAchievement', () => {
+  const ps = { platform_id: 3, platform_category: 'PlayStation', rarity: { grade: 'silver', raw: '23.4%' } }
+  it.each([
+    ['no record', null, null],
+    ['a list', [ps], null],
+    ['its lists with holes', { id: 1, platforms: [null, ps, 'x'], user_status: { achieved: false, platforms: [null], progress: [{ progress_value: 3 }, null] } },
+      { id: 1, platforms: [ps], user_status: { achieved: false, platforms: [], progress: [{ progress_value: 3 }] } }],
+    ['no lists', { id: 2 }, { id: 2, platforms: [], user_status: undefined }],
+    ['a null status kept', { id: 3, platforms: [ps], user_status: null }, { id: 3, platforms: [ps], user_status: null }],
+  ])('%s', (_name, reply, expected) => {
+    expect(readAchievement(reply)).toEqual(expected)
+  })
+
+  it('reads the badges and the status of an achievement with holes', () => {
+    const a = readAchievement({ progress_max: 9, platforms: [null, ps], user_status: { progress: [null, { progress_value: 3 }] } })
+    expect(psBadge(a)?.grade).toBe('silver')
+    expect(statusLine(a)).toEqual({ kind: 'progress', text: 'Ваш прогресс: 33% (3/9)' })
   })
 })

@@ -2,6 +2,7 @@
 // rarity badges, the player's status, the share of players and the tags.
 import type { AchievementFlags, FlagKey } from '../types/achievements'
 import { wholePercent } from './percent'
+import { isRecord, readList } from '#core/utils/records'
 
 export interface AchievementPlatformEntry {
   platform_id?: number | string
@@ -30,6 +31,16 @@ export interface AchievementDetail {
     platforms?: UserUnlock[]
     progress?: { progress_value?: number }[]
   } | null
+}
+
+/** The achievement of a reply with its lists read: a member that is no record is skipped; no record gives null. */
+export function readAchievement(reply: unknown): AchievementDetail | null {
+  if (!isRecord(reply)) return null
+  const a = reply as AchievementDetail
+  const status = isRecord(a.user_status)
+    ? { ...a.user_status, platforms: readList<UserUnlock>(a.user_status.platforms), progress: readList<{ progress_value?: number }>(a.user_status.progress) }
+    : a.user_status
+  return { ...a, platforms: readList<AchievementPlatformEntry>(a.platforms), user_status: status }
 }
 
 /** The leading digits of a path parameter; null when there are none or they read as 0. */

@@ -113,6 +113,13 @@ it.each([
   [{ detail: 'x' }, 0],
   [null, 0],
   ['[]', 0],
+  [[null, { platform_id: 1 }, 'x'], 1],
 ])('list reply %j holds %i platforms', (reply, n) => {
   expect(readPlatformList(reply)).toHaveLength(n)
+})
+
+it('skips the records of another shape inside a platform and its records', () => {
+  const achievement = { id: 5, title: 'A' }
+  expect(readPlatformList([{ platform_id: 1, game_platform_infos: [null, { platform_info_id: 2, achievements: [achievement, null] }] }, { platform_id: 2 }]))
+    .toEqual([{ platform_id: 1, game_platform_infos: [{ platform_info_id: 2, achievements: [achievement] }] }, { platform_id: 2 }])
 })

@@ -1,8 +1,10 @@
 // Reading the backend's achievement records: what counts as base game, the
 // comment counts, the platinum estimates, and the shape of the list reply.
+import { readList } from '#core/utils/records'
 import type {
   AchievementRecord, CommentSummary, CommentType, PlatformAchievements, UserPlatinumData,
 } from '../types/achievements'
+import type { GamePlatformInfo } from '../types/game'
 
 /**
  * Base game or add-on, as counts, filters and plans decide it: an empty, absent
@@ -67,7 +69,17 @@ export function hasPlatinumFacts(data: UserPlatinumData | null | undefined): boo
   return f.difficulty !== null || f.playthroughs !== null || f.hours !== null
 }
 
-/** A reply of the list request that is not a list is an empty list. */
+/**
+ * A reply of the list request that is not a list is an empty list; a member
+ * that is no record is skipped, in the platforms, their records and their achievements.
+ */
 export function readPlatformList(reply: unknown): PlatformAchievements[] {
-  return Array.isArray(reply) ? (reply as PlatformAchievements[]) : []
+  return readList<PlatformAchievements>(reply).map(platform => (Array.isArray(platform.game_platform_infos)
+    ? {
+        ...platform,
+        game_platform_infos: readList<GamePlatformInfo>(platform.game_platform_infos).map(info => (Array.isArray(info.achievements)
+          ? { ...info, achievements: readList<AchievementRecord>(info.achievements) }
+          : info)),
+      }
+    : platform))
 }

@@ -1,4 +1,5 @@
 // Rules of the public catalogue page: its four sections and the meta line of a card.
+import { readList } from '#core/utils/records'
 import { formatCompactNumber } from '#core/utils/format'
 import type { CatalogueGame, CataloguePlace, CatalogueSection } from '../types/catalogue'
 
@@ -50,5 +51,5 @@ export function catalogueMetaLine(game: CatalogueGame, place: CataloguePlace): s
   }
 }
 
-/** A reply that is not a list counts as an empty one. */
-export const catalogueList = (data: unknown): CatalogueGame[] => (Array.isArray(data) ? data as CatalogueGame[] : [])
+/** A reply that is not a list counts as an empty one; a member that is no record is skipped. */
+export const catalogueList = (data: unknown): CatalogueGame[] => readList<CatalogueGame>(data)

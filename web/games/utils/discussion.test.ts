@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import {
   authorBadge, authorName, complaintMessage, dominantType, errorDetail, highlights, hoursText, linkText, linkUpVotes,
-  normalizeAddress, safeHref, shortText,
+  normalizeAddress, readComments, safeHref, shortText,
 } from './discussion'
 import type { AchievementComment } from './discussion'
 
@@ -156,5 +156,18 @@ describe('complaints and errors', () => {
     [{}, 'Запасной'],
   ])('detail of %j', (error, shown) => {
     expect(errorDetail(error, 'Запасной')).toBe(shown)
+  })
+})
+
+describe('readComments', () => {
+  const reply = { id: 11, content: 'Спасибо' }
+  const tally = { comment_type: 'advice', positive_votes: 2 }
+  it.each([
+    ['not a list', { results: [] }, []],
+    ['holes at the top', [null, { id: 1 }, 'x'], [{ id: 1 }]],
+    ['holes in replies and tallies', [{ id: 2, replies: [null, reply], comment_types: [tally, null] }], [{ id: 2, replies: [reply], comment_types: [tally] }]],
+    ['missing lists left missing', [{ id: 3 }], [{ id: 3 }]],
+  ])('%s', (_name, value, expected) => {
+    expect(readComments(value)).toEqual(expected)
   })
 })

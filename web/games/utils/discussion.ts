@@ -2,6 +2,7 @@
 // comment types, the dominant type of a comment and the highlights.
 import { avatarInitial } from '#core/utils/format'
 import { buildImageUrl } from '#core/utils/imageUrl'
+import { readList } from '#core/utils/records'
 import type { CommentType } from '../types/achievements'
 
 export interface CommentAuthor { id?: number | string, nickname?: string, username?: string, avatar?: string }
@@ -28,6 +29,15 @@ export interface AchievementComment extends CommentReply {
   comment_types?: CommentTypeTally[]
   replies?: CommentReply[]
 }
+
+/** A discussion reply's comments with their replies and type tallies; a member that is no record is skipped. */
+export const readComments = (reply: unknown): AchievementComment[] =>
+  readList<AchievementComment>(reply).map((comment) => {
+    const read = { ...comment }
+    if (Array.isArray(comment.comment_types)) read.comment_types = readList<CommentTypeTally>(comment.comment_types)
+    if (Array.isArray(comment.replies)) read.replies = readList<CommentReply>(comment.replies)
+    return read
+  })
 
 export interface TypeInfo { code: CommentType, label: string, plural: string, icon: string }
 

@@ -3,6 +3,7 @@
 // describe, and the messages the visit adds itself. A thread that cannot be
 // read sends the reader back to the list.
 import { computed, ref, shallowRef, triggerRef, watch } from 'vue'
+import { readList } from '#core/utils/records'
 import type { ChatId, ChatMessage, ChatParticipant, ChatThread } from '../types/chat'
 import { getThread, getThreadMessages } from '../api/chat'
 import { useChatStore } from '../stores/chat'
@@ -43,7 +44,7 @@ export function useConversationMessages(visit: ConversationVisit, pane: Conversa
   const messages = shallowRef<ChatMessage[]>([])
   const messagesLoading = ref(true)
 
-  const participants = computed<ChatParticipant[]>(() => (Array.isArray(thread.value?.participants_info) ? thread.value.participants_info : []))
+  const participants = computed<ChatParticipant[]>(() => readList<ChatParticipant>(thread.value?.participants_info))
   const otherParticipant = computed(() => participants.value.find(p => !sameUser(p?.id, visit.userId.value)) ?? null)
 
   // Replacing: going back must not land on the address that sent the user away.

@@ -1,5 +1,6 @@
 // The notification settings panel's state: the channels, the preference list
 // and its save one second after the last change. The panel gives the toasts.
+import { readList } from '#core/utils/records'
 import { ref, shallowRef } from 'vue'
 import { getNotificationSettings, sendNotificationPreferences } from '../api/notificationSettings'
 import type { NotificationPreference, NotificationSettingsReply, PreferenceSaveItem } from '../types/notificationSettings'
@@ -66,7 +67,7 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
   let loads = 0
   async function applyNotificationSettings(reply: NotificationSettingsReply, current: () => boolean) {
     channels.value = readChannels(reply.channels)
-    const read = await readRecords(Array.isArray(reply.preferences) ? reply.preferences : [], current)
+    const read = await readRecords(readList(reply.preferences), current)
     if (!read) return false
     saved = read.items
     preferences.value = read.records
@@ -113,7 +114,7 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
         // The stored state; a change made meanwhile stays on screen and goes
         // next. A load asked for while it is read brings the state instead.
         const turn = loads
-        const read = await readRecords(reply.data, () => turn === loads)
+        const read = await readRecords(readList(reply.data), () => turn === loads)
         if (read) {
           saved = read.items
           if (!changedDuringSave) preferences.value = read.records

@@ -1,6 +1,7 @@
 // The signed-in user's chat threads and their unread total. Loaded once per
 // sign-in by the left bar and on every visit of the conversations list; the
 // conversation view merges single threads into it. Not kept across page loads.
+import { readList } from '#core/utils/records'
 import { markRaw, toRaw } from 'vue'
 import { defineStore } from 'pinia'
 import { registerAccountStore } from '#core/utils/session/registry'
@@ -64,9 +65,7 @@ const useChatStore = defineStore('chat', {
     },
 
     setThreads(list: unknown, since?: number): void {
-      this.threads = Array.isArray(list)
-        ? list.map(thread => (thread && typeof thread === 'object' ? kept(keptRead(this, thread as ChatThread, since)) : thread))
-        : []
+      this.threads = readList<ChatThread>(list).map(thread => kept(keptRead(this, thread, since)) as ChatThread)
       this.initialized = true
       this.error = null
     },

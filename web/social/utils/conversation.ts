@@ -1,5 +1,6 @@
 // Rules of the conversation view: message records as the list shows them,
 // their order, who wrote them, day separators, and what live frames change.
+import { readList, readListOf } from '#core/utils/records'
 import type { ChatId, ChatMedia, ChatMessage } from '../types/chat'
 import { sameUser } from './socialRecords'
 import { sameThread } from './threadRecords'
@@ -20,12 +21,7 @@ export function normalizeChatMessage(message: ChatMessage): ChatMessage {
 
 /** A message list reply: a bare array or {messages: [...]}; anything else lists nothing. */
 export function messagesOfReply(reply: unknown): ChatMessage[] {
-  const list = Array.isArray(reply)
-    ? reply
-    : reply !== null && typeof reply === 'object' && Array.isArray((reply as { messages?: unknown }).messages)
-      ? (reply as { messages: unknown[] }).messages
-      : []
-  return list.filter((m): m is ChatMessage => m !== null && typeof m === 'object')
+  return Array.isArray(reply) ? readList<ChatMessage>(reply) : readListOf<ChatMessage>(reply, 'messages')
 }
 
 /**

@@ -3,6 +3,7 @@
 import type { BlockedUser, BlockedUserRow, ChatId, Friend } from '../types/chat'
 import { numericDate } from './dateTexts'
 import { present } from '#core/utils/present'
+import { readList } from '#core/utils/records'
 
 function firstPresent(...values: unknown[]): unknown {
   return values.find(present)
@@ -16,7 +17,7 @@ export function sameUser(a: unknown, b: unknown): boolean {
 
 // Stored lists come back from browser storage, so take nothing for granted.
 export function rows<T>(value: unknown): T[] {
-  return Array.isArray(value) ? value.filter(row => row !== null && typeof row === 'object') : []
+  return readList<T & object>(value)
 }
 
 // Stops at the first present candidate: one that is not a number gives 0.

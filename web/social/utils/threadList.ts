@@ -1,6 +1,7 @@
 // Rules of the conversations list and the new-conversation dialog: titles,
 // pictures, previews and times of the rows, the tabs, the search, and the
 // friend picker with its existing-conversation check.
+import { readList } from '#core/utils/records'
 import type { ChatId, ChatParticipant, ChatThread, CreateThreadPayload, Friend } from '../types/chat'
 import { readUnreadCount } from './threadRecords'
 import { normalizeUserId } from './directThread'
@@ -18,8 +19,7 @@ export const isMe = (id: unknown, me: unknown): boolean =>
   present(id) && present(me) && String(id) === String(me)
 
 function cards(thread: ChatThread): ChatParticipant[] {
-  const info = thread.participants_info
-  return Array.isArray(info) ? info.filter(c => c && typeof c === 'object') : []
+  return readList<ChatParticipant>(thread.participants_info)
 }
 
 export const otherParticipants = (thread: ChatThread, me: unknown): ChatParticipant[] =>
@@ -126,10 +126,9 @@ export interface ThreadRow {
 }
 
 export function threadRows(threads: unknown, me: unknown): ThreadRow[] {
-  if (!Array.isArray(threads)) return []
   // Rows are drawn keyed by this: a thread listed twice must not share one.
   const keys = new Set<string>()
-  return threads.filter(t => t && typeof t === 'object').map((thread: ChatThread, index) => {
+  return readList<ChatThread>(threads).map((thread, index) => {
     const title = threadTitle(thread, me)
     const content = thread.last_message?.content
     let key = present(thread.id) ? `t:${String(thread.id)}` : `i:${index}`
@@ -217,8 +216,7 @@ export interface PickerFriend {
 // The addressee is the friend's user id, never the row's own `id`: that is
 // the friendship record's, and a conversation with it could reach a stranger.
 export function pickerFriends(friends: unknown): PickerFriend[] {
-  if (!Array.isArray(friends)) return []
-  return friends.filter(f => f && typeof f === 'object').map((friend: Friend, index) => {
+  return readList<Friend>(friends).map((friend, index) => {
     const userId = normalizeUserId([friend.friend_id, friend.user_id, friend.target_id].find(present))
     const name = text(friend.friend_nickname) ?? text(friend.nickname) ?? 'Игрок'
     return {
