@@ -36,6 +36,10 @@ export function useGameAchievements() {
 
   const page = pageLifetime()
   const openings = latestOf(page)
+  // Each filling of the editor is an edit of its own: a save answers only the
+  // edit it was pressed in, not an editor opened on another achievement since.
+  const edits = latestOf(page)
+  let edit = edits()
   // The game the dialog shows now: the last one asked for.
   const shown = ref<GameId | null>(null)
   // The games whose save is on its way; the editor waits only for its own game's.
@@ -68,6 +72,7 @@ export function useGameAchievements() {
   }
 
   function fill(next: EditorForm): void {
+    edit = edits()
     editorError.value = ''
     Object.assign(form, next)
     editorOpen.value = true
@@ -84,28 +89,33 @@ export function useGameAchievements() {
   }
 
   function cancelEdit(): void {
+    edit = edits()
     Object.assign(form, emptyEditorForm())
     editorOpen.value = false
   }
 
   // A successful save re-reads both lists of the game, as an opening does,
   // unless the dialog has moved on to another game meanwhile: its lists and
-  // editor are then that game's, and the late reply leaves them be.
+  // editor are then that game's, and the late reply leaves them be. The
+  // editor closes, or shows the failure, only while it still holds the edit
+  // that was saved.
   async function save(game: AdminGameRow): Promise<void> {
     if (savingGames.has(game.id)) return
     savingGames.add(game.id)
+    const saved = edit
     let reloading = false
     try {
       const answer = await page.keep(() => editAchievement(editBody(form)))
       if (!answer.kept) return
       const outcome = editOutcome(answer.value)
       if (shown.value !== null && shown.value !== game.id) return
+      reloading = outcome.ok
+      if (saved.ended) return
       if (!outcome.ok) {
         editorError.value = outcome.reason || SAVE_FAILED
         return
       }
       editorOpen.value = false
-      reloading = true
     } finally {
       savingGames.delete(game.id)
     }
