@@ -110,12 +110,11 @@ export function useGameAchievements() {
       const outcome = editOutcome(answer.value)
       if (shown.value !== null && shown.value !== game.id) return
       reloading = outcome.ok
-      if (saved.ended) return
-      if (!outcome.ok) {
-        editorError.value = outcome.reason || SAVE_FAILED
-        return
+      // Another achievement's editor, or none, may stand open by now.
+      if (!saved.ended) {
+        if (outcome.ok) editorOpen.value = false
+        else editorError.value = outcome.reason || SAVE_FAILED
       }
-      editorOpen.value = false
     } finally {
       savingGames.delete(game.id)
     }
