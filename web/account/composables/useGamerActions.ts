@@ -137,5 +137,5 @@ export function createGamerActions(ctx: GamerActionsContext) {
     ctx.openSupport(gamerComplaintPrefill(ctx.nickname(), ctx.gamerId()))
   }
 
-  return { dialogOpen, requestMessage, sending, add, send, accept, decline, remove, block, unblock, write, complain }
+  return { dialogOpen, requestMessage, sending, changing, add, send, accept, decline, remove, block, unblock, write, complain }
 }
