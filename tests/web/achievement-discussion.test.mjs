@@ -230,3 +230,54 @@ test('one reply form stands open at a time and a posted comment closes it; "Пе
   assert.equal(await page.locator('[data-testid=comment].highlighted').count(), 1)
   await page.close()
 })
+
+// The page's next turns: whatever further presses would have started has started by then.
+const pageTurns = page => page.evaluate(() => new Promise(resolve => setTimeout(() => setTimeout(resolve, 0), 0)))
+
+test('a triple press on a write while its answer is held sends it once and shows it once', async () => {
+  const cases = [
+    {
+      name: 'a reply\'s "Отправить"', path: '/api/game/public/achievement/comment/501/reply/',
+      async ready(page) {
+        await comment(page, 501).getByTestId('reply-open').click()
+        await comment(page, 501).getByTestId('reply-text').fill('Один ответ')
+      },
+      control: page => comment(page, 501).getByTestId('reply-send'),
+      async shown(page) {
+        await toast(page, 'Успешно', 'Ответ добавлен')
+        assert.equal(await comment(page, 501).getByTestId('reply').filter({ hasText: 'Один ответ' }).count(), 1)
+      },
+    },
+    {
+      name: 'a vote on the dominant type', path: '/api/game/public/achievement/comment/501/type-vote/',
+      control: page => comment(page, 501).getByTestId('vote-yes'),
+      async shown(page) {
+        await page.waitForFunction(() => document.querySelector('[data-comment-id="501"] [data-testid=vote-yes]').classList.contains('marked'))
+        assert.equal(await comment(page, 501).getByTestId('vote-net').innerText(), '+4')
+      },
+    },
+    {
+      name: 'a classification', path: '/api/game/public/achievement/comment/503/type-vote/',
+      control: page => comment(page, 503).getByTestId('classify-advice'),
+      async shown(page) {
+        await comment(page, 503).getByTestId('vote-net').waitFor()
+        assert.equal(await comment(page, 503).getByTestId('vote-net').innerText(), '+1')
+      },
+    },
+  ]
+  for (const { name, path, ready, control, shown } of cases) {
+    await suite.reset()
+    const page = await openDiscussion()
+    await ready?.(page)
+    await world.fixture.control('delay', { path, hold: true })
+    await control(page).click({ clickCount: 3 })
+    await waitFor(() => writes().length > 0)
+    await pageTurns(page)
+    assert.equal(writes().length, 1, `${name}: one write while held`)
+    await world.fixture.control('release', { path })
+    await shown(page)
+    await pageTurns(page)
+    assert.equal(writes().length, 1, `${name}: one write in all`)
+    await page.close()
+  }
+})

@@ -633,3 +633,72 @@ test('a title with markup shows as text in the row, the dialogs and the question
   assert.equal(await page.evaluate(() => window.alertCalls), 0)
   assert.equal(page.dialogs.filter(d => d.type === 'alert').length, 0)
 })
+
+test('the editor: a save answered after another achievement\'s editor was opened leaves that editor open and unmarked', async () => {
+  const page = await gamesPage()
+  const dialog = await openAchievements(page, 'DOOM')
+  const cards = dialog.locator('[data-testid=combined-card]')
+  const title = () => editor(page).locator('[data-testid=editor-title]').inputValue()
+  for (const [outcome, fail] of [['saved', null], ['refused', { status: 400, body: { error: 'bad' } }]]) {
+    const count = edits().length
+    await cards.nth(0).locator('[data-testid=card-edit]').click()
+    await editor(page).waitFor()
+    const saved = edits().length
+    await world.fixture.control('delay', { path: '/api/admin/edit-achieve/', hold: true })
+    if (fail) await world.fixture.control('fail', { path: '/api/admin/edit-achieve/', ...fail, times: 1 })
+    await editor(page).locator('[data-testid=editor-save]').click()
+    await until(() => edits().length === saved + 1, `${outcome}: the save`)
+    assert.equal(edits().at(-1).body.achievement_id, 77)
+    await editor(page).locator('[data-testid=editor-cancel]').click()
+    await editor(page).waitFor({ state: 'hidden' })
+    await cards.nth(1).locator('[data-testid=card-edit]').click()
+    await editor(page).waitFor()
+    const other = await title()
+    const answered = page.waitForResponse(r => r.url().includes('/api/admin/edit-achieve/'), { timeout: 10000 })
+    await world.fixture.control('release', { path: '/api/admin/edit-achieve/' })
+    await answered
+    if (!fail) await until(() => requests('game-combined-achievements/').length >= 2, `${outcome}: the re-read`)
+    await page.evaluate(() => new Promise(resolve => setTimeout(() => setTimeout(resolve, 0), 0)))
+    assert.ok(await editor(page).isVisible(), `${outcome}: the other editor stays`)
+    assert.equal(await title(), other)
+    assert.equal(await editor(page).locator('[data-testid=editor-error]').count(), 0, `${outcome}: no failure on the other editor`)
+    assert.equal(edits().length, count + 1)
+    await editor(page).locator('[data-testid=editor-cancel]').click()
+    await editor(page).waitFor({ state: 'hidden' })
+  }
+})
+
+test('check dialog: a save held for one game leaves another game\'s buttons free, and its alert names its game', async () => {
+  const page = await gamesPage()
+  const button = name => check(page).locator(`[data-testid=${name}]`)
+  const busy = name => button(name).evaluate(b => b.disabled)
+  await rowOf(page, 'DOOM').locator('[data-testid=action-check]').click()
+  await check(page).waitFor()
+  await world.fixture.control('delay', { path: '/api/admin/confirm-game/', hold: true })
+  await button('check-confirm').click()
+  await until(() => requests('confirm-game/').length === 1, 'the held confirmation')
+  assert.equal(await busy('check-confirm'), true)
+  await closeDialog(page)
+  await check(page).waitFor({ state: 'hidden' })
+
+  await rowOf(page, 'No Finish').locator('[data-testid=action-check]').click()
+  await check(page).waitFor()
+  assert.equal(await check(page).locator('[data-testid=check-title]').innerText(), 'No Finish')
+  assert.deepEqual(await Promise.all(['check-save-scrape', 'check-save-info', 'check-confirm'].map(busy)), [false, false, false])
+  await world.fixture.control('release', { path: '/api/admin/confirm-game/' })
+  await until(() => page.dialogs.length === 1, 'the first game\'s alert')
+  assert.deepEqual(page.dialogs[0], { type: 'alert', message: 'DOOM: Игра успешно подтверждена!' })
+  assert.deepEqual(requests('confirm-game/').map(r => r.body), [{ GameId: 1 }])
+
+  // This game's own confirmation is its own, and its alert is the plain one.
+  await button('check-confirm').click()
+  await until(() => page.dialogs.length === 2, 'the second game\'s alert')
+  assert.deepEqual(page.dialogs[1], { type: 'alert', message: 'Игра успешно подтверждена!' })
+  assert.equal(requests('confirm-game/').at(-1).body.GameId === 1, false)
+
+  // Back on the first game: nothing of its own is under way any more.
+  await closeDialog(page)
+  await rowOf(page, 'DOOM').locator('[data-testid=action-check]').click()
+  await check(page).waitFor()
+  assert.equal(await busy('check-confirm'), false)
+})

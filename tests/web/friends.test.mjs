@@ -300,3 +300,33 @@ test('a 403 on the creation is the addressee\'s refusal: its error or the own te
     assert.ok(!world.consoleLines.some(l => l.text.includes('Не авторизован')))
   }
 })
+
+// The page's next turns: whatever further presses would have started has started by then.
+const pageTurns = page => page.evaluate(() => new Promise(resolve => setTimeout(() => setTimeout(resolve, 0), 0)))
+
+test('a triple press while the change is held sends it once, asks once, and the row leaves once it is answered', async () => {
+  const gamma = { id: 31, from_user: 41, from_user_nickname: 'Gamma', created_at: '2024-01-01T10:00:00Z' }
+  const cases = [
+    ['accept', '/user/friends?tab=requests', { incoming: [gamma] }, 'PATCH', '/api/chat/friends/accept/31/', '[data-testid=request-row]', 'Gamma', 'Принять заявку', 0],
+    ['reject', '/user/friends?tab=requests', { incoming: [gamma] }, 'PATCH', '/api/chat/friends/reject/31/', '[data-testid=request-row]', 'Gamma', 'Отклонить заявку', 0],
+    ['remove', '/user/friends', { friends: [friend(1, 'Alpha')] }, 'DELETE', '/api/chat/friends/remove/901/', '[data-testid=friend-card]', 'Alpha', 'Удалить из друзей', 1],
+    ['unblock', '/user/friends?tab=blocked', { blocked: [{ id: 1, direction: 'outgoing', user_id: 5, nickname: 'Alpha' }] }, 'DELETE', '/api/chat/friends/unblock/5/', '[data-testid=blocked-card]', 'Alpha', 'Разблокировать', 1],
+  ]
+  for (const [name, address, chat, method, path, rowSelector, nickname, button, questions] of cases) {
+    await suite.reset()
+    const page = await openFriends(address, chat)
+    const seen = dialogs(page)
+    const row = page.locator(rowSelector, { hasText: nickname })
+    await world.fixture.control('delay', { method, path, hold: true })
+    await row.getByRole('button', { name: button }).click({ clickCount: 3 })
+    await waitFor(() => sent(method, path).length > 0)
+    await pageTurns(page)
+    assert.equal(sent(method, path).length, 1, `${name}: once while held`)
+    assert.equal(seen.length, questions, `${name}: asked ${questions}`)
+    await world.fixture.control('release', { path })
+    await row.waitFor({ state: 'detached' })
+    await pageTurns(page)
+    assert.equal(chatWrites().length, 1, `${name}: once in all`)
+    await page.close()
+  }
+})

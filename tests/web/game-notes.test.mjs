@@ -150,3 +150,42 @@ test('a visitor or a game without the player\'s record: the heading and the not-
     await visitor.close()
   }
 })
+
+// The page's next turns: whatever further presses would have started has started by then.
+const pageTurns = () => page.evaluate(() => new Promise(resolve => setTimeout(() => setTimeout(resolve, 0), 0)))
+
+test('a triple press while the write is held: "Добавить заметку" saves one note, the trash can deletes once', async () => {
+  const writes = () => notesRequests().filter(r => !r.endsWith('/all-notes/'))
+  const cards = page.getByTestId('note')
+
+  await openNotes()
+  await page.getByTestId('note-text').fill('Одна заметка')
+  await world.fixture.control('delay', { path: '/api/account/create-note/', hold: true })
+  await page.getByRole('button', { name: 'Добавить заметку' }).click({ clickCount: 3 })
+  await until(() => writes().length > 0, 'the add')
+  await pageTurns()
+  assert.deepEqual(writes(), ['POST /api/account/create-note/'])
+  await world.fixture.control('release', { path: '/api/account/create-note/' })
+  await cards.first().waitFor()
+  await until(async () => (await page.getByTestId('note-text').inputValue()) === '', 'the form reset')
+  await pageTurns()
+  assert.deepEqual(writes(), ['POST /api/account/create-note/'])
+  assert.equal(await cards.count(), 1)
+  assert.equal(world.fixture.state.notes.length, 1)
+
+  await openNotes([{ notes: 'Первая' }, { notes: 'Вторая' }])
+  const [first, second] = world.fixture.state.notes.map(n => n.id)
+  const path = `/api/account/delete-note/${first}/`
+  await world.fixture.control('delay', { path, hold: true })
+  await cards.nth(0).getByTestId('note-delete').click({ clickCount: 3 })
+  await until(() => writes().length > 0, 'the delete')
+  await pageTurns()
+  // Another note's trash can is not held by this one's.
+  await cards.nth(1).getByTestId('note-delete').click()
+  await until(() => writes().length === 2, 'the other delete')
+  assert.deepEqual(writes(), [`DELETE ${path}`, `DELETE /api/account/delete-note/${second}/`])
+  await world.fixture.control('release', { path })
+  await until(async () => (await cards.count()) === 0, 'the reloaded list')
+  await pageTurns()
+  assert.equal(writes().length, 2)
+})

@@ -273,3 +273,33 @@ test('a visitor sees the not-played message and sends none of the reads; an unkn
   assert.equal(await page.title(), 'Тихая гавань — Мой прогресс | Норвалис')
   assert.ok(!world.fixture.state.requests.some(r => READS.includes(r.path)))
 })
+
+test('20,000 timeline entries: a first batch, more only as the column is scrolled, keys answered between batches', async () => {
+  const TOTAL = 20_000
+  await openProgress({ history: Array.from({ length: TOTAL }, (_, i) => ({ status: 1 + (i % 4), total_hours: i })) })
+  const drawnCount = () => page.getByTestId('history-entry').count()
+  await page.getByTestId('history-entry').first().waitFor()
+  // The page's turns go by and nothing more is drawn without a scroll.
+  await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0))))
+  const first = await drawnCount()
+  assert.equal(first, 50)
+  assert.equal(await page.getByTestId('batch-marker').count(), 1)
+
+  // Each key press is taken in with the list drawn as far as it stands: the
+  // page is not held by the entries still to come.
+  await page.evaluate(() => {
+    window.drawnAtKey = []
+    window.addEventListener('keydown', () => window.drawnAtKey.push(document.querySelectorAll('[data-testid=history-entry]').length))
+  })
+  for (let batch = 1; batch <= 3; batch++) {
+    await page.getByTestId('batch-marker').evaluate(marker => marker.scrollIntoView({ block: 'end' }))
+    await page.waitForFunction(n => document.querySelectorAll('[data-testid=history-entry]').length >= n, first * (batch + 1))
+    await page.keyboard.press('Shift')
+  }
+  const atKeys = await page.evaluate(() => window.drawnAtKey)
+  assert.equal(atKeys.length, 3)
+  for (const count of atKeys) assert.ok(count % 50 === 0 && count < TOTAL, `${count} drawn when a key came`)
+  assert.ok(await drawnCount() < TOTAL)
+  // The entries drawn follow the reply's order.
+  assert.equal(await page.getByTestId('history-entry').nth(150).locator('.history-launch').innerText(), 'запуск (наиграно: 150 часов)')
+})

@@ -203,3 +203,29 @@ test('signed in: a request with an empty message, the friend\'s message button a
   assert.equal(await complain.locator('[data-testid=support-subject]').inputValue(), 'Жалоба на пользователя: pal')
   assert.equal(await complain.locator('[data-testid=support-message]').inputValue(), 'Профиль: pal (ID 42)\n\nПричина жалобы:\n')
 })
+
+test('a triple press on a relationship change while it is held: one request, one question, and the page follows once', async () => {
+  const pal = { records: { pal: gamer('pal') }, token: 'regular' }
+  const cases = [
+    ['accept', { incoming: [{ id: 31, from_user: 42, from_user_nickname: 'pal' }] }, 'PATCH', '/api/chat/friends/accept/31/', 'action-accept', 0, 'action-remove'],
+    ['decline', { incoming: [{ id: 31, from_user: 42, from_user_nickname: 'pal' }] }, 'PATCH', '/api/chat/friends/reject/31/', 'action-decline', 0, 'action-add'],
+    ['remove', { friends: [{ id: 901, friendship_id: 901, friend_id: 42, friend_nickname: 'pal' }] }, 'DELETE', '/api/chat/friends/remove/901/', 'action-remove', 1, 'action-add'],
+    ['block', {}, 'POST', '/api/chat/friends/block/42/', 'action-block', 1, 'action-unblock'],
+  ]
+  for (const [name, chat, method, path, control, questions, after] of cases) {
+    await suite.reset()
+    const page = await openGamer('/gamers/pal', { ...pal, chat })
+    const seen = dialogs(page)
+    await page.locator(`[data-testid=${control}]`).waitFor()
+    await suite.fixture.control('delay', { method, path, hold: true })
+    await page.locator(`[data-testid=${control}]`).click({ clickCount: 3 })
+    await until(() => requests(method, path).length > 0, `${name}: the change`)
+    await page.evaluate(() => new Promise(resolve => setTimeout(() => setTimeout(resolve, 0), 0)))
+    assert.equal(requests(method, path).length, 1, `${name}: once while held`)
+    assert.equal(seen.length, questions, `${name}: asked ${questions}`)
+    await suite.fixture.control('release', { path })
+    await page.locator(`[data-testid=${after}]`).waitFor()
+    assert.equal(suite.requests(r => r.path.startsWith('/api/chat/friends/') && r.method !== 'GET').length, 1, `${name}: once in all`)
+    await page.close()
+  }
+})

@@ -19,6 +19,7 @@ const perfect = { game_platinum: 'platinum_success', game_finish: 'finish_succes
 const RECORDS = [
   base(1, { title: 'Без обложки' }),
   base(2, { title: 'С обложкой', image: '/img/no_image.png' }),
+  base(12, { title: 'Обложка не грузится', image: '/img/covers/missing-cover.jpg' }),
   base(3, { perfect_status: true, game_configs: { ...perfect, game_favorite: true } }),
   base(4, { perfect_status: true, game_configs: perfect }),
   base(5, { game_configs: { game_platinum: 'platinum_success', game_finish: 'finish_success' } }),
@@ -55,6 +56,18 @@ test('a card without a cover writes its title in the middle; one with a cover do
   assert.equal(await card(1).getByTestId('card-title').innerText(), 'Без обложки')
   assert.equal(await card(2).getByTestId('card-title').count(), 0)
   assert.equal(await card(2).locator('img').getAttribute('src'), '/img/no_image.png')
+})
+
+test('a cover that fails to load gives way to the client\'s own "no image" picture, drawn, with the facts beside it', async () => {
+  const cover = card(12).getByTestId('card-cover')
+  await cover.scrollIntoViewIfNeeded()
+  await page.waitForFunction(() => {
+    const img = document.querySelector('[data-testid="user-game-card"][data-game-id="12"] img')
+    return img.complete && img.naturalWidth > 0
+  })
+  assert.equal(await cover.getAttribute('src'), '/img/no_image.png')
+  assert.equal(await card(12).getByTestId('card-title').count(), 0)
+  assert.equal(await card(12).getByTestId('card-hours').innerText(), '5 ч')
 })
 
 test('ribbons: a perfect game shows only the pinned and perfect ones, placed 8 + 24 × n px', async () => {

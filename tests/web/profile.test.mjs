@@ -304,3 +304,20 @@ test('a failed account read leaves every card unlinked; the cards still to come'
   }
   assert.equal(await card(page, 'Nintendo').locator('img').getAttribute('src'), '/img/nintendo.png')
 })
+
+test('Xbox: a triple press on "Подтверждаю" while the verification is held sends one and shows its outcome once', async () => {
+  const page = await profile()
+  const path = '/api/account/verify_xbox_otp/Gamer%20One/'
+  await idField(page, 'Xbox').fill('Gamer One')
+  await lookup(page, 'Xbox').click()
+  const confirm = dialog(page, 'Подтверди Xbox аккаунт')
+  await confirm.waitFor({ timeout: 5000 })
+  await world.fixture.control('delay', { method: 'PATCH', path, hold: true })
+  await confirm.getByRole('button', { name: 'Подтверждаю' }).click({ clickCount: 3 })
+  await until(() => sent('PATCH', path).length > 0, 'the verification')
+  await page.evaluate(() => new Promise(resolve => setTimeout(() => setTimeout(resolve, 0), 0)))
+  assert.equal(sent('PATCH', path).length, 1)
+  await world.fixture.control('release', { path })
+  await confirm.locator('[data-testid="confirm-message"]').getByText('Успех. Закрой окно и радуйся жизни').waitFor({ timeout: 5000 })
+  assert.equal(sent('PATCH', path).length, 1)
+})

@@ -7,6 +7,7 @@ import { ref } from 'vue'
 import type { SupportPrefill } from '#core/utils/support'
 import { SIGN_IN_PAGE } from '#core/api'
 import { filled } from '#core/utils/present'
+import { useWriteLock } from '#core/composables/useWriteLock'
 import { gamerComplaintPrefill, sameId, type GamerId } from '../utils/publicGamer'
 
 type Result = { success: boolean, error?: string }
@@ -49,9 +50,16 @@ export function createGamerActions(ctx: GamerActionsContext) {
     return false
   }
 
-  async function run(action: () => Promise<Result>, ownText: string) {
-    const result = await action()
-    if (!result.success) ctx.alert(result.error || ownText)
+  // The relationship's changes take one press at a time: a second one while
+  // the first is under way would send the same change again.
+  const change = useWriteLock()
+  const changing = () => change.busy()
+
+  function run(action: () => Promise<Result>, ownText: string) {
+    return change.run(async () => {
+      const result = await action()
+      if (!result.success) ctx.alert(result.error || ownText)
+    })
   }
 
   function add() {
@@ -82,19 +90,21 @@ export function createGamerActions(ctx: GamerActionsContext) {
   const incomingRequest = () => ctx.store.incomingRequests.find(r => sameId(r.from_user, ctx.gamerId()))
 
   async function accept() {
+    if (changing()) return
     const request = incomingRequest()
     if (!request) return
     await run(() => ctx.store.acceptRequest(request.id as GamerId), 'Ошибка принятия заявки')
   }
 
   async function decline() {
+    if (changing()) return
     const request = incomingRequest()
     if (!request) return
     await run(() => ctx.store.rejectRequest(request.id as GamerId), 'Ошибка отклонения заявки')
   }
 
   async function remove() {
-    if (!signedInOrAway()) return
+    if (!signedInOrAway() || changing()) return
     const friend = ctx.store.friends.find(f => sameId(f.friend_id, ctx.gamerId()))
     if (!friend) return ctx.alert('Не удалось найти дружбу для удаления.')
     const friendshipId = filled(friend.friendship_id) ? friend.friendship_id : friend.id
@@ -104,7 +114,7 @@ export function createGamerActions(ctx: GamerActionsContext) {
   }
 
   async function block() {
-    if (!signedInOrAway()) return
+    if (!signedInOrAway() || changing()) return
     const id = ctx.gamerId()
     if (id === undefined) return ctx.alert('Не удалось определить пользователя для блокировки.')
     if (!ctx.confirm(`Заблокировать ${ctx.nickname()}?`)) return
@@ -112,7 +122,7 @@ export function createGamerActions(ctx: GamerActionsContext) {
   }
 
   async function unblock() {
-    if (!signedInOrAway()) return
+    if (!signedInOrAway() || changing()) return
     const id = ctx.gamerId()
     if (id === undefined) return ctx.alert('Не удалось определить пользователя для разблокировки.')
     if (!ctx.confirm(`Разблокировать ${ctx.nickname()}?`)) return
@@ -127,5 +137,5 @@ export function createGamerActions(ctx: GamerActionsContext) {
     ctx.openSupport(gamerComplaintPrefill(ctx.nickname(), ctx.gamerId()))
   }
 
-  return { dialogOpen, requestMessage, sending, add, send, accept, decline, remove, block, unblock, write, complain }
+  return { dialogOpen, requestMessage, sending, changing, add, send, accept, decline, remove, block, unblock, write, complain }
 }

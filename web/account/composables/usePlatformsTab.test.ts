@@ -86,11 +86,29 @@ describe('the Steam card', () => {
     if (reloads === 0) expect(error).toHaveBeenCalledWith('Error in confirmSteamId:', expect.any(String))
   })
 
-  it('two presses send two confirmations', async () => {
+  it('a second press while the confirmation is under way sends nothing; once it has ended, a press sends again', async () => {
     replies({ '/api/account/confirm_steam_id/': ok({ success: false }) })
     const tab = usePlatformsTab(account)
     await Promise.all([tab.confirmSteam(), tab.confirmSteam()])
+    expect(backend.requests).toHaveLength(1)
+    await tab.confirmSteam()
     expect(backend.requests).toHaveLength(2)
+  })
+
+  it.each([
+    ['the Xbox code', 'confirmXbox', '/api/account/verify_xbox_otp/tag/'],
+    ['the PlayStation code', 'confirmPsn', '/api/account/verify_psn_otp/psid/'],
+    ['the Steam key', 'checkKey', '/api/account/confirm_steam_key/'],
+    ['the key removal', 'deleteKey', '/api/account/delete_steam_key/'],
+    ['the Steam access re-check', 'recheckSteamAccess', '/api/account/check-steam-privacy/'],
+    ['the PlayStation access re-check', 'recheckPsAccess', '/api/account/check-psn-privacy/'],
+  ] as const)('%s: three presses at once send one request', async (_, action, path) => {
+    replies({ [path]: ok({ success: false }) })
+    const tab = usePlatformsTab(account)
+    tab.xbox.lookedUp = 'tag'
+    tab.ps.lookedUp = 'psid'
+    await Promise.all([tab[action](), tab[action](), tab[action]()])
+    expect(backend.requests.map(r => r.path)).toEqual([path])
   })
 })
 

@@ -1,7 +1,9 @@
 // The platforms tab's state and actions: a lookup per card, the link that
 // follows it, the Steam key, and the access re-checks. The state lives as
-// long as the page; nothing is disabled while a request runs, so every press
-// sends its own request and each reply is applied as it arrives.
+// long as the page. A lookup's every press sends its own request and each
+// reply is applied as it arrives; a write (a link, the key, a re-check) takes
+// no second press while it is under way: a code or a key checked twice would
+// answer the second time that it failed.
 import { reactive } from 'vue'
 import type { ApiResult } from '#core/api'
 import {
@@ -10,6 +12,7 @@ import {
 } from '../api/platforms'
 import type { ActionResult, PsnAvatar } from '../types/profile'
 import type { ProfileAccount } from './useProfileAccount'
+import { useWriteLock } from '#core/composables/useWriteLock'
 
 export const LINKED_READABLE = 'Успех. Закрой окно и радуйся жизни'
 export const LINKED_NO_ACCESS = 'Проблема с доступом к данным. Закрой окно и кликни на красный знак'
@@ -55,6 +58,7 @@ export function usePlatformsTab(account: ProfileAccount) {
   const steamAccess = reactive<AccessState>({ open: false, message: '' })
   const psAccess = reactive<AccessState>({ open: false, message: '' })
   const steamKey = reactive({ sendOffered: false, dialogOpen: false, refused: false, deleteOpen: false })
+  const writes = useWriteLock<'steam' | 'xbox' | 'ps' | 'key' | 'keyDelete' | 'steamAccess' | 'psAccess'>()
 
   // A lookup's answer on its card: the found profile's picture (and code) to
   // confirm, or the platform's own "not found" text.
@@ -76,7 +80,8 @@ export function usePlatformsTab(account: ProfileAccount) {
     showLookup(steam, id, reply.ok ? { picture: nonEmptyText(reply.data?.avatar_url) } : null, STEAM_NOT_FOUND)
   }
 
-  async function confirmSteam() {
+  const confirmSteam = () => writes.run(confirmSteamNow, 'steam')
+  async function confirmSteamNow() {
     const id = steam.lookedUp
     const confirmed = await confirmSteamId(id)
     if (!confirmed.ok) {
@@ -100,7 +105,8 @@ export function usePlatformsTab(account: ProfileAccount) {
     void account.loadAccount()
   }
 
-  async function checkKey() {
+  const checkKey = () => writes.run(checkKeyNow, 'key')
+  async function checkKeyNow() {
     const reply = await confirmSteamKey(form.steam_key)
     if (succeeded(reply)) {
       steamKey.refused = false
@@ -115,7 +121,8 @@ export function usePlatformsTab(account: ProfileAccount) {
     }
   }
 
-  async function deleteKey() {
+  const deleteKey = () => writes.run(deleteKeyNow, 'keyDelete')
+  async function deleteKeyNow() {
     const reply = await deleteSteamKey()
     if (succeeded(reply)) {
       steamKey.deleteOpen = false
@@ -145,7 +152,8 @@ export function usePlatformsTab(account: ProfileAccount) {
     showLookup(xbox, id, found, XBOX_NOT_FOUND)
   }
 
-  async function confirmXbox() {
+  const confirmXbox = () => writes.run(confirmXboxNow, 'xbox')
+  async function confirmXboxNow() {
     xbox.message = ''
     const reply = await verifyXboxCode(xbox.lookedUp)
     if (!reply.ok) {
@@ -168,7 +176,8 @@ export function usePlatformsTab(account: ProfileAccount) {
     showLookup(ps, id, found, PSN_NOT_FOUND)
   }
 
-  async function confirmPsn() {
+  const confirmPsn = () => writes.run(confirmPsnNow, 'ps')
+  async function confirmPsnNow() {
     ps.message = ''
     const id = ps.lookedUp
     const verified = await verifyPsnCode(id)
@@ -191,8 +200,9 @@ export function usePlatformsTab(account: ProfileAccount) {
   return {
     steam, xbox, ps, steamAccess, psAccess, steamKey,
     lookupSteam, confirmSteam, checkKey, deleteKey, lookupXboxTag, confirmXbox, lookupPsnId, confirmPsn,
-    recheckSteamAccess: () => recheckAccess(steamAccess, () => checkSteamPrivacy(form.steam_id)),
-    recheckPsAccess: () => recheckAccess(psAccess, () => checkPsnPrivacy(form.ps_id)),
+    writing: writes.busy,
+    recheckSteamAccess: () => writes.run(() => recheckAccess(steamAccess, () => checkSteamPrivacy(form.steam_id)), 'steamAccess'),
+    recheckPsAccess: () => writes.run(() => recheckAccess(psAccess, () => checkPsnPrivacy(form.ps_id)), 'psAccess'),
   }
 }
 

@@ -35,6 +35,10 @@ export function useGameAchievements() {
 
   const page = pageLifetime()
   const openings = latestOf(page)
+  // Each filling of the editor is an edit of its own: a save answers only the
+  // edit it was pressed in, not an editor opened on another achievement since.
+  const edits = latestOf(page)
+  let edit = edits()
   // The game the dialog shows now: the last one asked for.
   const shown = ref<GameId | null>(null)
   // The games whose save is on its way; the editor waits only for its own game's.
@@ -67,6 +71,7 @@ export function useGameAchievements() {
   }
 
   function fill(next: EditorForm): void {
+    edit = edits()
     editorError.value = ''
     Object.assign(form, next)
     editorOpen.value = true
@@ -83,28 +88,32 @@ export function useGameAchievements() {
   }
 
   function cancelEdit(): void {
+    edit = edits()
     Object.assign(form, emptyEditorForm())
     editorOpen.value = false
   }
 
   // A successful save re-reads both lists of the game, as an opening does,
   // unless the dialog has moved on to another game meanwhile: its lists and
-  // editor are then that game's, and the late reply leaves them be.
+  // editor are then that game's, and the late reply leaves them be. The
+  // editor closes, or shows the failure, only while it still holds the edit
+  // that was saved.
   async function save(game: AdminGameRow): Promise<void> {
     if (savingGames.has(game.id)) return
     savingGames.add(game.id)
+    const saved = edit
     let reloading = false
     try {
       const answer = await page.keep(() => editAchievement(editBody(form)))
       if (!answer.kept) return
       const outcome = editOutcome(answer.value)
       if (shown.value !== null && shown.value !== game.id) return
-      if (!outcome.ok) {
-        editorError.value = outcome.reason || SAVE_FAILED
-        return
+      reloading = outcome.ok
+      // Another achievement's editor, or none, may stand open by now.
+      if (!saved.ended) {
+        if (outcome.ok) editorOpen.value = false
+        else editorError.value = outcome.reason || SAVE_FAILED
       }
-      editorOpen.value = false
-      reloading = true
     } finally {
       savingGames.delete(game.id)
     }

@@ -18,6 +18,8 @@ export interface SearchHit {
 export const SEARCH_MIN_LENGTH = 2
 export const SEARCH_DEBOUNCE_MS = 300
 export const SEARCH_BLUR_CLOSE_MS = 150
+// The most hits the panel lists, in the reply's order.
+export const SEARCH_HITS_SHOWN = 20
 export const SEARCH_FAILURE_TEXT = 'Не удалось выполнить поиск'
 export const NO_IMAGE = '/img/no_image.png'
 

@@ -16,13 +16,16 @@ const LIST_PATH = '/user/messages'
 // The one page the view asks for; a reply holding more keeps only its newest.
 const PAGE_SIZE = 50
 // The pane keeps what a conversation shows, its newest messages, as many as
-// the page it reads: a flood of live ones cannot grow it, older ones leave it.
+// the page it reads: while the reader follows the end, a flood of live ones
+// cannot grow it and older ones leave it. A reader who has scrolled up keeps
+// every message they may be reading; the pane is trimmed again once they
+// follow the end.
 export const KEPT_MESSAGES = PAGE_SIZE
 
-/** The list with messages merged in, keeping its newest `KEPT_MESSAGES`. */
-const withKept = (list: readonly ChatMessage[], added: readonly ChatMessage[]) => {
+/** The list with messages merged in; while `following`, only its newest `KEPT_MESSAGES`. */
+const withKept = (list: readonly ChatMessage[], added: readonly ChatMessage[], following: boolean) => {
   const merged = withMessages(list, added)
-  return merged.length > KEPT_MESSAGES ? merged.slice(merged.length - KEPT_MESSAGES) : merged
+  return following && merged.length > KEPT_MESSAGES ? merged.slice(merged.length - KEPT_MESSAGES) : merged
 }
 
 // What changes whenever messages are added: the count, and once the pane is
@@ -90,8 +93,8 @@ export function useConversationMessages(visit: ConversationVisit, pane: Conversa
   }
 
   // What was posted while the socket was down. Merged by id; the reader's
-  // place stays unless they were at the bottom (or `follow`, after the user's
-  // own send). The latest read wins.
+  // place, and every message above it, stays unless they were at the bottom
+  // (or `follow`, after the user's own send). The latest read wins.
   let rereadTicket = 0
   async function rereadMessages({ follow = false } = {}) {
     if (threadId === null) return
@@ -104,7 +107,7 @@ export function useConversationMessages(visit: ConversationVisit, pane: Conversa
         return
       }
       const atEnd = follow || pane.atEnd()
-      const merged = withKept(messages.value, newestMessages(reply.data, PAGE_SIZE))
+      const merged = withKept(messages.value, newestMessages(reply.data, PAGE_SIZE), atEnd)
       if (extentOf(merged) !== extentOf(messages.value)) pane.keepPlace(!atEnd)
       messages.value = merged
       hooks.caughtUp()
@@ -114,12 +117,12 @@ export function useConversationMessages(visit: ConversationVisit, pane: Conversa
   }
 
   function addMessage(message: ChatMessage) {
-    messages.value = withKept(messages.value, [normalizeChatMessage(message)])
+    messages.value = withKept(messages.value, [normalizeChatMessage(message)], pane.following())
   }
 
   // Live messages and read receipts, in one change of the list.
   function takeLive(added: readonly ChatMessage[], receipts: readonly unknown[]) {
-    let next = added.length ? withKept(messages.value, added) : messages.value
+    let next = added.length ? withKept(messages.value, added, pane.following()) : messages.value
     if (receipts.length) next = withReadReceipts(next, receipts) as ChatMessage[]
     messages.value = next
   }

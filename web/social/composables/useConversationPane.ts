@@ -43,6 +43,10 @@ export function useConversationPane(visit: ConversationVisit) {
   }
 
   const atEnd = () => !pane.value || distanceFromEnd(pane.value) <= AT_END_PX
+  // Whether the reader follows the end rather than reading older messages:
+  // the way down is not offered. Wider than `atEnd`, so that the pane's own
+  // smooth scroll towards a message just added still counts as following.
+  const following = () => !pane.value || !farFromEnd(pane.value)
 
   // The first messages of the visit: the pane at its newest, then `done`.
   async function firstScroll(done: () => void) {
@@ -98,6 +102,7 @@ export function useConversationPane(visit: ConversationVisit) {
     scrollToNewest,
     onPaneScroll,
     atEnd,
+    following,
     // Whether the next addition leaves the reader's place as it is.
     keepPlace: (keep: boolean) => { keepPlaceOnce = keep },
     afterAdded,
