@@ -165,6 +165,12 @@ public:
     // answered before the toast is on screen.
     virtual void show_toast(Toast toast) = 0;
 
+    // Hands an outside web address to the user's default browser; the error
+    // tells why it did not open. A host without a browser refuses.
+    virtual Result<void> open_in_default_browser(const std::string& /*address*/) {
+        return make_error("this host has no browser");
+    }
+
     // Tray support; a host without a tray refuses.
     virtual Result<MenuItem> create_menu_item(std::string /*id*/, std::string /*text*/, bool /*enabled*/,
                                               std::optional<std::string> /*accelerator*/) {

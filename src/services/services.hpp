@@ -1,5 +1,5 @@
 #pragma once
-// The four shell services, registered by run in this order.
+// The shell services, registered by run in this order.
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,5 +15,6 @@ host::Service single_instance_service(SecondInstanceCallback callback);
 host::Service updater_service();
 host::Service process_service();
 host::Service notification_service();
+host::Service opener_service();
 
 } // namespace nrv::services

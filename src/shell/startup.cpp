@@ -38,6 +38,7 @@ host::Builder make_builder() {
     builder.services.push_back(services::updater_service());
     builder.services.push_back(services::process_service());
     builder.services.push_back(services::notification_service());
+    builder.services.push_back(services::opener_service());
     builder.setup = setup_tray;
     builder.window_event_handlers = {on_window_event};
     return builder;

@@ -115,3 +115,77 @@ test('payment: "Оформить" hands the provider\'s page to the default brow
     await fixture.close()
   }
 })
+
+// A signed-in window of the fixture build on `path`, its layout's check done.
+async function signedInWindow(env, path) {
+  const opened = await fixtureWindow(env)
+  const { fixture, window } = opened
+  try {
+    await window.waitForScript(`return location.pathname === '/account/auth'`)
+    await window.execute(`localStorage.setItem('auth', JSON.stringify({ isAuthenticated: true, accessToken: arguments[0] }))`,
+      [fixture.state.tokens.regular])
+    await window.navigate(`${ORIGIN}${path}`)
+    await window.waitForScript(`return JSON.parse(localStorage.getItem('user') ?? '{}').user?.user_id === 1`)
+    return opened
+  } catch (error) {
+    await window.close()
+    await fixture.close()
+    throw error
+  }
+}
+
+test('payment with no default browser: the window says the page did not open and offers its address as a link', async () => {
+  // A fresh desktop without a browser for web addresses: the hand-off fails.
+  const { fixture, window } = await signedInWindow(prepareHome(tempHome()).env, '/subscription')
+  try {
+    const button = await window.call('POST', '/element', { using: 'css selector', value: '[data-plan="gold"] [data-testid="buy"]' })
+    await window.call('POST', `/element/${Object.values(button)[0]}/click`, {})
+    const provider = `${fixture.url}/__payment/page?id=pay-1`
+    const shown = await window.waitForScript(`return location.pathname === '/subscription/confirmation'
+      && document.querySelector('[data-testid="payment-page-link"]') && {
+        heading: document.querySelector('[data-testid="confirm-heading"]').innerText,
+        said: document.querySelector('[data-testid="payment-page-unopened"]').innerText,
+        href: document.querySelector('[data-testid="payment-page-link"]').href,
+        text: document.querySelector('[data-testid="payment-page-link"]').innerText,
+        spinner: document.querySelector('[data-testid="confirm-spinner"]') !== null,
+      }`)
+    assert.deepEqual(shown, {
+      heading: 'Ожидаем оплаты pay-1',
+      said: 'Не получилось открыть форму платежа в браузере. Открой её по ссылке или скопируй адрес в браузер:',
+      href: provider,
+      text: provider,
+      spinner: true,
+    })
+    assert.match(window.output.stderr, /the default browser could not open a page/)
+  } finally {
+    await window.close()
+    await fixture.close()
+  }
+})
+
+// The window's own keyboard, through the driver: Tab from the top of the
+// dashboard passes the search box without opening it and reaches the menu.
+test('keyboard: Tab from the top of the dashboard reaches every entry of the left bar\'s menu in order', async () => {
+  const { fixture, window } = await signedInWindow(prepareHome(tempHome()).env, '/user/dashboard')
+  try {
+    const entries = await window.waitForScript(`const found = [...document.querySelectorAll(
+      '[data-testid="left-bar"] nav.menu .menu-group-header, [data-testid="left-bar"] nav.menu .menu-item')]
+      return location.pathname === '/user/dashboard' && found.length > 0 && found.map(e => e.innerText.trim())`)
+    await window.execute('document.activeElement?.blur(); window.scrollTo(0, 0)')
+    const reached = []
+    let openedOnTheWay = false
+    for (let press = 0; press < 80 && reached.length < entries.length; press++) {
+      await window.call('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: '\uE004' }, { type: 'keyUp', value: '\uE004' }] }] })
+      const step = await window.execute(`const e = document.activeElement
+        return { entry: e && e.closest('nav.menu') && e.matches('.menu-group-header, .menu-item') ? e.innerText.trim() : null,
+          open: document.querySelector('[data-testid="global-search-panel"]') !== null }`)
+      openedOnTheWay ||= step.open
+      if (step.entry !== null) reached.push(step.entry)
+    }
+    assert.deepEqual(reached, entries)
+    assert.equal(openedOnTheWay, false, 'focus passing through the search opened its panel')
+  } finally {
+    await window.close()
+    await fixture.close()
+  }
+})

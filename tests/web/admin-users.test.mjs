@@ -234,3 +234,18 @@ test('a search read answered late never replaces a newer one\'s rows', async () 
   assert.equal(await counter(page), 'Найдено: 2')
   assert.deepEqual(await page.locator('[data-testid=user-cell] .admin-user-link').allInnerTexts(), ['@bbb', '@bbb2'])
 })
+
+// The component kit's own labels (its pager's buttons and pages, the table's
+// sort and selection marks, the lists' clear buttons) come in Russian.
+test('no label of the kit in the table or its pager is English', async () => {
+  await setRows(makeUsers(120))
+  const page = await usersPage()
+  await page.locator('.p-paginator-page', { hasText: /^2$/ }).click()
+  await waitReads(page, 2)
+  const labels = await page.evaluate(() => [...document.querySelectorAll('.p-paginator, .p-paginator *, .p-datatable thead *, .p-dropdown, .p-dropdown *, .p-column-filter *')]
+    .flatMap(e => ['aria-label', 'title', 'aria-roledescription'].map(name => e.getAttribute(name)).filter(Boolean)))
+  for (const label of ['Первая страница', 'Предыдущая страница', 'Страница 1', 'Страница 2', 'Следующая страница', 'Последняя страница']) {
+    assert.ok(labels.includes(label), `"${label}" among ${JSON.stringify(labels)}`)
+  }
+  assert.deepEqual(labels.filter(label => /[A-Za-z]{2,}/.test(label)), [])
+})

@@ -223,3 +223,38 @@ test('history cards: sentences, hours, platforms, styles, dates; an empty page a
   await failed.getByText('История игр пуста').waitFor()
   assert.equal(await failed.locator('[data-testid=history-error]').count(), 0)
 })
+
+// A nickname of 56 letters without a space, at the window's own size: the
+// gamer card, the plans page's greeting and the left bar's card cut it to
+// their width and carry it whole as a tooltip; nothing scrolls sideways.
+test('a 56-letter nickname fits the gamer card, the plans greeting and the left bar at 1280 × 800', async () => {
+  const { misfits } = await import('./lib/fit.mjs')
+  const nickname = 'Ultralongnicknamewithoutanyspacesatallforthelayouttests'.padEnd(56, 'x')
+  assert.equal(nickname.length, 56)
+  const page = await openCard({ nickname, user_configs: { games_played: 3 } }, { context: { viewport: { width: 1280, height: 800 } } })
+  for (const [path, name, whole] of [
+    ['/user/gamerCard', '[data-testid=card-nickname]', nickname],
+    ['/subscription', '.sub-hero-name', `${nickname}, `],
+  ]) {
+    if (path !== '/user/gamerCard') await open(page, world.web.url, path)
+    await page.locator(name).waitFor()
+    await page.evaluate(() => document.fonts.ready)
+    const fit = await page.evaluate(() => {
+      const region = document.querySelector('.main-content') ?? document.scrollingElement
+      return { region: region.scrollWidth - region.clientWidth, document: document.scrollingElement.scrollWidth - innerWidth }
+    })
+    assert.deepEqual(fit, { region: 0, document: 0 }, `${path}: sideways scroll`)
+    const shown = page.locator(name)
+    assert.equal(await shown.getAttribute('title'), whole, path)
+    const box = await shown.boundingBox()
+    assert.ok(box.x >= 0 && box.x + box.width <= 1280, `${path}: the name within the window, ${JSON.stringify(box)}`)
+    assert.deepEqual(await page.evaluate(misfits, { wide: true }), [], path)
+  }
+  // The left bar's card: one line, the whole name on hover.
+  await open(page, world.web.url, '/user/gamerCard')
+  const card = page.locator('[data-testid=left-bar] .nickname')
+  await card.waitFor()
+  assert.equal(await card.getAttribute('title'), `@${nickname}`)
+  const oneLine = await card.evaluate(e => e.getBoundingClientRect().height < parseFloat(getComputedStyle(e).fontSize) * 2)
+  assert.ok(oneLine, 'the left bar\'s card shows the name on one line')
+})

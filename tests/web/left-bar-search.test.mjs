@@ -1,6 +1,6 @@
 // The open global search takes over the left bar, in a wide window and on a
 // phone's bottom sheet: the card, the menu and the bottom block give way to
-// the hits while the box has focus, and come back when the panel closes.
+// the hits while the player searches, and come back when the panel closes.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite } from './lib/suite.mjs'
@@ -90,4 +90,59 @@ test('on a phone, choosing a hit closes the sheet also when it opens no other pa
     await assertShown(page, true, name)
     await page.close()
   }
+})
+
+// Focus passing through the box is not a search: the keyboard goes on into
+// the card and the menu, and leaving the box by Tab gives the bar back.
+test('Tab from the top of the dashboard passes the box without opening it and reaches every entry of the menu in order', async () => {
+  const page = await memberOn('/user/dashboard', {})
+  const entries = await leftBar(page).locator('nav.menu .menu-group-header, nav.menu .menu-item').allInnerTexts()
+  assert.ok(entries.length >= 5, `the menu's entries: ${entries}`)
+  await page.evaluate(() => { document.activeElement?.blur(); window.scrollTo(0, 0) })
+  const reached = []
+  let passedTheBox = false
+  for (let press = 0; press < 80 && reached.length < entries.length; press++) {
+    await page.keyboard.press('Tab')
+    const step = await page.evaluate(() => {
+      const e = document.activeElement
+      return {
+        box: e?.matches('[data-testid="global-search-input"]') ?? false,
+        entry: e?.closest('nav.menu') && e.matches('.menu-group-header, .menu-item') ? e.innerText : null,
+        open: document.querySelector('[data-testid="global-search-panel"]') !== null,
+      }
+    })
+    passedTheBox ||= step.box
+    assert.equal(step.open, false, `the panel opened at press ${press + 1}`)
+    if (step.entry !== null) reached.push(step.entry)
+  }
+  assert.ok(passedTheBox, 'Tab passed the search box')
+  assert.deepEqual(reached.map(e => e.trim()), entries.map(e => e.trim()))
+
+  // A closed group opens from the keyboard, and Tab goes on into its entries.
+  const closed = leftBar(page).locator('.menu-group:not(.active)').first()
+  const title = (await closed.locator('.menu-group-header').innerText()).trim()
+  await closed.locator('.menu-group-header').focus()
+  await page.keyboard.press('Enter')
+  await closed.locator('.menu-item').first().waitFor()
+  assert.equal(await closed.locator('.menu-group-header').getAttribute('aria-expanded'), 'true', title)
+  await page.keyboard.press('Tab')
+  assert.equal(await page.evaluate(() => document.activeElement.closest('.menu-group')?.dataset.group), await closed.getAttribute('data-group'))
+
+  // Typing takes the bar over; Tab out of the search gives it back at once.
+  await box(page).focus()
+  await panel(page).waitFor({ state: 'detached' })
+  await box(page).pressSequentially('ha')
+  await panel(page).waitFor()
+  await assertShown(page, false, 'typing')
+  // Within the search (its clear button, its hits) the panel stays.
+  const inSearch = () => page.evaluate(() => document.activeElement?.closest('[data-testid="global-search"]') !== null)
+  for (let press = 0; press < 30 && await inSearch(); press++) {
+    assert.ok(await panel(page).isVisible(), 'the panel stays while focus is within the search')
+    await page.keyboard.press('Tab')
+  }
+  assert.equal(await inSearch(), false, 'Tab leaves the search')
+  await panel(page).waitFor({ state: 'detached' })
+  await assertShown(page, true, 'after Tab')
+  assert.equal(await box(page).inputValue(), 'ha', 'the text stays')
+  assert.equal(await page.evaluate(() => document.activeElement?.matches('[data-testid="global-search-input"]')), false)
 })

@@ -259,3 +259,60 @@ test('support-us: the name in the heading, the four goals, the tip service in a 
   await visitor.getByTestId('support-us-page').waitFor()
   assert.equal(await text(visitor.getByTestId('sub-heading')), ' поддержи Норвалис')
 })
+
+// Inside the desktop shell the provider's page goes to the default browser
+// through the bridge, which answers whether the browser got it.
+test('in the shell: a page the browser got leaves the usual wait; one it did not get is offered as a link, and the checks go on', async () => {
+  for (const [name, answer, offered] of [['opened', null, false], ['not opened', 'the default browser could not open the page: Operation not supported', true]]) {
+    await world.fixture.control('user', { user: { user_id: 41, nickname: 'ivan' } })
+    const page = await world.page({ shell: true })
+    await seedSession(page, world.fixture.state.tokens.regular)
+    await page.addInitScript((failure) => {
+      window.__shellEmulation.answers['plugin:opener|open_url'] = failure === null ? null : new Error(failure)
+      window.open = () => { throw new Error('window.open inside the shell') }
+    }, answer)
+    await page.clock.install()
+    await plans(page, { userId: 41 })
+    await card(page, 'gold').getByTestId('buy').click()
+    await page.waitForURL(/\/subscription\/confirmation\?paymentId=pay-\d+$/, { timeout: 10000 })
+    const id = new URL(page.url()).searchParams.get('paymentId')
+    const provider = `${world.fixture.url}/__payment/page?id=${id}`
+    await page.getByTestId('confirm-heading').waitFor()
+    assert.equal(await text(page.getByTestId('confirm-heading')), `Ожидаем оплаты ${id}`, name)
+    const calls = await page.evaluate(() => window.__shellEmulation.calls.filter(c => c.cmd === 'plugin:opener|open_url'))
+    assert.deepEqual(calls, [], `${name}: the confirmation page asks the shell nothing more`)
+    if (offered) {
+      assert.equal(await text(page.getByTestId('payment-page-unopened')),
+        'Не получилось открыть форму платежа в браузере. Открой её по ссылке или скопируй адрес в браузер:')
+      const link = page.getByTestId('payment-page-link')
+      assert.equal(await link.getAttribute('href'), provider)
+      assert.equal(await text(link), provider)
+      assert.equal(await link.getAttribute('target'), '_blank')
+      assert.equal(await page.getByText('В новой вкладке браузера должна появится форма платежа').count(), 0)
+    } else {
+      assert.equal(await page.getByTestId('payment-page-link').count(), 0, name)
+      await page.getByText('В новой вкладке браузера должна появится форма платежа').waitFor()
+    }
+    // The checks keep their timer.
+    const checks = sent(CHECK).length
+    await page.clock.runFor(20_000)
+    await until(() => sent(CHECK).length === checks + 1, `${name}: the first check`)
+    await page.close()
+  }
+})
+
+test('the pages without the left bar, plans and confirmation, show the way back, and it leads back', async () => {
+  for (const path of ['/subscription', '/subscription/confirmation?paymentId=pay-1']) {
+    const page = await tab({ signedIn: true })
+    await open(page, world.web.url, path)
+    const back = page.getByRole('link', { name: 'На главную' })
+    await back.waitFor()
+    assert.ok(await back.isVisible(), path)
+    const box = await back.boundingBox()
+    assert.ok(box.x >= 0 && box.y >= 0 && box.y < 200, `${path}: at the top of the page, ${JSON.stringify(box)}`)
+    await back.click()
+    await waitForPath(page, '/user/dashboard')
+    await page.locator('[data-testid="left-bar"]').waitFor()
+    await page.close()
+  }
+})

@@ -46,6 +46,7 @@ const std::vector<std::pair<std::string, std::string>> key_table = {
                      "is_permission_granted+ list_channels notify+ permission_state+ register_action_types "
                      "register_listener remove_active request_permission+ show"},
     {"path", "basename dirname extname is_absolute join normalize resolve resolve_directory"},
+    {"opener", "open_url"},
     {"process", "exit+ restart+"},
     {"resources", "close"},
     {"tray", "get_by_id new remove_by_id set_icon set_icon_as_template set_icon_with_as_template set_menu "
@@ -83,9 +84,9 @@ TEST(Manifests, AreaFigures) {
                         {"core:image", 5, 5},     {"core:menu", 22, 22}, {"core:path", 8, 8},
                         {"core:resources", 1, 1}, {"core:tray", 12, 12}, {"core:webview", 18, 4},
                         {"core:window", 78, 28},  {"log", 1, 1},         {"notification", 16, 16},
-                        {"process", 2, 2},        {"updater", 4, 4}};
+                        {"opener", 1, 1},         {"process", 2, 2},     {"updater", 4, 4}};
     const auto& manifests = authority().manifests;
-    ASSERT_EQ(manifests.size(), 14u);
+    ASSERT_EQ(manifests.size(), 15u);
     std::size_t permissions = 0;
     auto it = manifests.begin();
     for (const auto& row : rows) {
@@ -103,7 +104,7 @@ TEST(Manifests, AreaFigures) {
         permissions += manifest.permissions.size();
         ++it;
     }
-    EXPECT_EQ(permissions, 372u);
+    EXPECT_EQ(permissions, 374u);
 }
 
 TEST(Manifests, PermissionsComeInPairsWithHyphens) {
@@ -125,7 +126,7 @@ TEST(Manifests, PermissionsComeInPairsWithHyphens) {
 
 TEST(AccessList, FiguresAndEntryShape) {
     const auto& granted = authority().granted;
-    EXPECT_EQ(granted.size(), 114u);
+    EXPECT_EQ(granted.size(), 115u);
     std::size_t six = 0, twelve = 0, other = 0, local = 0, remote = 0;
     std::map<std::string, std::size_t> per_pattern;
     for (const auto& [key, entries] : granted) {
@@ -145,17 +146,17 @@ TEST(AccessList, FiguresAndEntryShape) {
             }
         }
     }
-    EXPECT_EQ(six, 104u);
+    EXPECT_EQ(six, 105u);
     EXPECT_EQ(twelve, 10u);
     EXPECT_EQ(other, 0u);
-    EXPECT_EQ(local, 124u);
-    EXPECT_EQ(remote, 620u);
+    EXPECT_EQ(local, 125u);
+    EXPECT_EQ(remote, 625u);
     const std::string domain = NORVALIS_DEPLOYMENT_WEB_DOMAIN;
-    const std::map<std::string, std::size_t> expected_patterns = {{"https://" + domain, 124},
-                                                                  {"https://" + domain + "/*", 124},
-                                                                  {"https://*." + domain + "/*", 124},
-                                                                  {"https://api." + domain + "/*", 124},
-                                                                  {"https://profile." + domain + "/*", 124}};
+    const std::map<std::string, std::size_t> expected_patterns = {{"https://" + domain, 125},
+                                                                  {"https://" + domain + "/*", 125},
+                                                                  {"https://*." + domain + "/*", 125},
+                                                                  {"https://api." + domain + "/*", 125},
+                                                                  {"https://profile." + domain + "/*", 125}};
     EXPECT_EQ(per_pattern, expected_patterns);
     const auto& first = granted.at("plugin:notification|notify");
     const std::vector<std::string> order = {"https://" + domain, "https://" + domain + "/*",

@@ -306,26 +306,38 @@ private:
     void open_in_browser(const char* uri, Destination destination, Prompt prompt = Prompt::ByPage) {
         if (destination != Destination::DefaultBrowser || !uri)
             return;
+        (void)launch_browser(uri, prompt);
+    }
+
+    // A page that asked through the bridge hears whether the browser got it.
+    Result<void> open_in_default_browser(const std::string& address) override {
+        if (m_navigation.judge_page(address).new_window != Destination::DefaultBrowser)
+            return make_error("not an outside web address");
+        return launch_browser(address.c_str(), Prompt::ByPage);
+    }
+
+    Result<void> launch_browser(const char* uri, Prompt prompt) {
         switch (m_launches.ask(LaunchLimiter::Clock::now(), prompt)) {
         case LaunchDecision::Launch:
             break;
         case LaunchDecision::DropAndReport:
             std::fprintf(stderr, "norvalis-hub: a page asked for outside pages faster than a few a second; "
                                  "the browser does not get the rest\n");
-            return;
+            return make_error("too many outside pages at once");
         case LaunchDecision::DropUnpromptedAndReport:
             std::fprintf(stderr, "norvalis-hub: a page asked for outside pages again and again without a click; "
                                  "the browser gets no more until the next click in the window\n");
-            return;
+            return make_error("too many outside pages without a click");
         case LaunchDecision::Drop:
-            return;
+            return make_error("too many outside pages");
         }
-        GError* error = nullptr;
+        g_autoptr(GError) error = nullptr;
         if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
-            std::fprintf(stderr, "norvalis-hub: the default browser could not open a page: %s\n",
-                         error ? error->message : "unknown error");
-            g_clear_error(&error);
+            const std::string reason = error ? error->message : "unknown error";
+            std::fprintf(stderr, "norvalis-hub: the default browser could not open a page: %s\n", reason.c_str());
+            return make_error("the default browser could not open the page: " + reason);
         }
+        return {};
     }
 
     // A new window asked for: an own page loads in the window that asked,

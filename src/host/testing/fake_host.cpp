@@ -105,6 +105,14 @@ Result<Menu> FakeHost::create_menu(std::vector<MenuItem> items) {
     return Menu{std::move(items)};
 }
 
+Result<void> FakeHost::open_in_default_browser(const std::string& address) {
+    log.push_back("open_in_default_browser " + address);
+    if (failing.count("browser"))
+        return make_error("Operation not supported");
+    browser_pages.push_back(address);
+    return {};
+}
+
 Result<void> FakeHost::build_tray_icon(TrayIconSettings settings) {
     log.push_back("build_tray_icon");
     if (failing.count("tray"))

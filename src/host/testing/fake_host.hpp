@@ -82,6 +82,8 @@ public:
     bool tray_icon_shown() const override { return tray_shown; }
 
     void show_toast(Toast toast) override { toasts.push_back(std::move(toast)); }
+    // Recorded; with "browser" in `failing` the browser cannot open it.
+    Result<void> open_in_default_browser(const std::string& address) override;
 
     SourceId watch_readable(int fd, std::function<Watch()> on_readable) override;
     SourceId run_after(std::chrono::milliseconds delay, std::function<void()> callback) override;
@@ -101,6 +103,7 @@ public:
     // Whether a tray on the desktop shows the icon (whatever was built).
     bool tray_shown = true;
     std::vector<Toast> toasts;
+    std::vector<std::string> browser_pages;
     std::function<void()> cleanup;
 
 private:

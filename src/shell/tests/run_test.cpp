@@ -7,7 +7,7 @@ TEST(Run, RegistersTheFourServicesInOrderAndBothHooks) {
     std::vector<std::string> names;
     for (const auto& service : builder.services)
         names.push_back(service.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"single-instance", "updater", "process", "notification"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"single-instance", "updater", "process", "notification", "opener"}));
     EXPECT_TRUE(builder.setup);
     EXPECT_EQ(builder.window_event_handlers.size(), 1u);
 }

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { signIn, stubBackend } from '#core/testing'
 import { useAuthStore } from '#core/stores/auth'
 import { useUserStore } from '#core/stores/user'
+import { unopenedPage } from '../utils/payment'
 import { usePaymentInitiation } from './usePaymentInitiation'
 
 let backend: ReturnType<typeof stubBackend>
@@ -74,6 +75,23 @@ describe('initiatePayment', () => {
     expect(navigation.loadPage).not.toHaveBeenCalled()
     expect(useAuthStore().accessToken).toBe('tok')
     expect(useUserStore().user).toMatchObject({ user_id: 15 })
+  })
+
+  it.each([
+    ['opened', true, null],
+    ['not got by the browser', false, 'https://pay.example/p/7'],
+  ])('a provider\'s page %s: the move goes ahead, and only an unopened page is kept for the confirmation page', async (_name, opened, kept) => {
+    sessionStorage.clear()
+    signIn('tok', { user_id: 15, user_configs: {} })
+    backend.reply(200, { Success: true, PaymentURL: 'https://pay.example/p/7', PaymentId: 7 })
+    navigation.openWindow.mockResolvedValue(opened)
+    const { initiatePayment, error, busy } = usePaymentInitiation(navigation)
+    await initiatePayment(197, 1)
+    expect([error.value, busy.value]).toEqual(['', false])
+    expect(navigation.loadPage).toHaveBeenCalledWith('/subscription/confirmation?paymentId=7')
+    expect(unopenedPage('7')).toBe(kept)
+    expect(unopenedPage('8')).toBeNull()
+    expect(unopenedPage(undefined)).toBeNull()
   })
 
   it('clears the last error at the next press', async () => {

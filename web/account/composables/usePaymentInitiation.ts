@@ -1,19 +1,38 @@
 // The plans page's buy buttons: one payment start at a time, its busy flag
 // and its error line. Leaving the client (sign-in, the confirmation page) is
-// a full page load; the provider's page opens in a window of its own.
+// a full page load; the provider's page opens in a window of its own (in the
+// desktop window: in the default browser, and a page it could not get is
+// offered on the confirmation page).
 import { ref } from 'vue'
 import { useAuthStore } from '#core/stores/auth'
 import { useUserStore } from '#core/stores/user'
+import { desktopBridge } from '#core/utils/desktop/bridge'
+import { openInDefaultBrowser } from '#core/utils/desktop/opener'
 import { startPayment } from '../api/payment'
-import { INITIATION_FAILED_TEXT, PROFILE_LOADING_TEXT, SIGN_IN_FOR_PLANS, confirmationAddress, paymentPageUrl } from '../utils/payment'
+import {
+  INITIATION_FAILED_TEXT, PROFILE_LOADING_TEXT, SIGN_IN_FOR_PLANS, confirmationAddress, paymentPageUrl, rememberUnopenedPage,
+} from '../utils/payment'
 
 export interface PaymentNavigation {
-  openWindow: (url: string) => void
+  // Whether the page reached a window; a browser's new window is taken as opened.
+  openWindow: (url: string) => boolean | Promise<boolean>
   loadPage: (url: string) => void
 }
 
 const browserNavigation: PaymentNavigation = {
-  openWindow: (url) => { window.open(url, '_blank', 'noopener') },
+  openWindow: async (url) => {
+    if (!desktopBridge()) {
+      window.open(url, '_blank', 'noopener')
+      return true
+    }
+    try {
+      await openInDefaultBrowser(url)
+      return true
+    } catch (reason) {
+      console.error('Страница оплаты не открылась в браузере:', reason)
+      return false
+    }
+  },
   loadPage: (url) => { window.location.assign(url) },
 }
 
@@ -42,7 +61,7 @@ export function usePaymentInitiation(navigation: PaymentNavigation = browserNavi
         error.value = INITIATION_FAILED_TEXT
         return
       }
-      navigation.openWindow(pageUrl)
+      if (await navigation.openWindow(pageUrl) === false) rememberUnopenedPage(reply.data.PaymentId, pageUrl)
       navigation.loadPage(confirmationAddress(reply.data.PaymentId))
     } finally {
       busy.value = false

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { confirmationAddress, paymentIdOf, paymentOutcome, paymentPageUrl } from './payment'
+import { confirmationAddress, paymentIdOf, paymentOutcome, paymentPageUrl, rememberUnopenedPage, unopenedPage } from './payment'
 
 describe('paymentPageUrl', () => {
   it.each([
@@ -52,5 +52,25 @@ describe('paymentOutcome', () => {
     [{}, 'failure'],
   ])('%j is %s', (reply, outcome) => {
     expect(paymentOutcome(reply)).toBe(outcome)
+  })
+})
+
+describe('the provider\'s page kept when the browser did not get it', () => {
+  it.each([
+    ['another payment\'s', JSON.stringify({ paymentId: 'p2', url: 'https://pay.example/p' })],
+    ['a script', JSON.stringify({ paymentId: 'p1', url: 'javascript:alert(1)' })],
+    ['not text', JSON.stringify({ paymentId: 'p1', url: 7 })],
+    ['broken', '{'],
+    ['none', null],
+  ])('%s: nothing is offered', (_name, stored) => {
+    sessionStorage.clear()
+    if (stored !== null) sessionStorage.setItem('nrvls_unopened_payment_page', stored)
+    expect(unopenedPage('p1')).toBeNull()
+  })
+
+  it('offers the page of the payment it was kept for', () => {
+    sessionStorage.clear()
+    rememberUnopenedPage('p1', 'https://pay.example/p?id=1')
+    expect(unopenedPage('p1')).toBe('https://pay.example/p?id=1')
   })
 })

@@ -32,6 +32,31 @@ export function paymentIdOf(value: unknown): string | undefined {
   return typeof first === 'string' ? first : undefined
 }
 
+// A provider's page that the default browser did not get, kept for this
+// window's confirmation page of that payment (a full page load away).
+const UNOPENED_PAGE_KEY = 'nrvls_unopened_payment_page'
+
+export function rememberUnopenedPage(paymentId: unknown, url: string, storage: Storage = sessionStorage): void {
+  try {
+    storage.setItem(UNOPENED_PAGE_KEY, JSON.stringify({ paymentId: paymentId === undefined || paymentId === null ? '' : String(paymentId), url }))
+  } catch (reason) {
+    console.error('Не удалось запомнить адрес страницы оплаты:', reason)
+  }
+}
+
+/** The page to offer on the confirmation page of `paymentId`, or none; only a web address. */
+export function unopenedPage(paymentId: string | undefined, storage: Storage = sessionStorage): string | null {
+  try {
+    const kept: unknown = JSON.parse(storage.getItem(UNOPENED_PAGE_KEY) ?? 'null')
+    if (!kept || typeof kept !== 'object') return null
+    const { paymentId: id, url } = kept as Record<string, unknown>
+    if (id !== (paymentId ?? '')) return null
+    return typeof url === 'string' ? paymentPageUrl({ Success: true, PaymentURL: url }) : null
+  } catch {
+    return null
+  }
+}
+
 export type PaymentOutcome = 'waiting' | 'success' | 'failure'
 
 // Waiting wins over Success: the backend may mark both while the provider settles.
