@@ -2,6 +2,7 @@
 // and its error line. Leaving the client (sign-in, the confirmation page) is
 // a full page load; the provider's page opens in a window of its own.
 import { ref } from 'vue'
+import { pageLifetime } from '#core/api'
 import { useAuthStore } from '#core/stores/auth'
 import { useUserStore } from '#core/stores/user'
 import { startPayment } from '../api/payment'
@@ -20,6 +21,8 @@ const browserNavigation: PaymentNavigation = {
 export function usePaymentInitiation(navigation: PaymentNavigation = browserNavigation) {
   const busy = ref(false)
   const error = ref('')
+  // A start that answers after the player left opens nothing.
+  const page = pageLifetime()
 
   async function initiatePayment(amount: number, subscriptionId: number): Promise<void> {
     error.value = ''
@@ -35,7 +38,7 @@ export function usePaymentInitiation(navigation: PaymentNavigation = browserNavi
     }
     busy.value = true
     try {
-      const reply = await startPayment({ user_id: userId, amount, subscription_id: subscriptionId })
+      const reply = await page.run(() => startPayment({ user_id: userId, amount, subscription_id: subscriptionId }))
       const pageUrl = reply.ok ? paymentPageUrl(reply.data) : null
       if (!reply.ok || !pageUrl) {
         console.error('Ошибка при инициации платежа:', reply.ok ? 'ответ без адреса платёжной страницы' : reply.message)

@@ -7,6 +7,7 @@
 import { endSession, signInAddress, verifySession } from '../utils/session'
 import { safeReturnPath } from '../utils/returnUrl'
 import { useAuthStore } from '../stores/auth'
+import { sessionLifetime } from '../api/lifetime'
 import { factsOf, pageAddressOfRoute } from '../utils/pageRegistry'
 
 export default defineNuxtRouteMiddleware(async (to) => {
@@ -23,7 +24,9 @@ export default defineNuxtRouteMiddleware(async (to) => {
   if (!auth.signedIn) {
     return privatePage ? toSignIn() : undefined
   }
-  const session = await verifySession()
+  // The answer belongs to the session that asked: once it ended (a "Выход"
+  // meanwhile, another tab) nothing below runs for it.
+  const session = await sessionLifetime().run(verifySession)
   if (!session.isAuthenticated) {
     // A refused token ends the session like any sign-out: every account
     // store, the library's saved copy of this account included.

@@ -1,5 +1,23 @@
 import { defineStore } from 'pinia'
-import { localStore } from '../utils/persistence'
+import { localStore, tieAccountCopiesTo, tokenOfStoredAuth } from '../utils/persistence'
+
+// Every tab of the browser keeps its session in the one stored copy. A tab
+// writes it only while it still holds what it last read or wrote there: a tab
+// that another tab signed out or over follows that change (plugins/otherTabs)
+// and never writes its old session back.
+let seen: string | null | undefined
+const sharedAuth = {
+  getItem: (key: string): string | null => {
+    const text = localStore.getItem(key)
+    seen = tokenOfStoredAuth(text)
+    return text
+  },
+  setItem: (key: string, value: string): void => {
+    if (seen !== undefined && tokenOfStoredAuth(localStore.getItem(key)) !== seen) return
+    seen = tokenOfStoredAuth(value)
+    localStore.setItem(key, value)
+  },
+}
 
 export const useAuthStore = defineStore('auth', {
   state: () => ({
@@ -31,5 +49,7 @@ export const useAuthStore = defineStore('auth', {
       this.isAuthenticated = false
     },
   },
-  persist: { storage: localStore, pick: ['isAuthenticated', 'accessToken'] },
+  persist: { storage: sharedAuth, pick: ['isAuthenticated', 'accessToken'] },
 })
+
+tieAccountCopiesTo(() => (useAuthStore().signedIn ? useAuthStore().accessToken : null))

@@ -39,3 +39,65 @@ export const cookieStore: StorageLike = {
     if (readCookie(key) !== value) localStore.setItem(key, value)
   },
 }
+
+// The stores of the signed-in account keep their copies (the library, the
+// friends lists, the user record) in the localStorage that every tab of the
+// browser shares, under the token that the auth store keeps there. A copy is
+// marked with the account it belongs to and read only for that account; a
+// tab writes one only while the token it holds is the stored one, so a tab
+// that another tab signed out (or over) writes nothing of its account.
+const AUTH_KEY = 'auth'
+
+/** The token member of the auth store's stored text, or null. */
+export function tokenOfStoredAuth(text: string | null): string | null {
+  const token = safe(() => (JSON.parse(text ?? 'null') as { accessToken?: unknown } | null)?.accessToken, null)
+  return typeof token === 'string' && token !== '' ? token : null
+}
+
+export const storedToken = (): string | null => tokenOfStoredAuth(localStore.getItem(AUTH_KEY))
+
+let heldToken: () => string | null = storedToken
+
+/** The token this tab holds (the auth store's), for the account copies' writes. */
+export function tieAccountCopiesTo(held: () => string | null): void {
+  heldToken = held
+}
+
+// Names the account without keeping its token: a short hash of it ('' for none).
+function accountMark(token: string | null): string {
+  if (token === null) return ''
+  let hash = 0x811c9dc5
+  for (let i = 0; i < token.length; i++) hash = Math.imul(hash ^ token.charCodeAt(i), 0x01000193)
+  return (hash >>> 0).toString(36)
+}
+
+// Each copy's mark beside it.
+const markKey = (key: string): string => `account-of:${key}`
+
+const writable = (): boolean => safe(heldToken, null) === storedToken()
+
+// For the parts of a copy that its marked key names: written under the same rule, not marked.
+export const accountParts = {
+  getItem: localStore.getItem,
+  setItem: (key: string, value: string): void => { if (writable()) localStore.setItem(key, value) },
+  removeItem: (key: string): void => { if (writable()) localStore.removeItem(key) },
+  keys: localStore.keys,
+}
+
+export const accountStore = {
+  getItem: (key: string): string | null => {
+    const text = localStore.getItem(key)
+    return text !== null && localStore.getItem(markKey(key)) === accountMark(storedToken()) ? text : null
+  },
+  setItem: (key: string, value: string): void => {
+    if (!writable()) return
+    localStore.setItem(key, value)
+    localStore.setItem(markKey(key), accountMark(storedToken()))
+  },
+  removeItem: (key: string): void => {
+    if (!writable()) return
+    localStore.removeItem(key)
+    localStore.removeItem(markKey(key))
+  },
+  keys: localStore.keys,
+}
