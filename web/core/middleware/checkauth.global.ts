@@ -24,9 +24,13 @@ export default defineNuxtRouteMiddleware(async (to) => {
   if (!auth.signedIn) {
     return privatePage ? toSignIn() : undefined
   }
-  // The answer belongs to the session that asked: once it ended (a "Выход"
-  // meanwhile, another tab) nothing below runs for it.
-  const session = await sessionLifetime().run(verifySession)
+  // The answer belongs to the session that asked. Once that session ended
+  // (a "Выход" meanwhile, another tab) the move is to the sign-in page: the
+  // sign-out's own move was made while this guard ran, and the router gave
+  // it to the guard.
+  const answer = await sessionLifetime().keep(verifySession)
+  if (!answer.kept) return navigateTo(signInAddress(), { replace: true })
+  const session = answer.value
   if (!session.isAuthenticated) {
     // A refused token ends the session like any sign-out: every account
     // store, the library's saved copy of this account included.

@@ -3,9 +3,9 @@
 // the token there, this tab follows at once: its session ends (account
 // stores emptied, sockets closed, its requests dropped) and it shows the
 // sign-in page, or the account now signed in.
-import { useAuthStore } from '../stores/auth'
+import { storedAccessToken, useAuthStore } from '../stores/auth'
+import { accessToken } from '../api/client'
 import { endSession, type EndSessionOptions } from '../utils/session'
-import { storedToken } from '../utils/persistence'
 
 export default defineNuxtPlugin((nuxtApp) => {
   const endHere = (options: EndSessionOptions) => {
@@ -15,10 +15,8 @@ export default defineNuxtPlugin((nuxtApp) => {
   window.addEventListener('storage', (event) => {
     // A null key: the whole storage was cleared.
     if (event.storageArea !== window.localStorage || (event.key !== 'auth' && event.key !== null)) return
-    const auth = useAuthStore()
-    const held = auth.signedIn ? auth.accessToken : null
-    const stored = storedToken()
-    if (held === stored) return
+    const stored = storedAccessToken()
+    if (accessToken() === stored) return
     if (stored !== null) {
       // Another account: a fresh load reads it as a first visit would.
       endHere({ endedElsewhere: true })
@@ -29,6 +27,6 @@ export default defineNuxtPlugin((nuxtApp) => {
     const here = `${window.location.pathname}${window.location.search}`
     endHere({ endedElsewhere: true, signIn: onSignIn ? undefined : { returnUrl: here } })
     // This tab holds what is stored again, and writes it from now on.
-    auth.$hydrate()
+    useAuthStore().$hydrate()
   })
 })

@@ -1,5 +1,15 @@
 import { defineStore } from 'pinia'
-import { localStore, tieAccountCopiesTo, tokenOfStoredAuth } from '../utils/persistence'
+import { localStore, safe, tieAccountCopiesTo } from '../utils/persistence'
+
+const AUTH_KEY = 'auth'
+
+function tokenOfStoredAuth(text: string | null): string | null {
+  const token = safe(() => (JSON.parse(text ?? 'null') as { accessToken?: unknown } | null)?.accessToken, null)
+  return typeof token === 'string' && token !== '' ? token : null
+}
+
+/** The token of the session stored for every tab of the browser, or null. */
+export const storedAccessToken = (): string | null => tokenOfStoredAuth(localStore.getItem(AUTH_KEY))
 
 // Every tab of the browser keeps its session in the one stored copy. A tab
 // writes it only while it still holds what it last read or wrote there: a tab
@@ -49,7 +59,10 @@ export const useAuthStore = defineStore('auth', {
       this.isAuthenticated = false
     },
   },
-  persist: { storage: sharedAuth, pick: ['isAuthenticated', 'accessToken'] },
+  persist: { key: AUTH_KEY, storage: sharedAuth, pick: ['isAuthenticated', 'accessToken'] },
 })
 
-tieAccountCopiesTo(() => (useAuthStore().signedIn ? useAuthStore().accessToken : null))
+tieAccountCopiesTo({
+  held: () => (useAuthStore().signedIn ? useAuthStore().accessToken : null),
+  stored: storedAccessToken,
+})

@@ -46,22 +46,21 @@ export const cookieStore: StorageLike = {
 // marked with the account it belongs to and read only for that account; a
 // tab writes one only while the token it holds is the stored one, so a tab
 // that another tab signed out (or over) writes nothing of its account.
-const AUTH_KEY = 'auth'
-
-/** The token member of the auth store's stored text, or null. */
-export function tokenOfStoredAuth(text: string | null): string | null {
-  const token = safe(() => (JSON.parse(text ?? 'null') as { accessToken?: unknown } | null)?.accessToken, null)
-  return typeof token === 'string' && token !== '' ? token : null
+interface SessionTokens {
+  // The token this tab holds.
+  held: () => string | null
+  // The token the stored session holds, which every tab shares.
+  stored: () => string | null
 }
 
-export const storedToken = (): string | null => tokenOfStoredAuth(localStore.getItem(AUTH_KEY))
+let tokens: SessionTokens = { held: () => null, stored: () => null }
 
-let heldToken: () => string | null = storedToken
-
-/** The token this tab holds (the auth store's), for the account copies' writes. */
-export function tieAccountCopiesTo(held: () => string | null): void {
-  heldToken = held
+/** Set by the auth store, which alone reads the token. */
+export function tieAccountCopiesTo(owner: SessionTokens): void {
+  tokens = owner
 }
+
+const storedToken = (): string | null => safe(tokens.stored, null)
 
 // Names the account without keeping its token: a short hash of it ('' for none).
 function accountMark(token: string | null): string {
@@ -74,7 +73,7 @@ function accountMark(token: string | null): string {
 // Each copy's mark beside it.
 const markKey = (key: string): string => `account-of:${key}`
 
-const writable = (): boolean => safe(heldToken, null) === storedToken()
+const writable = (): boolean => safe(tokens.held, null) === storedToken()
 
 // For the parts of a copy that its marked key names: written under the same rule, not marked.
 export const accountParts = {
