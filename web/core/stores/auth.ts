@@ -23,7 +23,7 @@ const sharedAuth = {
     return text
   },
   setItem: (key: string, value: string): void => {
-    if (seen !== undefined && tokenOfStoredAuth(localStore.getItem(key)) !== seen) return
+    if (seen !== undefined && storedAccessToken() !== seen) return
     seen = tokenOfStoredAuth(value)
     localStore.setItem(key, value)
   },
@@ -65,4 +65,9 @@ export const useAuthStore = defineStore('auth', {
 tieAccountCopiesTo({
   held: () => (useAuthStore().signedIn ? useAuthStore().accessToken : null),
   stored: storedAccessToken,
+  inStep: () => {
+    // Made (and read from storage) first, so `seen` is this app's.
+    useAuthStore()
+    return seen === undefined || seen === storedAccessToken()
+  },
 })

@@ -49,18 +49,19 @@ export const cookieStore: StorageLike = {
 interface SessionTokens {
   // The token this tab holds.
   held: () => string | null
-  // The token the stored session holds, which every tab shares.
+  // The token of the stored session, which every tab shares.
   stored: () => string | null
+  // No other tab has changed the stored session since this tab last read or
+  // wrote it: until this tab follows such a change, it writes nothing.
+  inStep: () => boolean
 }
 
-let tokens: SessionTokens = { held: () => null, stored: () => null }
+let tokens: SessionTokens = { held: () => null, stored: () => null, inStep: () => true }
 
 /** Set by the auth store, which alone reads the token. */
 export function tieAccountCopiesTo(owner: SessionTokens): void {
   tokens = owner
 }
-
-const storedToken = (): string | null => safe(tokens.stored, null)
 
 // Names the account without keeping its token: a short hash of it ('' for none).
 function accountMark(token: string | null): string {
@@ -73,7 +74,7 @@ function accountMark(token: string | null): string {
 // Each copy's mark beside it.
 const markKey = (key: string): string => `account-of:${key}`
 
-const writable = (): boolean => safe(tokens.held, null) === storedToken()
+const writable = (): boolean => safe(tokens.inStep, false)
 
 // For the parts of a copy that its marked key names: written under the same rule, not marked.
 export const accountParts = {
@@ -86,12 +87,12 @@ export const accountParts = {
 export const accountStore = {
   getItem: (key: string): string | null => {
     const text = localStore.getItem(key)
-    return text !== null && localStore.getItem(markKey(key)) === accountMark(storedToken()) ? text : null
+    return text !== null && localStore.getItem(markKey(key)) === accountMark(safe(tokens.stored, null)) ? text : null
   },
   setItem: (key: string, value: string): void => {
     if (!writable()) return
     localStore.setItem(key, value)
-    localStore.setItem(markKey(key), accountMark(storedToken()))
+    localStore.setItem(markKey(key), accountMark(safe(tokens.held, null)))
   },
   removeItem: (key: string): void => {
     if (!writable()) return

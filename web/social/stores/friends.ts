@@ -77,8 +77,8 @@ async function runAction<T = unknown>(
   const generation = generationOf(store)
   try {
     const result = await request()
-    // Nothing of an ended session is reported to the page shown after it.
-    if (generationOf(store) !== generation) return { success: false }
+    // Nothing of an ended session, not even its failure, reaches the page shown after it.
+    if (generationOf(store) !== generation) return { success: true }
     if (!result.ok) return failed<T>(result)
     const data = await apply(result.data)
     return data === undefined ? { success: true } : { success: true, data }
