@@ -264,7 +264,7 @@ test('a payment start that answers after the player left opens no provider windo
   }
 })
 
-test('the achievements list\'s address correction, answering while the guard reads for the next page, leaves that move alone', async () => {
+test('the achievements list: a move to another page ends its read at once, so no address correction meets the guard\'s read of the next page', async () => {
   const LIST = '/api/game/public/7/achievements/'
   const USER = '/api/account/user/'
   await hold(LIST)
@@ -279,7 +279,8 @@ test('the achievements list\'s address correction, answering while the guard rea
   await startMove(page, '/user/library')
   await until(() => suite.sent('GET', USER).length === reads + 1, 'the guard\'s read for the library')
   await release(LIST)
-  await listEnd
+  // The page's lifetime ended with the move's start, not at its unmount.
+  assert.equal(await listEnd, 'cancelled')
   await pageTurns(page)
   await release(USER)
   await waitForPath(page, '/user/library')

@@ -263,6 +263,17 @@ describe('a request belongs to the session of its token', () => {
     expect(backend.last().signal?.aborted).toBe(true)
   })
 
+  it('a write of an ended session still reaches the backend; only its answer is dropped', async () => {
+    signIn('t1')
+    const answer = heldAnswer()
+    const reply = apiRequest('notifications', 'devices/unregister/', { method: 'POST', body: { provider: 'web' } })
+    await Promise.resolve()
+    useAuthStore().logout()
+    expect(backend.last().signal?.aborted ?? false).toBe(false)
+    answer(200, {})
+    expect(await settles(reply)).toBe(false)
+  })
+
   it('a 401 to a token no longer held ends nothing of the next session', async () => {
     signIn('t1')
     const answer = heldAnswer()

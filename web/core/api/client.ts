@@ -38,8 +38,8 @@ export interface RequestOptions {
   credentials?: RequestCredentials
   session?: SessionRule
   // A request that carries the token belongs to that token's session: once
-  // the session ended or another token is held, it is cancelled and its
-  // answer never delivered (the promise never settles). True only where the
+  // the session ended or another token is held, a read is cancelled, and no
+  // answer is delivered (the promise never settles). True only where the
   // answer must still be seen after that.
   outlivesSession?: boolean
 }
@@ -280,7 +280,9 @@ export async function apiRequest<T = unknown>(service: Service, path: string | A
   if (token) headers.Authorization = `Bearer ${token}`
 
   const owner = token !== null && options.outlivesSession !== true ? sessionLifetime() : null
-  const signal = owner ? eitherSignal(owner.signal, options.signal) : options.signal
+  // A read of an ended session is cancelled; a write still goes to the
+  // backend (the player made it), only its answer is dropped.
+  const signal = owner && method === 'GET' ? eitherSignal(owner.signal, options.signal) : options.signal
 
   const init: RequestInit = { method, headers }
   if (body !== undefined) init.body = body
