@@ -96,9 +96,14 @@ test('a tab on a page of A follows a sign-in of B elsewhere without sending anyt
   await second.goto(suite.url + '/user/dashboard')
   await leftBar(second).getByText('player').waitFor()
 
-  // Tab 2 holds B's token now, as a sign-in there would leave it.
+  // Tab 2 stores B's token, as a sign-in there would leave it, and goes away
+  // at once: what is sent with A's token from then on is tab 1's.
+  await second.waitForLoadState('networkidle')
   const changed = suite.fixture.state.requests.length
-  await second.evaluate(t => localStorage.setItem('auth', JSON.stringify({ isAuthenticated: true, accessToken: t })), tokens().staff)
+  await second.evaluate((t) => {
+    localStorage.setItem('auth', JSON.stringify({ isAuthenticated: true, accessToken: t }))
+    location.replace('about:blank')
+  }, tokens().staff)
   await leftBar(first).getByText('moderator').waitFor()
   assert.deepEqual(sentWith(tokens().regular, changed), [])
   assert.equal((await storedAuth(first)).accessToken, tokens().staff)
