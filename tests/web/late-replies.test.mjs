@@ -185,3 +185,105 @@ test('the public switch: a slow save that succeeds after a later one failed leav
   await until(() => suite.fixture.state.users.regular.is_public === true, 'the slow save stored')
   await until(() => toggle.locator('input').isChecked(), 'the switch on, as the backend holds it')
 })
+
+const leftBar = page => page.locator('[data-testid="left-bar"]')
+// A move the page is not kept waiting for: its guard may be held.
+const startMove = (page, path) => page.evaluate((p) => { void document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push(p) }, path)
+// The ways of leaving a page while its answer is out: to another page, or "Выход".
+const leaves = [
+  ['another page', page => routeTo(page, '/user/dashboard'), '/user/dashboard'],
+  ['"Выход"', page => leftBar(page).getByText('Выход').click(), '/account/auth'],
+]
+// After the held answer went: the page has done all it does with it.
+async function settled(page) {
+  await page.waitForLoadState('networkidle')
+  await pageTurns(page)
+}
+
+test('"Написать" on a gamer page: a look-up that answers after the player left moves nobody, creates nothing, alerts nothing', async () => {
+  const THREADS = '/api/chat/threads/'
+  for (const [name, leave, where] of leaves) {
+    await suite.fixture.control('reset')
+    await suite.fixture.control('gamers', { records: { pal: { id: '42', nickname: 'pal', norvalis_level: 1, date_joined: new Date().toISOString() } } })
+    await suite.fixture.control('chat', { friends: [{ id: 901, friend_id: 42, friend_nickname: 'pal' }], threads: [] })
+    const page = await signedIn('/gamers/pal')
+    const alerts = []
+    page.on('dialog', (dialog) => {
+      alerts.push(dialog.message())
+      void dialog.dismiss()
+    })
+    const write = page.locator('[data-testid=action-write]')
+    await write.waitFor()
+    await page.waitForLoadState('networkidle')
+    const lookUps = suite.sent('GET', THREADS).length
+    await hold(THREADS)
+    await write.click()
+    await until(() => suite.sent('GET', THREADS).length === lookUps + 1, `${name}: the look-up`)
+    await leave(page)
+    await waitForPath(page, where)
+    await release(THREADS)
+    await settled(page)
+    assert.equal(await page.evaluate(() => location.pathname), where, name)
+    assert.deepEqual(alerts, [], name)
+    assert.deepEqual(suite.sent('POST', '/api/chat/threads/create/'), [], name)
+    await page.close()
+  }
+})
+
+test('a payment start that answers after the player left opens no provider window and no confirmation page', async () => {
+  const INITIATE = '/api/account/initiate-payment/'
+  // The plans page has no left bar: its "Выход" is pressed in another tab.
+  const signOutElsewhere = async (page) => {
+    const other = await page.context().newPage()
+    await other.goto(suite.url + '/user/dashboard')
+    await leftBar(other).getByText('Выход').click()
+  }
+  for (const [name, leave, where] of [leaves[0], ['"Выход" in another tab', signOutElsewhere, '/account/auth']]) {
+    await suite.fixture.control('reset')
+    await suite.fixture.control('user', { user: { user_id: 41 } })
+    const page = await signedIn('/subscription')
+    await page.addInitScript(() => {
+      window.open = (...args) => {
+        sessionStorage.setItem('__opened', JSON.stringify([...JSON.parse(sessionStorage.getItem('__opened') ?? '[]'), args]))
+        return null
+      }
+    })
+    await page.reload()
+    await page.getByTestId('subscription-page').waitFor()
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('user') ?? '{}').user?.user_id === 41)
+    await hold(INITIATE, { method: 'POST' })
+    await page.locator('[data-testid="plan-card"][data-plan="gold"]').getByTestId('buy').click()
+    await until(() => suite.sent('POST', INITIATE).length === 1, `${name}: the start`)
+    await leave(page)
+    await waitForPath(page, where)
+    await release(INITIATE)
+    await settled(page)
+    assert.equal(await page.evaluate(() => location.pathname), where, name)
+    assert.deepEqual(await page.evaluate(() => JSON.parse(sessionStorage.getItem('__opened') ?? '[]')), [], name)
+    await page.close()
+  }
+})
+
+test('the achievements list: a move to another page ends its read at once, so no address correction meets the guard\'s read of the next page', async () => {
+  const LIST = '/api/game/public/7/achievements/'
+  const USER = '/api/account/user/'
+  await hold(LIST)
+  const page = await signedIn('/games/7/achivements')
+  await until(() => suite.sent('GET', LIST).length === 1, 'the list read')
+  await until(() => suite.sent('GET', USER).length >= 2, 'the guard\'s and the layout\'s account reads')
+  await leftBar(page).getByText('player').waitFor()
+
+  await hold(USER, { method: 'GET' })
+  const reads = suite.sent('GET', USER).length
+  const listEnd = requestEnd(page, LIST)
+  await startMove(page, '/user/library')
+  await until(() => suite.sent('GET', USER).length === reads + 1, 'the guard\'s read for the library')
+  await release(LIST)
+  // The page's lifetime ended with the move's start, not at its unmount.
+  assert.equal(await listEnd, 'cancelled')
+  await pageTurns(page)
+  await release(USER)
+  await waitForPath(page, '/user/library')
+  await settled(page)
+  assert.equal(await page.evaluate(() => location.pathname), '/user/library')
+})

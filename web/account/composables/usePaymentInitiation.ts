@@ -4,6 +4,7 @@
 // desktop window: in the default browser, and a page it could not get is
 // offered on the confirmation page).
 import { ref } from 'vue'
+import { pageLifetime } from '#core/api'
 import { useAuthStore } from '#core/stores/auth'
 import { useUserStore } from '#core/stores/user'
 import { desktopBridge } from '#core/utils/desktop/bridge'
@@ -39,6 +40,8 @@ const browserNavigation: PaymentNavigation = {
 export function usePaymentInitiation(navigation: PaymentNavigation = browserNavigation) {
   const busy = ref(false)
   const error = ref('')
+  // A start that answers after the player left opens nothing.
+  const page = pageLifetime()
 
   async function initiatePayment(amount: number, subscriptionId: number): Promise<void> {
     error.value = ''
@@ -54,7 +57,7 @@ export function usePaymentInitiation(navigation: PaymentNavigation = browserNavi
     }
     busy.value = true
     try {
-      const reply = await startPayment({ user_id: userId, amount, subscription_id: subscriptionId })
+      const reply = await page.run(() => startPayment({ user_id: userId, amount, subscription_id: subscriptionId }))
       const pageUrl = reply.ok ? paymentPageUrl(reply.data) : null
       if (!reply.ok || !pageUrl) {
         console.error('Ошибка при инициации платежа:', reply.ok ? 'ответ без адреса платёжной страницы' : reply.message)

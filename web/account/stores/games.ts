@@ -7,7 +7,7 @@ import { readList } from '#core/utils/records'
 import { defineStore } from 'pinia'
 import { markRaw, ref, shallowRef } from 'vue'
 import type { UserGameRecord } from '#games'
-import { localStore } from '#core/utils/persistence'
+import { accountParts, accountStore } from '#core/utils/persistence'
 import { createLibrarySerializer } from '../utils/libraryStorage'
 import { registerAccountStore } from '#core/utils/session/registry'
 import { nonEmptyText } from '#core/utils/present'
@@ -62,8 +62,8 @@ const useGamesStore = defineStore('games', () => {
 }, {
   persist: {
     key: 'games',
-    storage: localStore,
-    serializer: createLibrarySerializer(),
+    storage: accountStore,
+    serializer: createLibrarySerializer(accountParts),
     // A stored text of another shape counts as an empty copy.
     afterHydrate: ({ store }) => {
       const list = store.library

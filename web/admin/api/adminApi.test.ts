@@ -145,7 +145,12 @@ describe('an expired session', () => {
       useAuthStore().setToken('new') // signed in again while the read was out
       return { status: 401 }
     })
-    await useAdminApi('users/?_=1')
+    // The answer of the old session is never delivered.
+    let settled = false
+    void useAdminApi('users/?_=1').then(() => { settled = true })
+    await vi.waitFor(() => expect(backend.requests).toHaveLength(1))
+    for (let turn = 0; turn < 10; turn++) await new Promise(resolve => setTimeout(resolve, 0))
+    expect(settled).toBe(false)
     expect(useAuthStore().accessToken).toBe('new')
     expect(navigate).not.toHaveBeenCalled()
   })

@@ -234,3 +234,79 @@ describe('an expired session', () => {
     expect(useAuthStore().accessToken).toBe('t')
   })
 })
+
+describe('a request belongs to the session of its token', () => {
+  // The answer is held until the test lets it go.
+  function heldAnswer() {
+    let answer: (reply: { status: number, body?: unknown }) => void = () => {}
+    backend.respond(() => new Promise((resolve) => { answer = resolve }))
+    return (status: number, body?: unknown) => answer({ status, body })
+  }
+  const settles = async (promise: Promise<unknown>) => {
+    let settled = false
+    void promise.then(() => { settled = true }, () => { settled = true })
+    for (let turn = 0; turn < 20; turn++) await new Promise(resolve => setTimeout(resolve, 0))
+    return settled
+  }
+
+  it.each([
+    ['the session ended', () => useAuthStore().logout()],
+    ['another token is held', () => useAuthStore().setToken('t2')],
+  ])('%s: the answer is never delivered, with nothing asked of the caller', async (_name, change) => {
+    signIn('t1')
+    const answer = heldAnswer()
+    const reply = apiRequest('account', 'user-games/', { session: 'end-on-401' })
+    await Promise.resolve()
+    change()
+    answer(200, { games: ['A'] })
+    expect(await settles(reply)).toBe(false)
+    expect(backend.last().signal?.aborted).toBe(true)
+  })
+
+  it('a write of an ended session still reaches the backend; only its answer is dropped', async () => {
+    signIn('t1')
+    const answer = heldAnswer()
+    const reply = apiRequest('notifications', 'devices/unregister/', { method: 'POST', body: { provider: 'web' } })
+    await Promise.resolve()
+    useAuthStore().logout()
+    expect(backend.last().signal?.aborted ?? false).toBe(false)
+    answer(200, {})
+    expect(await settles(reply)).toBe(false)
+  })
+
+  it('a 401 to a token no longer held ends nothing of the next session', async () => {
+    signIn('t1')
+    const answer = heldAnswer()
+    const reply = apiRequest('account', 'user/', { session: 'end-on-401' })
+    await Promise.resolve()
+    useAuthStore().setToken('t2')
+    answer(401)
+    expect(await settles(reply)).toBe(false)
+    expect(useAuthStore().accessToken).toBe('t2')
+  })
+
+  it('is delivered while the session lasts, and after it only when the caller opts out', async () => {
+    signIn('t1')
+    let answer = heldAnswer()
+    const kept = apiRequest('account', 'user/')
+    await Promise.resolve()
+    answer(200, { n: 1 })
+    expect(await kept).toMatchObject({ ok: true, data: { n: 1 } })
+
+    answer = heldAnswer()
+    const outliving = apiRequest('account', 'logout/', { method: 'POST', outlivesSession: true })
+    await Promise.resolve()
+    useAuthStore().logout()
+    answer(200, { n: 2 })
+    expect(await outliving).toMatchObject({ ok: true, data: { n: 2 } })
+  })
+
+  it('a request without a token belongs to no session', async () => {
+    const answer = heldAnswer()
+    const reply = apiRequest('game', 'public/7/')
+    await Promise.resolve()
+    useAuthStore().setToken('t2')
+    answer(200, { id: 7 })
+    expect(await reply).toMatchObject({ ok: true, data: { id: 7 } })
+  })
+})

@@ -4,6 +4,7 @@ import type { Ref } from 'vue'
 import { configs } from '../utils/configs'
 import { useAuthStore } from '../stores/auth'
 import { endSession, SIGN_IN_PAGE } from '../utils/session/end'
+import { sessionLifetime } from './lifetime'
 
 // 'api' is the API root itself, for the lists that sit directly under /api/.
 export type Service = 'account' | 'sso' | 'game' | 'chat' | 'notifications' | 'support' | 'ecosystem' | 'admin' | 'api'
@@ -36,6 +37,11 @@ export interface RequestOptions {
   signal?: AbortSignal
   credentials?: RequestCredentials
   session?: SessionRule
+  // A request that carries the token belongs to that token's session: once
+  // the session ended or another token is held, a read is cancelled, and no
+  // answer is delivered (the promise never settles). True only where the
+  // answer must still be seen after that.
+  outlivesSession?: boolean
 }
 
 export type FailureReason = 'http' | 'network' | 'aborted' | 'invalid-body' | 'invalid-path'
@@ -233,6 +239,20 @@ function reactToSession(rule: SessionRule, status: number, carriedToken: boolean
   }
 }
 
+const never = <T>(): Promise<T> => new Promise<T>(() => {})
+
+// Aborted when either is.
+function eitherSignal(session: AbortSignal, own: AbortSignal | undefined): AbortSignal {
+  if (!own) return session
+  const both = new AbortController()
+  const abort = () => both.abort()
+  for (const signal of [session, own]) {
+    if (signal.aborted) both.abort()
+    else signal.addEventListener('abort', abort, { once: true })
+  }
+  return both.signal
+}
+
 // One request, one result; never throws for an answer or a lost connection,
 // and never retries.
 export async function apiRequest<T = unknown>(service: Service, path: string | ApiPath, options: RequestOptions = {}): Promise<ApiResult<T>> {
@@ -259,15 +279,21 @@ export async function apiRequest<T = unknown>(service: Service, path: string | A
   const token = options.auth === false ? null : accessToken()
   if (token) headers.Authorization = `Bearer ${token}`
 
+  const owner = token !== null && options.outlivesSession !== true ? sessionLifetime() : null
+  // A read of an ended session is cancelled; a write still goes to the
+  // backend (the player made it), only its answer is dropped.
+  const signal = owner && method === 'GET' ? eitherSignal(owner.signal, options.signal) : options.signal
+
   const init: RequestInit = { method, headers }
   if (body !== undefined) init.body = body
-  if (options.signal) init.signal = options.signal
+  if (signal) init.signal = signal
   if (options.credentials) init.credentials = options.credentials
 
   let response: Response
   try {
     response = await globalThis.fetch(apiUrl(service, path, options.query, options.queryEncoding), init)
   } catch (error) {
+    if (owner?.ended) return never()
     const aborted = isAbort(error, options.signal)
     return {
       ok: false,
@@ -280,6 +306,9 @@ export async function apiRequest<T = unknown>(service: Service, path: string | A
   }
 
   const { data, parsed } = await readBody(response)
+  // Looked at before the answer acts: a 401 of a token no longer held ends
+  // nothing, and the answer that ends its own session is still its caller's.
+  if (owner?.ended) return never()
   if (response.ok && parsed) return { ok: true, status: response.status, data: data as T }
   reactToSession(options.session ?? 'keep', response.status, token !== null)
   const failure: ApiFailure = {

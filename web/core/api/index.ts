@@ -61,7 +61,12 @@
 //   that asked for it. A page's or store's read runs under a lifetime, which
 //   cancels it (through the signal it hands on) and never delivers its answer
 //   once it ended: the promise of run() then never settles, so nothing after
-//   the await runs. No counter, ticket or chain of a page's own.
+//   the await runs. No counter, ticket or chain of a page's own. A request
+//   that carries the token belongs to that token's session by default: once
+//   the session ended or another token is held its answer is never delivered
+//   (a read is also cancelled); `outlivesSession: true` only where an answer
+//   must still be seen. A page's lifetime ends as soon as a navigation sets
+//   out to leave the page, before the guard of the next one has answered.
 //
 //     const page = pageLifetime()                  // ends with the component's or composable's scope
 //     const game = await page.run(signal => getGame(id, signal))

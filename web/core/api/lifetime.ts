@@ -5,7 +5,8 @@
 // cancelled, and an answer that still comes is never delivered: the promise of
 // `run` then never settles, so no code after the await runs for a page that
 // is gone, a session that ended or a read that a newer one replaced.
-import { getCurrentScope, onScopeDispose } from 'vue'
+import { getCurrentInstance, getCurrentScope, inject, onScopeDispose } from 'vue'
+import { matchedRouteKey, type RouteRecordNormalized } from 'vue-router'
 import { onSessionEnd } from '../utils/session/registry'
 import { accessToken } from './client'
 
@@ -102,9 +103,12 @@ class Span implements Lifetime {
       started = Promise.reject(error)
     }
     return new Promise<T>((resolve, reject) => {
+      // An answer that will never come (a request of an ended session) must
+      // not keep a caller of keep() waiting.
+      const forget = this.onEnd(() => resolve(dropped()))
       started.then(
-        (value) => { if (this.ended) resolve(dropped()); else resolve(value) },
-        (error: unknown) => { if (this.ended) resolve(dropped()); else reject(error) },
+        (value) => { forget(); if (this.ended) resolve(dropped()); else resolve(value) },
+        (error: unknown) => { forget(); if (this.ended) resolve(dropped()); else reject(error) },
       )
     })
   }
@@ -123,7 +127,24 @@ export function lifetime(): Lifetime {
 export function pageLifetime(): Lifetime {
   const own = new Span()
   if (getCurrentScope()) onScopeDispose(() => own.end())
+  // A page's own: it also ends as soon as a navigation sets out to leave it,
+  // before that navigation's guard has answered and long before the page
+  // unmounts, so no late answer moves the player or alerts over the next page.
+  const route = getCurrentInstance() ? inject(matchedRouteKey, null) : null
+  const record = route?.value
+  if (record) {
+    const page = { record, end: () => own.end() }
+    shownPages.add(page)
+    own.onEnd(() => shownPages.delete(page))
+  }
   return own
+}
+
+const shownPages = new Set<{ record: RouteRecordNormalized, end: () => void }>()
+
+/** A navigation to `to` begins: the pages it does not show again end. */
+export function leavePagesFor(to: { matched: readonly RouteRecordNormalized[] }): void {
+  for (const page of [...shownPages]) if (!to.matched.includes(page.record)) page.end()
 }
 
 let session: { token: string | null, span: Span } | null = null

@@ -39,7 +39,11 @@ function setup(api = fakeApi(), signedIn = true) {
   const widget = effectScope().run(() => useSupportWidget(api as unknown as ReturnType<typeof useSupportApi>))!
   return { api, widget, store: useSupportStore() }
 }
-const settle = async () => { for (let i = 0; i < 5; i++) await nextTick() }
+// The reads and writes of a step, answered by the stub, have been applied by then.
+const settle = async () => {
+  for (let i = 0; i < 5; i++) await nextTick()
+  await new Promise(resolve => setTimeout(resolve, 0))
+}
 
 describe('support store', () => {
   it.each([

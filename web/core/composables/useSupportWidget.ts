@@ -2,8 +2,9 @@
 // writes behind its views. A read is applied only while it is still the one the
 // dialog asks for, so a late or failed read never shows one ticket under
 // another, and a reply goes only to the ticket that is selected and shown.
+import { getCurrentScope, onScopeDispose, reactive, ref, watch } from 'vue'
 import { readListOf } from '../utils/records'
-import { reactive, ref, watch } from 'vue'
+import { onSessionEnd } from '../utils/session/registry'
 import { useAuthStore } from '../stores/auth'
 import { useSupportStore } from '../stores/support'
 import { useSupportApi } from './useSupportApi'
@@ -127,6 +128,21 @@ export function useSupportWidget(api = useSupportApi()) {
       sending.value = false
     }
   }
+
+  // The tickets and the unsent texts belong to the account that wrote them:
+  // the layout outlives a sign-out, they do not.
+  const forget = onSessionEnd(() => {
+    latestRead += 1
+    tickets.value = []
+    ticket.value = null
+    ticketFailed.value = false
+    loading.value = false
+    sending.value = false
+    formError.value = ''
+    reply.value = ''
+    Object.assign(form, { category: 'bug', subject: '', message: '' })
+  })
+  if (getCurrentScope()) onScopeDispose(forget)
 
   return { store, tickets, ticket, ticketFailed, loading, sending, formError, reply, form, scrollRequests, submitTicket, submitReply }
 }

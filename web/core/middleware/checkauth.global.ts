@@ -7,6 +7,7 @@
 import { endSession, signInAddress, verifySession } from '../utils/session'
 import { safeReturnPath } from '../utils/returnUrl'
 import { useAuthStore } from '../stores/auth'
+import { sessionLifetime } from '../api/lifetime'
 import { factsOf, pageAddressOfRoute } from '../utils/pageRegistry'
 
 export default defineNuxtRouteMiddleware(async (to) => {
@@ -23,7 +24,13 @@ export default defineNuxtRouteMiddleware(async (to) => {
   if (!auth.signedIn) {
     return privatePage ? toSignIn() : undefined
   }
-  const session = await verifySession()
+  // The answer belongs to the session that asked. Once that session ended
+  // (a "Выход" meanwhile, another tab) the move is to the sign-in page: the
+  // sign-out's own move was made while this guard ran, and the router gave
+  // it to the guard.
+  const answer = await sessionLifetime().keep(verifySession)
+  if (!answer.kept) return navigateTo(signInAddress(), { replace: true })
+  const session = answer.value
   if (!session.isAuthenticated) {
     // A refused token ends the session like any sign-out: every account
     // store, the library's saved copy of this account included.

@@ -1,5 +1,33 @@
 import { defineStore } from 'pinia'
-import { localStore } from '../utils/persistence'
+import { localStore, safe, tieAccountCopiesTo } from '../utils/persistence'
+
+const AUTH_KEY = 'auth'
+
+function tokenOfStoredAuth(text: string | null): string | null {
+  const token = safe(() => (JSON.parse(text ?? 'null') as { accessToken?: unknown } | null)?.accessToken, null)
+  return typeof token === 'string' && token !== '' ? token : null
+}
+
+/** The token of the session stored for every tab of the browser, or null. */
+export const storedAccessToken = (): string | null => tokenOfStoredAuth(localStore.getItem(AUTH_KEY))
+
+// Every tab of the browser keeps its session in the one stored copy. A tab
+// writes it only while it still holds what it last read or wrote there: a tab
+// that another tab signed out or over follows that change (plugins/otherTabs)
+// and never writes its old session back.
+let seen: string | null | undefined
+const sharedAuth = {
+  getItem: (key: string): string | null => {
+    const text = localStore.getItem(key)
+    seen = tokenOfStoredAuth(text)
+    return text
+  },
+  setItem: (key: string, value: string): void => {
+    if (seen !== undefined && storedAccessToken() !== seen) return
+    seen = tokenOfStoredAuth(value)
+    localStore.setItem(key, value)
+  },
+}
 
 export const useAuthStore = defineStore('auth', {
   state: () => ({
@@ -31,5 +59,15 @@ export const useAuthStore = defineStore('auth', {
       this.isAuthenticated = false
     },
   },
-  persist: { storage: localStore, pick: ['isAuthenticated', 'accessToken'] },
+  persist: { key: AUTH_KEY, storage: sharedAuth, pick: ['isAuthenticated', 'accessToken'] },
+})
+
+tieAccountCopiesTo({
+  held: () => (useAuthStore().signedIn ? useAuthStore().accessToken : null),
+  stored: storedAccessToken,
+  inStep: () => {
+    // Made (and read from storage) first, so `seen` is this app's.
+    useAuthStore()
+    return seen === undefined || seen === storedAccessToken()
+  },
 })

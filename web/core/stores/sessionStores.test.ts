@@ -34,6 +34,7 @@ describe('auth and user stores', () => {
 
   it('keep the Steam key out of the stored account record, also from one stored before', async () => {
     localStorage.setItem('user', JSON.stringify({ user: { nickname: 'old', steam_key: 'K0', user_configs: {} } }))
+    localStorage.setItem('account-of:user', '') // the visitor's copy: no token is held
     freshPinia()
     const user = useUserStore()
     expect(user.user).toEqual({ nickname: 'old', user_configs: {} })

@@ -1,5 +1,5 @@
 import { defineStore } from 'pinia'
-import { localStore } from '../utils/persistence'
+import { accountStore } from '../utils/persistence'
 import type { AccountUser } from '../utils/account'
 
 export const useUserStore = defineStore('user', {
@@ -12,5 +12,5 @@ export const useUserStore = defineStore('user', {
     },
   },
   // The Steam Web API key is a secret: it stays in memory only.
-  persist: { storage: localStore, pick: ['user'], omit: ['user.steam_key'] },
+  persist: { storage: accountStore, pick: ['user'], omit: ['user.steam_key'] },
 })

@@ -83,7 +83,8 @@ export function useAchievementsList(options: AchievementsListOptions) {
   const page = pageLifetime()
   const fetchList = options.fetchList ?? defaultFetchList(page.signal)
   const replace = options.replace ?? defaultReplace(appContext())
-  const replaceChoice = onceMounted(replace)
+  // Once the player sets out for another page, the list corrects no address.
+  const replaceChoice = onceMounted(address => page.ended ? undefined : replace(address))
   const preferences = options.preferences ?? (useGamePreferencesStore() as ShowHiddenPreferences)
   const forgetPreviews = () => options.onForgetPreviews?.()
   const slug = addressSlug(options.segments)

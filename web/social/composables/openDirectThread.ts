@@ -6,6 +6,7 @@
 // conversation when the conversation view loads it.
 import { computed, ref } from 'vue'
 import { nonEmptyText } from '#core/utils/present'
+import { pageLifetime } from '#core/api'
 import { useUserStore } from '#core/stores/user'
 import { SIGN_IN_PAGE } from '#core/utils/session/signIn'
 import { viewerSignedIn } from '#core/utils/session'
@@ -137,14 +138,17 @@ export function useOpenDirectThread(caller: DirectThreadCaller) {
   const user = useUserStore()
   const friends = useFriendsStore()
   const ownRecord = () => user.user as { id?: unknown } | undefined
+  // The opening belongs to the page that asked for it: once the player set
+  // out for another page, its answers move nobody and alert nothing.
+  const page = pageLifetime()
   return createDirectThreadOpener(caller, {
     signedIn: viewerSignedIn,
     ownId: () => ownRecord()?.id,
     relationship: userId => friends.getRelationshipStatus(userId),
   }, {
-    getThreads,
-    createThread: payload => createThread(payload, { returnForbidden: true }),
-    navigate: path => nuxtApp.runWithContext(() => navigateTo(path)),
-    alert: text => window.alert(text),
+    getThreads: () => page.run(getThreads),
+    createThread: payload => page.run(() => createThread(payload, { returnForbidden: true })),
+    navigate: path => page.ended ? undefined : nuxtApp.runWithContext(() => navigateTo(path)),
+    alert: (text) => { if (!page.ended) window.alert(text) },
   })
 }

@@ -363,6 +363,7 @@ describe('persistence', () => {
       error: 'stale',
       loading: true,
     }))
+    localStorage.setItem('account-of:friends-store', '') // the visitor's copy: no token is held
     const store = useFriendsStore()
     expect(store.getRelationshipStatus('1')).toBe('FRIEND')
     expect(store.incomingRequestsCount).toBe(1)

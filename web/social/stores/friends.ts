@@ -10,7 +10,7 @@ import type {
 } from '../types/chat'
 import { normalizeBlockedUser, normalizeFriend, rows, sameUser } from '../utils/socialRecords'
 import { present } from '#core/utils/present'
-import { localStore } from '#core/utils/persistence'
+import { accountStore } from '#core/utils/persistence'
 import { createDeferredWriter } from '../utils/deferredStorage'
 import {
   acceptFriendRequest, blockUserById, getBlockedUsers, getFriendRequests, getFriends, rejectFriendRequest,
@@ -77,8 +77,9 @@ async function runAction<T = unknown>(
   const generation = generationOf(store)
   try {
     const result = await request()
-    if (!result.ok) return failed<T>(result)
+    // Nothing of an ended session, not even its failure, reaches the page shown after it.
     if (generationOf(store) !== generation) return { success: true }
+    if (!result.ok) return failed<T>(result)
     const data = await apply(result.data)
     return data === undefined ? { success: true } : { success: true, data }
   } catch (failure) {
@@ -128,7 +129,7 @@ const rawRows = <R extends object, T extends object = R>(value: unknown, make: (
 // changes of a load, outside the task that drew the page); at once on
 // sign-out and when the page goes away. The lists are replaced, never changed
 // in place, so the members handed over are the state of that moment.
-const writer = createDeferredWriter(() => localStore)
+const writer = createDeferredWriter(() => accountStore)
 if (typeof window !== 'undefined') window.addEventListener('pagehide', () => writer.flush())
 let handedOver: unknown
 
@@ -141,7 +142,7 @@ const deferredSerializer = {
   deserialize: (text: string) => JSON.parse(text),
 }
 const localStorageAdapter = {
-  getItem: localStore.getItem,
+  getItem: accountStore.getItem,
   setItem: (key: string) => writer.schedule(key, handedOver),
 }
 

@@ -37,13 +37,15 @@ function runHooks(hooks: Iterable<() => void>): void {
 export interface EndSessionOptions {
   // Show the sign-in page afterwards; with a returnUrl, sign-in leads back there.
   signIn?: true | { returnUrl: string }
+  // Another tab ended it: that tab sent what the ending session had to send.
+  endedElsewhere?: boolean
 }
 
 // Gives the move to the sign-in page when one is asked for: a route guard
 // returns it, anyone else may wait for it.
 export function endSession(options: EndSessionOptions = {}): ReturnType<typeof navigateTo> | undefined {
   // While the token is still held: what the ending session must still send.
-  runHooks(sessionEndingHooks())
+  if (!options.endedElsewhere) runHooks(sessionEndingHooks())
   useAuthStore().logout()
   useUserStore().$reset()
   const done = new Set<unknown>()
