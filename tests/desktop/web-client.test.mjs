@@ -76,7 +76,7 @@ test('sign-in: the provider page opens in the window, returns to the local origi
     await window.execute(`document.querySelector('[data-testid="sign-in"]').click()`)
     await window.waitForScript(`return document.querySelector('#sign-in-regular') !== null`)
     await window.execute(`document.querySelector('#sign-in-regular').click()`)
-    await window.waitForScript(`return location.href === '${ORIGIN}/user/dashboard'`, { timeout: 30000 })
+    await window.waitForScript(`return location.href === '${ORIGIN}/user/dashboard'`)
     const stored = await window.execute(`return JSON.parse(localStorage.getItem('auth') || '{}')`)
     assert.ok(stored.accessToken, 'the token is kept in localStorage "auth"')
     assert.ok(fixture.state.requests.some(r => r.method === 'POST' && r.path.endsWith('/api/auth/sso/callback/')))
