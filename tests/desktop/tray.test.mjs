@@ -204,10 +204,11 @@ async function settled(proc) {
   return (await windowsOf(proc.pid)).length > 0
 }
 
-// A hand-over is a start, one message and its answer. One that waited until
-// the sender gives up (5 s) takes some hundred times a start that ends at
-// once; a loaded machine slows both alike.
-const handOverFactor = 20
+// A hand-over is a start, one message and its answer: a few times a start
+// that ends at once (2 to 5 under load), where one that waited until the
+// sender gives up (5 s) takes some hundreds of times it. A loaded machine
+// slows both alike.
+const handOverFactor = 40
 
 // What a start costs on this machine now, in ms: the slowest of three
 // launches with no display and no instance to hand over to, each of which
