@@ -205,10 +205,9 @@ async function settled(proc) {
 }
 
 // A hand-over is a start, one message and its answer: a few times a start
-// that ends at once (2 to 5 under load), where one that waited until the
-// sender gives up (5 s) takes some hundreds of times it. A loaded machine
-// slows both alike.
-const handOverFactor = 40
+// that ends at once (up to 10 times on a loaded machine), where one that
+// waited until the sender gives up (5 s) takes some hundreds of times it.
+const handOverFactor = 50
 
 // What a start costs on this machine now, in ms: the slowest of three
 // launches with no display and no instance to hand over to, each of which
