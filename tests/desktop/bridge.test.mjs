@@ -5,12 +5,12 @@ import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
 import { createServer } from 'node:http'
-import { mkdtempSync, mkdirSync, rmSync, existsSync, readdirSync, readFileSync, readlinkSync, writeFileSync, chmodSync } from 'node:fs'
+import { mkdtempSync, mkdirSync, existsSync, readdirSync, readFileSync, readlinkSync, writeFileSync, chmodSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join, resolve, dirname } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { createInterface } from 'node:readline'
-import { hangLimit, openWindow } from './lib/desktop.mjs'
+import { hangLimit, openWindow, removeFolder } from './lib/desktop.mjs'
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..')
 const binary = join(root, 'build/norvalis-hub-automation')
@@ -166,7 +166,7 @@ after(async () => {
   server?.close()
   listener?.kill()
   bus?.kill()
-  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
+  if (home) removeFolder(home)
 })
 
 test('the local page gets the bridge object and the read-only shell flag', async () => {

@@ -7,11 +7,11 @@
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, chmodSync } from 'node:fs'
+import { existsSync, mkdtempSync, readFileSync, writeFileSync, chmodSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { createInterface } from 'node:readline'
-import { buildDir, ensureDisplay, prepareHome, repoRoot, startDriver, tempHome, waitFor } from './lib/desktop.mjs'
+import { buildDir, ensureDisplay, prepareHome, removeFolder, repoRoot, startDriver, tempHome, waitFor } from './lib/desktop.mjs'
 import { installerZip, makeCertificates, manifest, sendInChunks, signPackage, startReleaseServer } from './fixtures/release-server.mjs'
 import { startFixture } from '../fixture-backend/server.mjs'
 
@@ -97,7 +97,7 @@ after(async () => {
   await release?.close()
   listener?.kill()
   bus?.kill()
-  rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
+  removeFolder(work)
 })
 
 test('signed in: the device is registered before the first session check, with the same id after a reload', async () => {

@@ -7,9 +7,8 @@
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { rmSync } from 'node:fs'
 import { createServer } from 'node:http'
-import { binary, openWindow, prepareHome, recordingBrowser, tempHome, visibleWindows, waitFor, sleep } from './lib/desktop.mjs'
+import { binary, openWindow, prepareHome, recordingBrowser, removeFolder, tempHome, visibleWindows, waitFor, sleep } from './lib/desktop.mjs'
 
 let home, browser, driver, server, port, windowId
 // The paths the outside server was asked for, in order.
@@ -43,7 +42,7 @@ before(async () => {
 after(async () => {
   await driver?.close()
   server?.close()
-  if (home) rmSync(home.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
+  if (home) removeFolder(home.root)
 })
 
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' })

@@ -6,12 +6,12 @@
 import { after, before, describe, test } from 'node:test'
 import assert from 'node:assert/strict'
 import { execFile, spawn } from 'node:child_process'
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync } from 'node:fs'
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { promisify } from 'node:util'
 
-import { hangLimit, openWindow, within } from './lib/desktop.mjs'
+import { hangLimit, openWindow, removeFolder, within } from './lib/desktop.mjs'
 
 const run = promisify(execFile)
 const root = path.resolve(import.meta.dirname, '../..')
@@ -59,9 +59,7 @@ function profile() {
     // Stops this profile's programs first: their helper processes may still write to the cache.
     async remove() {
       for (const proc of launched) if (proc.prof === this) await stop(proc)
-      try {
-        rmSync(base, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
-      } catch {} // a leftover temp folder fails no test
+      removeFolder(base)
     },
     env: {
       ...process.env,

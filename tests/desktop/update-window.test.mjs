@@ -4,12 +4,12 @@
 // starts the installer and ends with exit code 0.
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, chmodSync } from 'node:fs'
+import { existsSync, mkdtempSync, readFileSync, writeFileSync, chmodSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { createServer } from 'node:http'
 import { join } from 'node:path'
 import {
-  binary, buildDir, ensureDisplay, prepareHome, startDriver, tempHome, waitFor,
+  binary, buildDir, ensureDisplay, prepareHome, removeFolder, startDriver, tempHome, waitFor,
 } from './lib/desktop.mjs'
 import {
   installerZip, makeCertificates, manifest, sendInChunks, signPackage, startReleaseServer,
@@ -36,7 +36,7 @@ before(async () => {
 
 after(() => {
   driver?.stop()
-  rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
+  removeFolder(work)
 })
 
 // WebKitWebDriver starts the program; this script between them passes one
@@ -152,6 +152,6 @@ test('a page checks, downloads with progress, the installer starts with its argu
     if (pid && running(pid)) process.kill(pid, 'SIGKILL')
     await server.close()
     await recorder.close()
-    rmSync(home.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
+    removeFolder(home.root)
   }
 })

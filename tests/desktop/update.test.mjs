@@ -6,14 +6,14 @@
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs'
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join, dirname } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import {
   installerZip, makeCertificates, manifest, sendInChunks, signPackage, startReleaseServer,
 } from './fixtures/release-server.mjs'
-import { ensureDisplay, hangLimit, waitFor } from './lib/desktop.mjs'
+import { ensureDisplay, hangLimit, removeFolder, waitFor } from './lib/desktop.mjs'
 
 const repoRoot = join(dirname(fileURLToPath(import.meta.url)), '..', '..')
 const buildDir = process.env.NORVALIS_BUILD_DIR || join(repoRoot, 'build')
@@ -45,7 +45,7 @@ before(() => {
 // A session bus started on the driver's behalf may still write under the
 // temp home while it winds down: retry, and leave a temp folder rather than fail.
 after(() => {
-  try { rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }) } catch {}
+  removeFolder(work)
 })
 
 test('check, download_and_install: progress in order, the installer started with its arguments, exit code 0', async () => {

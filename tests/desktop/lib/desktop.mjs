@@ -1,7 +1,7 @@
 // Shared helpers for tests of the real executable: a virtual display, temp
 // homes, X11 window queries and a small WebDriver client for WebKitWebDriver.
 import { spawn, execFileSync } from 'node:child_process'
-import { mkdtempSync, existsSync, mkdirSync, writeFileSync, chmodSync, readFileSync } from 'node:fs'
+import { mkdtempSync, existsSync, mkdirSync, writeFileSync, chmodSync, readFileSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join, dirname } from 'node:path'
 import { fileURLToPath } from 'node:url'
@@ -60,6 +60,15 @@ export function tempHome() {
       XDG_RUNTIME_DIR: join(root, 'run'),
     },
   }
+}
+
+// Removes a test's folder. The web view's helper processes outlive the
+// program for a while and may still write to its cache (later on a busy
+// machine): a folder left in the temp directory fails no test.
+export function removeFolder(folder) {
+  try {
+    rmSync(folder, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
+  } catch {}
 }
 
 export function prepareHome(home) {
