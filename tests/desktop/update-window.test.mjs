@@ -117,12 +117,12 @@ test('a page checks, downloads with progress, the installer starts with its argu
   const recorder = await startRecorder()
   const records = recorder.records
   const routes = {}
-  const server = await startReleaseServer(tls.server, routes, { port: endpointPort() })
-  routes['/releases/windows-x86_64/0.1.13/latest.json'] = manifest(server.base, signPackage(zip))
-  routes['/package.zip'] = sendInChunks(zip, { chunk: 64 })
   const home = prepareHome(tempHome())
-  let session
+  let server, session
   try {
+    server = await startReleaseServer(tls.server, routes, { port: endpointPort() })
+    routes['/releases/windows-x86_64/0.1.13/latest.json'] = manifest(server.base, signPackage(zip))
+    routes['/package.zip'] = sendInChunks(zip, { chunk: 64 })
     session = await driver.launch(launcher(dir), { ...home.env, TMPDIR: dir })
     await session.waitForScript('return document.readyState === "complete"')
     const answer = await session.executeAsync(pageScript, [recorder.url])
@@ -150,7 +150,8 @@ test('a page checks, downloads with progress, the installer starts with its argu
     await session?.close()
     const pid = existsSync(join(dir, 'pid')) && Number(readFileSync(join(dir, 'pid'), 'utf8'))
     if (pid && running(pid)) process.kill(pid, 'SIGKILL')
-    await server.close()
+    // Whatever failed, nothing started here keeps the file running.
+    await server?.close()
     await recorder.close()
     removeFolder(home.root)
   }
