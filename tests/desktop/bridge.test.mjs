@@ -5,12 +5,12 @@ import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
 import { createServer } from 'node:http'
-import { mkdtempSync, mkdirSync, rmSync, existsSync, readdirSync, readFileSync, readlinkSync, writeFileSync, chmodSync } from 'node:fs'
+import { mkdtempSync, mkdirSync, existsSync, readdirSync, readFileSync, readlinkSync, writeFileSync, chmodSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join, resolve, dirname } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { createInterface } from 'node:readline'
-import { openWindow } from './lib/desktop.mjs'
+import { hangLimit, openWindow, removeFolder } from './lib/desktop.mjs'
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..')
 const binary = join(root, 'build/norvalis-hub-automation')
@@ -45,7 +45,7 @@ function startListener(env) {
   })
 }
 
-async function waitFor(predicate, timeout = 5000) {
+async function waitFor(predicate, timeout = hangLimit) {
   const end = Date.now() + timeout
   while (Date.now() < end) {
     const found = await predicate()
@@ -155,7 +155,7 @@ before(async () => {
   await new Promise(r => server.listen(0, '127.0.0.1', r))
   serverPort = server.address().port
   driver = await openWindow(binary, { env })
-  await driver.setTimeouts({ script: 10000 })
+  await driver.setTimeouts({ script: hangLimit })
   const href = await driver.execute('return location.href')
   assert.match(href, /^norvalis:\/\/hub\.localhost\//)
 })
@@ -166,7 +166,7 @@ after(async () => {
   server?.close()
   listener?.kill()
   bus?.kill()
-  if (home) rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
+  if (home) removeFolder(home)
 })
 
 test('the local page gets the bridge object and the read-only shell flag', async () => {
@@ -219,19 +219,21 @@ test('the page Notification constructor sends notify', async () => {
 
 test('a call with a wrong invoke key never settles and leaves one line on standard error', async () => {
   const before = wrongKeyLines().length
-  const result = await driver.executeAsync(`
-    const done = arguments[0];
-    let settled = false;
-    const callback = window.${BRIDGE}.transformCallback(() => { settled = true; }, true);
-    const error = window.${BRIDGE}.transformCallback(() => { settled = true; }, true);
+  await driver.execute(`
+    window.__wrongKeySettled = false;
+    const callback = window.${BRIDGE}.transformCallback(() => { window.__wrongKeySettled = true; }, true);
+    const error = window.${BRIDGE}.transformCallback(() => { window.__wrongKeySettled = true; }, true);
     ${dispatchCall(`JSON.stringify({ cmd: 'plugin:notification|notify', callback, error, invokeKey: 'not-the-key',
-      payload: { options: { title: 'WRONG KEY', body: '' } } })`)}
-    setTimeout(() => done({ settled }), 1500);`)
-  assert.deepEqual(result, { settled: false })
+      payload: { options: { title: 'WRONG KEY', body: '' } } })`)}`)
+  // The line is written where the shell refuses the call.
   const lines = await waitFor(() => (wrongKeyLines().length > before ? wrongKeyLines() : undefined))
   assert.ok(lines, `no line on standard error: ${driver.output.stderr}`)
   assert.equal(lines.length - before, 1)
   assert.match(lines.at(-1), /"not-the-key"/)
+  // A call made after it is answered: had the refused one been answered, its
+  // answer would have come first.
+  assert.deepEqual(await invoke('plugin:notification|is_permission_granted'), { settled: 'resolved', value: true })
+  assert.equal(await driver.execute('return window.__wrongKeySettled'), false)
   assert.equal(notifications.find(n => n.summary === 'WRONG KEY'), undefined)
 })
 
@@ -277,17 +279,16 @@ test('frames have no way to the bridge: no channel, no key, no crash', async () 
     { bridge: 'undefined', handler: false, top: 'refused' },
     { bridge: 'undefined', handler: false, top: 'refused' },
   ])
-  await new Promise(r => setTimeout(r, 500))
-  // Nothing reached the shell, and it still answers the page.
-  assert.equal(driver.output.stderr.slice(before).match(droppedLine), null)
+  // The shell still answers the page, and had a frame's message reached it,
+  // it would have read it before this call.
   assert.deepEqual(await invoke('plugin:notification|is_permission_granted'), { settled: 'resolved', value: true })
+  assert.equal(driver.output.stderr.slice(before).match(droppedLine), null)
   assert.equal(shellProcesses().length, 1)
 })
 
 test('a message too large or too deep is refused in the shell\'s words, counted as the shell counts; the shell answers on', async () => {
   const tooLarge = /^bridge message: a message of (\d+) bytes \(at most 1048576\)$/
   const before = driver.output.stderr.length
-  await driver.setTimeouts({ script: 120000 })
   // Put straight on the world's channel: the shell refuses the deep one
   // unread, the world the large one before it posts.
   const answered = await driver.executeAsync(`
@@ -301,7 +302,6 @@ test('a message too large or too deep is refused in the shell\'s words, counted 
     ${dispatchCall(`'{"cmd":"plugin:process|exit","callback":1,"error":2,"payload":' + '['.repeat(200000) + ']'.repeat(200000) + '}'`)}
     error = waitFor('large');
     ${dispatchCall(`'{"cmd":"plugin:process|exit","callback":1,"error":2,"payload":"' + 'x'.repeat(50 * 1024 * 1024) + '"}'`)}`)
-  await driver.setTimeouts({ script: 10000 })
   assert.equal(answered.deep, 'bridge message: a message nested deeper than 64 levels')
   assert.ok(Number(answered.large.match(tooLarge)?.[1]) > 50 * 1024 * 1024, answered.large)
   assert.equal(shellProcesses().length, 1)
@@ -323,18 +323,21 @@ test('a channel hands its messages to its listener in index order until it ends'
     const done = arguments[0];
     const b = window.${BRIDGE};
     const got = [];
-    const channel = new b.Channel((message) => got.push(message));
+    // The last message comes after the fetch of the parked one has failed.
+    const channel = new b.Channel((message) => {
+      got.push(message);
+      if (message === 'fourth') setTimeout(() => {
+        b.runCallback(channel.id, { message: 'after the end', index: 4 });
+        done({ text, id: channel.id, got });
+      });
+    });
     const text = JSON.parse(JSON.stringify({ onEvent: channel })).onEvent;
     b.runCallback(channel.id, { message: 'second', index: 1 });
     // A parked message that cannot be fetched is skipped, not waited for.
     b.runCallback(channel.id, { index: 2, fetch: 'missing' });
     b.runCallback(channel.id, { message: 'first', index: 0 });
     b.runCallback(channel.id, { message: 'fourth', index: 3 });
-    b.runCallback(channel.id, { end: true, index: 4 });
-    setTimeout(() => {
-      b.runCallback(channel.id, { message: 'after the end', index: 4 });
-      done({ text, id: channel.id, got });
-    }, 1000);`)
+    b.runCallback(channel.id, { end: true, index: 4 });`)
   assert.equal(result.text, `__CHANNEL__:${result.id}`)
   assert.deepEqual(result.got, ['first', 'second', 'fourth'])
 })
@@ -378,7 +381,7 @@ test('new windows and outside links open in the default browser, web addresses o
     ['plain', true]]) {
     const count = recorded().length
     await click(`#${id}`)
-    if (opens) assert.ok(await waitFor(() => recorded().length > count, 10000), `#${id} reached no browser`)
+    if (opens) assert.ok(await waitFor(() => recorded().length > count), `#${id} reached no browser`)
   }
   await new Promise(r => setTimeout(r, 1000))
   const opened = recorded().slice(before).sort()
@@ -393,7 +396,7 @@ test('restart ends the shell and starts its own executable again with its argume
   const restarted = await waitFor(() => {
     const now = shellProcesses()
     return now.length === 1 && now[0].pid !== original.pid ? now[0] : undefined
-  }, 10000)
+  })
   assert.ok(restarted, `no new shell process: ${JSON.stringify(shellProcesses())}`)
   assert.equal(restarted.cmdline, original.cmdline)
   process.kill(restarted.pid, 'SIGTERM')

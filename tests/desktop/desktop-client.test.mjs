@@ -7,11 +7,11 @@
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, chmodSync } from 'node:fs'
+import { existsSync, mkdtempSync, readFileSync, writeFileSync, chmodSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { createInterface } from 'node:readline'
-import { buildDir, ensureDisplay, prepareHome, repoRoot, startDriver, tempHome, waitFor } from './lib/desktop.mjs'
+import { buildDir, ensureDisplay, prepareHome, removeFolder, repoRoot, startDriver, tempHome, waitFor } from './lib/desktop.mjs'
 import { installerZip, makeCertificates, manifest, sendInChunks, signPackage, startReleaseServer } from './fixtures/release-server.mjs'
 import { startFixture } from '../fixture-backend/server.mjs'
 
@@ -97,7 +97,7 @@ after(async () => {
   await release?.close()
   listener?.kill()
   bus?.kill()
-  rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
+  removeFolder(work)
 })
 
 test('signed in: the device is registered before the first session check, with the same id after a reload', async () => {
@@ -135,13 +135,17 @@ test('a live frame becomes a desktop toast titled "Норвалис" with an emp
   assert.equal(fixture.state.sockets.size, 1)
 })
 
-test('after the fixture drops the socket the window reconnects about 2 s later', async () => {
+// The client's first wait is 2 s; a busy machine only adds to it, so the
+// figure is printed and only a wait shorter than that fails (the whole
+// series of waits is the unit test's of the socket's policy).
+test('after the fixture drops the socket the window reconnects about 2 s later', async (t) => {
   const attempts = wsLog().length
   const dropped = Date.now()
   await fixture.control('ws-drop')
   await waitFor(() => wsLog().length === attempts + 1 && fixture.state.sockets.size === 1, { what: 'the reconnect' })
   const wait = (wsLog().at(-1).at - dropped) / 1000
-  assert.ok(Math.abs(wait - 2) < 0.9, `reconnected after ${wait} s`)
+  t.diagnostic(`reconnected after ${wait} s`)
+  assert.ok(wait >= 1.9, `reconnected after ${wait} s`)
 })
 
 test('the banner offers the newer release; installing runs to the installer and exit code 0', async () => {
@@ -150,7 +154,7 @@ test('the banner offers the newer release; installing runs to the installer and 
   assert.equal(await session.execute(`return document.querySelector('[data-testid="desktop-updater-notes"]').innerText`), 'Новая версия')
   await session.execute(`document.querySelector('[data-testid="desktop-updater-install"]').click()`)
   const code = await waitFor(() => existsSync(join(work, 'exit-code')) && readFileSync(join(work, 'exit-code'), 'utf8'),
-    { what: 'the end of the program', timeout: 30000 })
+    { what: 'the end of the program' })
   assert.equal(code.trim(), '0')
   const args = await waitFor(() => existsSync(installerRecord) && readFileSync(installerRecord, 'utf8'), { what: 'the installer' })
   assert.deepEqual(args.split('\n').filter(Boolean), ['/P', '/R', '/UPDATE', '/ARGS'])

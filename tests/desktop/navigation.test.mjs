@@ -7,9 +7,8 @@
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { rmSync } from 'node:fs'
 import { createServer } from 'node:http'
-import { binary, openWindow, prepareHome, recordingBrowser, tempHome, visibleWindows, waitFor, sleep } from './lib/desktop.mjs'
+import { binary, openWindow, prepareHome, recordingBrowser, removeFolder, tempHome, visibleWindows, waitFor, sleep } from './lib/desktop.mjs'
 
 let home, browser, driver, server, port, windowId
 // The paths the outside server was asked for, in order.
@@ -43,7 +42,7 @@ before(async () => {
 after(async () => {
   await driver?.close()
   server?.close()
-  if (home) rmSync(home.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
+  if (home) removeFolder(home.root)
 })
 
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' })
@@ -73,16 +72,22 @@ const loadedFrom = () => driver.execute('return window.__before ? null : perform
 // while no one clicks.
 test('a script looping over 100 outside addresses reaches the browser a few times a second at most', async () => {
   const count = browser.recorded().length
+  const started = Date.now()
   await driver.execute(`
+    window.__loopDone = false;
     (async () => {
       for (let n = 0; n < 100; n++) {
         location.href = 'https://loop.example/' + n;
         await new Promise((resolve) => setTimeout(resolve, 10));
       }
+      window.__loopDone = true;
     })();
     return true;`)
-  const watched = 3000
-  await sleep(watched)
+  await driver.waitForScript('return window.__loopDone')
+  await waitFor(() => browser.recorded().length > count, { what: 'the first launch of the loop' })
+  // A launch decided late in the loop reaches the record a moment later.
+  await sleep(1000)
+  const watched = Date.now() - started
   const launched = browser.recorded().slice(count)
   assert.ok(launched.every(address => address.startsWith('https://loop.example/')), JSON.stringify(launched))
   const most = 3 * (Math.ceil(watched / 1000) + 1)

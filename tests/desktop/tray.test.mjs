@@ -6,12 +6,12 @@
 import { after, before, describe, test } from 'node:test'
 import assert from 'node:assert/strict'
 import { execFile, spawn } from 'node:child_process'
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync } from 'node:fs'
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { promisify } from 'node:util'
 
-import { openWindow } from './lib/desktop.mjs'
+import { hangLimit, openWindow, removeFolder, within } from './lib/desktop.mjs'
 
 const run = promisify(execFile)
 const root = path.resolve(import.meta.dirname, '../..')
@@ -23,7 +23,7 @@ const skip = process.env.DISPLAY ? false : 'needs DISPLAY (scripts/test.sh start
 
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms))
 
-async function waitFor(what, probe, timeout = 20000) {
+async function waitFor(what, probe, timeout = hangLimit) {
   const deadline = Date.now() + timeout
   for (;;) {
     const value = await probe()
@@ -35,7 +35,7 @@ async function waitFor(what, probe, timeout = 20000) {
 
 async function x(command, ...args) {
   try {
-    return (await run(command, args, { timeout: 10000 })).stdout.trim()
+    return (await run(command, args, { timeout: hangLimit })).stdout.trim()
   } catch (error) {
     if (error.code === 1) return (error.stdout ?? '').trim() // xdotool: nothing found
     throw error
@@ -59,9 +59,7 @@ function profile() {
     // Stops this profile's programs first: their helper processes may still write to the cache.
     async remove() {
       for (const proc of launched) if (proc.prof === this) await stop(proc)
-      try {
-        rmSync(base, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
-      } catch {} // a leftover temp folder fails no test
+      removeFolder(base)
     },
     env: {
       ...process.env,
@@ -75,11 +73,15 @@ function profile() {
 const launched = []
 function launch(prof, { binary = program, args = [], cwd = root, env = prof.env } = {}) {
   const child = spawn(binary, args, { cwd, env, stdio: ['ignore', 'ignore', 'pipe'] })
-  const started = Date.now()
+  const started = performance.now()
   let stderr = ''
   child.stderr.on('data', chunk => (stderr += chunk))
+  // The time is taken at the end of the process, the result once its error
+  // stream is read to the end as well.
+  let ms
+  child.on('exit', () => (ms = performance.now() - started))
   const exited = new Promise((resolve) => {
-    child.on('exit', (code, signal) => resolve({ code, signal, ms: Date.now() - started, stderr }))
+    child.on('close', (code, signal) => resolve({ code, signal, ms, stderr }))
   })
   const proc = { child, pid: child.pid, exited, running: true, prof }
   exited.then(() => (proc.running = false))
@@ -200,6 +202,26 @@ async function settled(proc) {
   return (await windowsOf(proc.pid)).length > 0
 }
 
+// A hand-over is a start, one message and its answer: a few times a start
+// that ends at once (up to 10 times on a loaded machine), where one that
+// waited until the sender gives up (5 s) takes some hundreds of times it.
+const handOverFactor = 50
+
+// What a start costs on this machine now, in ms: the slowest of three
+// launches with no display and no instance to hand over to, each of which
+// ends as soon as it has started.
+async function launchThatEndsAtOnce(t) {
+  const alone = profile()
+  t.after(() => alone.remove())
+  let slowest = 0
+  for (let n = 0; n < 3; n++) {
+    const result = await within(launch(alone, { env: withoutDisplay(alone.env) }).exited, 'a launch with no display')
+    assert.equal(result.code, 101, result.stderr)
+    slowest = Math.max(slowest, result.ms)
+  }
+  return slowest
+}
+
 function withoutDisplay(env) {
   const rest = { ...env }
   delete rest.DISPLAY
@@ -234,7 +256,7 @@ describe('a desktop without a tray', { skip, concurrency: false }, () => {
     const first = launch(prof)
     const main = await mainWindow(first)
     await close(main)
-    const result = await Promise.race([first.exited, sleep(5000).then(() => ({ code: 'still running 5 s later' }))])
+    const result = await within(first.exited, 'the end of the program after its window was closed')
     assert.equal(result.code, 0, result.stderr)
 
     const next = launch(prof)
@@ -313,28 +335,32 @@ describe('tray, close-to-tray and second launch', { skip, concurrency: false }, 
 
     await close(main)
     await waitFor('main hidden', async () => !(await viewable(main)))
-    await sleep(500)
-    assert.equal(first.running, true, 'closing the window must not end the program')
-    assert.deepEqual(await windowsOf(first.pid), [main], 'the same window, not a new one')
+
+    const reference = await launchThatEndsAtOnce(t)
 
     // From another folder, with extra arguments, and with no display or
-    // session bus: the hand-over needs neither.
+    // session bus: the hand-over needs neither. The instance that hid its
+    // window takes it: the program still runs.
     const second = launch(prof, {
       args: ['--extra', 'a|b', ''],
       cwd: path.join(prof.base, 'elsewhere'),
       env: withoutDisplay(prof.env),
     })
-    const result = await second.exited
+    const result = await within(second.exited, 'the end of the second launch')
     assert.equal(result.code, 0, result.stderr)
-    assert.ok(result.ms < 1000, `the second launch took ${result.ms} ms`)
-    await waitFor('main shown again and focused', () => broughtForward(main), 5000)
+    assert.equal(first.running, true, 'closing the window must not end the program')
+    assert.deepEqual(await windowsOf(first.pid), [main], 'the same window, not a new one')
+    const figures = `the second launch took ${result.ms.toFixed(1)} ms, a launch that ends at once ${reference.toFixed(1)} ms`
+    t.diagnostic(figures)
+    assert.ok(result.ms < handOverFactor * reference, `${figures}: over ${handOverFactor} ×`)
+    await waitFor('main shown again and focused', () => broughtForward(main))
 
     // A minimized window is restored as well.
     await x('xdotool', 'windowminimize', main)
     await waitFor('main minimized', () => minimized(main))
     const third = await launch(prof, { args: ['--again'] }).exited
     assert.equal(third.code, 0, third.stderr)
-    await waitFor('main restored and focused', () => broughtForward(main), 5000)
+    await waitFor('main restored and focused', () => broughtForward(main))
 
     assert.equal(first.running, true)
     assert.deepEqual(await windowsOf(first.pid), [main], 'still exactly one window')
@@ -369,7 +395,7 @@ describe('tray, close-to-tray and second launch', { skip, concurrency: false }, 
 
     const second = await launch(prof, { binary: automation }).exited
     assert.equal(second.code, 0, second.stderr)
-    await waitFor('main shown again', () => viewable(main), 5000)
+    await waitFor('main shown again', () => viewable(main))
     assert.equal(await session.execute('return window.__kept'), 'still here')
   })
 
@@ -382,20 +408,20 @@ describe('tray, close-to-tray and second launch', { skip, concurrency: false }, 
     const icon = await trayIcon(first)
 
     await clickTray(icon, 1)
-    await waitFor('main hidden by the left click', async () => !(await viewable(main)), 5000)
+    await waitFor('main hidden by the left click', async () => !(await viewable(main)))
     await clickTray(icon, 1)
-    await waitFor('main shown by the left click', () => broughtForward(main), 5000)
+    await waitFor('main shown by the left click', () => broughtForward(main))
 
     // The right button opens the menu and does not toggle.
     await close(main)
     await waitFor('main hidden', async () => !(await viewable(main)))
     await clickTray(icon, 3)
     await chooseFromMenu(first, 0)
-    await waitFor('main shown by "show"', () => broughtForward(main), 5000)
+    await waitFor('main shown by "show"', () => broughtForward(main))
 
     await clickTray(icon, 3)
     await chooseFromMenu(first, 1)
-    const result = await Promise.race([first.exited, sleep(10000).then(() => ({ code: 'still running' }))])
+    const result = await within(first.exited, 'the end of the program after "quit"')
     assert.equal(result.code, 0, result.stderr)
 
     // The guard was released: the next launch is the receiver again.
@@ -423,7 +449,7 @@ describe('tray, close-to-tray and second launch', { skip, concurrency: false }, 
       results.map(r => r.code),
       Array(20).fill(0),
     )
-    await waitFor('main shown', () => viewable(main), 5000)
+    await waitFor('main shown', () => viewable(main))
     assert.equal(first.running, true)
     assert.deepEqual(await windowsOf(first.pid), [main])
     assert.deepEqual(listeners(prof, [first.pid]), [first.pid])
@@ -433,7 +459,7 @@ describe('tray, close-to-tray and second launch', { skip, concurrency: false }, 
     const prof = profile()
     t.after(() => prof.remove())
     const burst = Array.from({ length: 20 }, (_, i) => launch(prof, { args: [`--n=${i}`] }))
-    await waitFor('every launch to settle', async () => (await Promise.all(burst.map(settled))).every(Boolean), 60000)
+    await waitFor('every launch to settle', async () => (await Promise.all(burst.map(settled))).every(Boolean))
 
     const runningNow = burst.filter(proc => proc.running)
     const receivers = listeners(
@@ -453,7 +479,7 @@ describe('tray, close-to-tray and second launch', { skip, concurrency: false }, 
     await waitFor('receiver hidden', async () => !(await viewable(main)))
     const further = await launch(prof).exited
     assert.equal(further.code, 0)
-    await waitFor('the receiver brought forward', () => viewable(main), 5000)
+    await waitFor('the receiver brought forward', () => viewable(main))
     for (const proc of runningNow) await stop(proc)
   })
 

@@ -4,12 +4,12 @@
 // starts the installer and ends with exit code 0.
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, chmodSync } from 'node:fs'
+import { existsSync, mkdtempSync, readFileSync, writeFileSync, chmodSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { createServer } from 'node:http'
 import { join } from 'node:path'
 import {
-  binary, buildDir, ensureDisplay, prepareHome, startDriver, tempHome, waitFor,
+  binary, buildDir, ensureDisplay, prepareHome, removeFolder, startDriver, tempHome, waitFor,
 } from './lib/desktop.mjs'
 import {
   installerZip, makeCertificates, manifest, sendInChunks, signPackage, startReleaseServer,
@@ -36,7 +36,7 @@ before(async () => {
 
 after(() => {
   driver?.stop()
-  rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
+  removeFolder(work)
 })
 
 // WebKitWebDriver starts the program; this script between them passes one
@@ -117,12 +117,12 @@ test('a page checks, downloads with progress, the installer starts with its argu
   const recorder = await startRecorder()
   const records = recorder.records
   const routes = {}
-  const server = await startReleaseServer(tls.server, routes, { port: endpointPort() })
-  routes['/releases/windows-x86_64/0.1.13/latest.json'] = manifest(server.base, signPackage(zip))
-  routes['/package.zip'] = sendInChunks(zip, { chunk: 64 })
   const home = prepareHome(tempHome())
-  let session
+  let server, session
   try {
+    server = await startReleaseServer(tls.server, routes, { port: endpointPort() })
+    routes['/releases/windows-x86_64/0.1.13/latest.json'] = manifest(server.base, signPackage(zip))
+    routes['/package.zip'] = sendInChunks(zip, { chunk: 64 })
     session = await driver.launch(launcher(dir), { ...home.env, TMPDIR: dir })
     await session.waitForScript('return document.readyState === "complete"')
     const answer = await session.executeAsync(pageScript, [recorder.url])
@@ -150,8 +150,9 @@ test('a page checks, downloads with progress, the installer starts with its argu
     await session?.close()
     const pid = existsSync(join(dir, 'pid')) && Number(readFileSync(join(dir, 'pid'), 'utf8'))
     if (pid && running(pid)) process.kill(pid, 'SIGKILL')
-    await server.close()
+    // Whatever failed, nothing started here keeps the file running.
+    await server?.close()
     await recorder.close()
-    rmSync(home.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
+    removeFolder(home.root)
   }
 })

@@ -6,13 +6,14 @@
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs'
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join, dirname } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import {
   installerZip, makeCertificates, manifest, sendInChunks, signPackage, startReleaseServer,
 } from './fixtures/release-server.mjs'
+import { ensureDisplay, hangLimit, removeFolder, waitFor } from './lib/desktop.mjs'
 
 const repoRoot = join(dirname(fileURLToPath(import.meta.url)), '..', '..')
 const buildDir = process.env.NORVALIS_BUILD_DIR || join(repoRoot, 'build')
@@ -28,7 +29,7 @@ function run(file, args, env = {}) {
     let stderr = ''
     child.stdout.on('data', (chunk) => { stdout += chunk })
     child.stderr.on('data', (chunk) => { stderr += chunk })
-    const timer = setTimeout(() => child.kill('SIGKILL'), 60000)
+    const timer = setTimeout(() => child.kill('SIGKILL'), hangLimit)
     child.on('exit', (code) => {
       clearTimeout(timer)
       resolve({ code, stderr, lines: stdout.split('\n').filter(Boolean).map(line => JSON.parse(line)) })
@@ -44,7 +45,7 @@ before(() => {
 // A session bus started on the driver's behalf may still write under the
 // temp home while it winds down: retry, and leave a temp folder rather than fail.
 after(() => {
-  try { rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }) } catch {}
+  removeFolder(work)
 })
 
 test('check, download_and_install: progress in order, the installer started with its arguments, exit code 0', async () => {
@@ -70,8 +71,7 @@ test('check, download_and_install: progress in order, the installer started with
     assert.equal(progress.reduce((sum, m) => sum + m.data.chunkLength, 0), zip.length)
     assert.deepEqual(rest.at(-1), { cleanup: true }, 'the clean-up runs after the download and before the exit')
 
-    const wait = Date.now() + 10000
-    while (!existsSync(record) && Date.now() < wait) await sleep(50)
+    await waitFor(() => existsSync(record), { what: 'the installer\'s record' })
     assert.deepEqual(readFileSync(record, 'utf8').split('\n').filter(Boolean), ['/P', '/R', '/UPDATE', '/ARGS', '--flag=a b'])
 
     const [manifestRequest, packageRequest] = server.requests
@@ -140,21 +140,11 @@ test('a server certificate from no trusted CA is refused', async () => {
 })
 
 test('an http update endpoint in the deployment settings ends start-up with exit code 101', async () => {
-  let display = process.env.DISPLAY
-  let xvfb
-  if (!display) {
-    display = ':177'
-    xvfb = spawn('Xvfb', [display, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], { stdio: 'ignore' })
-    await sleep(1000)
-  }
-  try {
-    const home = mkdtempSync(join(work, 'home-'))
-    const result = await run(join(buildDir, 'norvalis-hub-fault-endpoint'), [], {
-      DISPLAY: display, XDG_RUNTIME_DIR: home, XDG_DATA_HOME: home, XDG_CACHE_HOME: home, XDG_CONFIG_HOME: home,
-    }).catch(error => error)
-    assert.equal(result.code, 101)
-    assert.match(result.stderr, /The configured updater endpoint must use a secure protocol like `https`\./)
-  } finally {
-    xvfb?.kill()
-  }
+  const display = await ensureDisplay()
+  const home = mkdtempSync(join(work, 'home-'))
+  const result = await run(join(buildDir, 'norvalis-hub-fault-endpoint'), [], {
+    DISPLAY: display, XDG_RUNTIME_DIR: home, XDG_DATA_HOME: home, XDG_CACHE_HOME: home, XDG_CONFIG_HOME: home,
+  }).catch(error => error)
+  assert.equal(result.code, 101)
+  assert.match(result.stderr, /The configured updater endpoint must use a secure protocol like `https`\./)
 })

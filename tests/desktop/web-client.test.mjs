@@ -71,12 +71,17 @@ async function fixtureWindow(env) {
 test('sign-in: the provider page opens in the window, returns to the local origin and lands on the dashboard', async () => {
   const { fixture, window } = await fixtureWindow(prepareHome(tempHome()).env)
   try {
+    // The window's own start lands on the sign-in page first: a page asked
+    // for before that may be left again by it.
+    await window.waitForScript(`return location.pathname === '/account/auth'`)
     await window.navigate(`${ORIGIN}/account/auth`)
-    await window.waitForScript(`return document.querySelector('[data-testid="sign-in"]') !== null`)
-    await window.execute(`document.querySelector('[data-testid="sign-in"]').click()`)
+    // Found and pressed in one turn of the page.
+    await window.waitForScript(`const button = document.querySelector('[data-testid="sign-in"]')
+      button?.click()
+      return !!button`)
     await window.waitForScript(`return document.querySelector('#sign-in-regular') !== null`)
     await window.execute(`document.querySelector('#sign-in-regular').click()`)
-    await window.waitForScript(`return location.href === '${ORIGIN}/user/dashboard'`, { timeout: 30000 })
+    await window.waitForScript(`return location.href === '${ORIGIN}/user/dashboard'`)
     const stored = await window.execute(`return JSON.parse(localStorage.getItem('auth') || '{}')`)
     assert.ok(stored.accessToken, 'the token is kept in localStorage "auth"')
     assert.ok(fixture.state.requests.some(r => r.method === 'POST' && r.path.endsWith('/api/auth/sso/callback/')))

@@ -6,7 +6,7 @@ import { spawn, execFileSync } from 'node:child_process'
 import { mkdirSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import {
-  binary, ensureDisplay, prepareHome, repoRoot, startDriver, tempHome, visibleWindows, waitFor,
+  binary, ensureDisplay, prepareHome, repoRoot, runToEnd, startDriver, tempHome, visibleWindows, waitFor,
 } from './lib/desktop.mjs'
 
 let driver
@@ -26,8 +26,10 @@ test('the release executable opens exactly one window "Норвалис Vud" of 
       const windows = visibleWindows()
       return windows.length > 0 && windows
     }, { what: 'the main window' })
-    // Give a stray second window the time to show up.
-    await new Promise(resolve => setTimeout(resolve, 1500))
+    // A second launch is taken once start-up is over, with every window it
+    // makes made.
+    const second = await runToEnd(binary(), [], { env: home.env })
+    assert.equal(second.code, 0, second.stderr)
     const windows = visibleWindows()
     assert.equal(windows.length, 1, 'one top-level window')
     assert.equal(window.name, 'Норвалис Vud')

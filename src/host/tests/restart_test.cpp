@@ -41,7 +41,9 @@ TEST(Restart, StartsOwnExecutableWithItsOwnArguments) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (int i = 0; i < 100 && !std::filesystem::exists(probe); ++i)
+    // Only a hang takes a minute: a busy machine may start the copy late.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!std::filesystem::exists(probe) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(std::filesystem::exists(probe)) << "the new process did not start";
     std::ifstream file(probe, std::ios::binary);

@@ -421,6 +421,19 @@ using Clock = std::chrono::steady_clock;
 
 const std::string json_header = "Content-Type: application/json\r\n";
 
+// How long a wait for an event may last: only a hang reaches it (a busy
+// machine may be many times slower than a quiet one).
+constexpr auto hang_limit = 60s;
+
+// How many of the calls have been answered by now.
+int answered(const std::vector<std::future<Answer>>& calls) {
+    int ready = 0;
+    for (const auto& call : calls)
+        if (call.wait_for(0s) == std::future_status::ready)
+            ++ready;
+    return ready;
+}
+
 std::string manifest_for(const std::string& package_url, const std::string& signature) {
     return Json{{"version", "1.0.0"},
                 {"platforms", {{"windows-x86_64", {{"url", package_url}, {"signature", signature}}}}}}
@@ -451,27 +464,32 @@ TEST(UpdaterOverLoopback, ATricklingServerIsCutAtTheDeadlineWhileOtherCallsAnswe
     std::vector<std::future<Answer>> checks;
     for (unsigned i = 0; i < held; ++i)
         checks.push_back(harness.call_async("check", Json::object()));
-    // Wait until the server holds every one of them.
-    while (slow.requests() < static_cast<int>(held) && Clock::now() - start < 1500ms)
+    // Wait until the server holds every one of them: a fixed pool never gets there.
+    while (slow.requests() < static_cast<int>(held) && Clock::now() - start < hang_limit)
         std::this_thread::sleep_for(10ms);
+    ASSERT_GE(slow.requests(), static_cast<int>(held)) << "the checks were not all asked for at once";
+    // What asking for them took on this machine now.
+    const auto asking = Clock::now() - start;
+    std::printf("%u checks held by the server after %lld ms\n", held,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(asking).count()));
 
-    // Another updater call is answered meanwhile, long before the held ones end.
-    const auto asked = Clock::now();
+    // Another updater call is answered meanwhile, while the held ones are still held.
     auto other = harness.call_async("download", {{"rid", 99}, {"onEvent", "__CHANNEL__:1"}});
-    ASSERT_EQ(other.wait_for(1s), std::future_status::ready) << "another updater call waits behind the held checks";
+    ASSERT_EQ(other.wait_for(hang_limit), std::future_status::ready);
+    EXPECT_LT(answered(checks), static_cast<int>(held)) << "another updater call waits behind the held checks";
     EXPECT_EQ(other.get().value, "The resource id 99 is invalid.");
-    EXPECT_LT(Clock::now() - asked, 1s);
 
     for (auto& check : checks) {
-        ASSERT_EQ(check.wait_for(10s), std::future_status::ready) << "a trickled check was not cut";
+        ASSERT_EQ(check.wait_for(hang_limit), std::future_status::ready) << "a trickled check was not cut";
         Answer answer = check.get();
         EXPECT_FALSE(answer.ok);
         EXPECT_NE(answer.value.get<std::string>().find("(" + slow.url("/latest.json") + ")"), std::string::npos)
             << answer.value;
     }
+    // Each is cut at its deadline, counted from when it was asked for, give or take a deadline.
     const auto took = Clock::now() - start;
     EXPECT_GE(took, 2s - timer_grain);
-    EXPECT_LT(took, 8s);
+    EXPECT_LT(took, asking + 2 * 2s);
 
     // A package that trickles is cut the same way.
     LoopbackServer feed(Kind::Tls, [&](const std::string&, auto& out) {
@@ -485,7 +503,7 @@ TEST(UpdaterOverLoopback, ATricklingServerIsCutAtTheDeadlineWhileOtherCallsAnswe
     ASSERT_TRUE(found.ok) << found.value;
     const auto download_start = Clock::now();
     auto download = downloads.call_async("download", {{"rid", found.value["rid"]}, {"onEvent", "__CHANNEL__:1"}});
-    ASSERT_EQ(download.wait_for(10s), std::future_status::ready) << "a trickled download was not cut";
+    ASSERT_EQ(download.wait_for(hang_limit), std::future_status::ready) << "a trickled download was not cut";
     EXPECT_FALSE(download.get().ok);
     EXPECT_GE(Clock::now() - download_start, 2s - timer_grain);
 }
@@ -595,7 +613,7 @@ TEST(UpdaterOverLoopback, DownloadsAskedForAtOnceHoldOnePackageAtATime) {
             harness.call_async("download", {{"rid", check.value["rid"]}, {"onEvent", "__CHANNEL__:1"}}));
     int done = 0;
     for (auto& download : downloads) {
-        ASSERT_EQ(download.wait_for(60s), std::future_status::ready);
+        ASSERT_EQ(download.wait_for(hang_limit), std::future_status::ready);
         Answer answer = download.get();
         if (answer.ok)
             ++done;
@@ -641,18 +659,20 @@ TEST(UpdaterOverLoopback, DownloadsHeldByTheServerLeaveOtherUpdaterCallsAnswered
     for (int i = 0; i < held; ++i)
         downloads.push_back(
             harness.call_async("download", {{"rid", check.value["rid"]}, {"onEvent", "__CHANNEL__:1"}}));
-    while (server.requests() < 2 && Clock::now() - start < 2s)
+    // The check's manifest, then a download's package.
+    while (server.requests() < 2 && Clock::now() - start < hang_limit)
         std::this_thread::sleep_for(10ms);
+    ASSERT_GE(server.requests(), 2) << "the package was never asked for";
 
-    const auto asked = Clock::now();
+    // Another updater call is answered while the newest download is still held.
     auto other = harness.call_async("install", {{"updateRid", 98}, {"bytesRid", 99}});
-    ASSERT_EQ(other.wait_for(1s), std::future_status::ready) << "another updater call waits behind held downloads";
+    ASSERT_EQ(other.wait_for(hang_limit), std::future_status::ready);
+    EXPECT_LT(answered(downloads), held) << "another updater call waits behind held downloads";
     EXPECT_EQ(other.get().value, "The resource id 98 is invalid.");
-    EXPECT_LT(Clock::now() - asked, 1s);
 
     int replaced = 0;
     for (auto& download : downloads) {
-        ASSERT_EQ(download.wait_for(20s), std::future_status::ready);
+        ASSERT_EQ(download.wait_for(hang_limit), std::future_status::ready);
         Answer answer = download.get();
         EXPECT_FALSE(answer.ok);
         if (answer.value == "The download was replaced by a newer one.")

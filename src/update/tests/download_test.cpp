@@ -186,7 +186,7 @@ TEST(Download, AReplacedDownloadStopsAtItsNextChunk) {
 // Waits for a condition another thread brings about.
 template <typename Check>
 bool until(Check check) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!check())
         if (std::chrono::steady_clock::now() > deadline)
             return false;

@@ -218,12 +218,14 @@ TEST_F(InstallFolder, InstallerFilesAndFolders) {
 TEST_F(InstallFolder, ShellOpenStartsTheInstallerWithWindowsArguments) {
     auto script = root / "installer.exe";
     auto record = root / "args.txt";
+    // The record appears whole, once every argument is in it.
     std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string()
-                          << "'\n";
+                          << ".part' && mv '" << record.string() << ".part' '" << record.string() << "'\n";
     shell_open(script.string(), "/P /R /UPDATE /ARGS \"--flag=a b\" \"say \\\"hi\\\"\"");
-    for (int i = 0; i < 100 && !std::filesystem::exists(record); ++i)
+    // Only a hang takes a minute: a busy machine may start the installer late.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(record);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all, "/P\n/R\n/UPDATE\n/ARGS\n--flag=a b\nsay \"hi\"\n");

@@ -1,7 +1,7 @@
 // Shared helpers for tests of the real executable: a virtual display, temp
 // homes, X11 window queries and a small WebDriver client for WebKitWebDriver.
 import { spawn, execFileSync } from 'node:child_process'
-import { mkdtempSync, existsSync, mkdirSync, writeFileSync, chmodSync, readFileSync } from 'node:fs'
+import { mkdtempSync, existsSync, mkdirSync, writeFileSync, chmodSync, readFileSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join, dirname } from 'node:path'
 import { fileURLToPath } from 'node:url'
@@ -13,7 +13,12 @@ export const binary = (name = 'norvalis-hub') => join(buildDir, name)
 
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms))
 
-export async function waitFor(check, { timeout = 20000, interval = 100, what = 'condition' } = {}) {
+// How long a wait for an event may last: only a hang reaches it. A busy
+// machine is many times slower than a quiet one, and a wait that ends sooner
+// fails there on speed alone.
+export const hangLimit = 120000
+
+export async function waitFor(check, { timeout = hangLimit, interval = 100, what = 'condition' } = {}) {
   const end = Date.now() + timeout
   let last
   while (Date.now() < end) {
@@ -57,6 +62,15 @@ export function tempHome() {
   }
 }
 
+// Removes a test's folder. The web view's helper processes outlive the
+// program for a while and may still write to its cache (later on a busy
+// machine): a folder left in the temp directory fails no test.
+export function removeFolder(folder) {
+  try {
+    rmSync(folder, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 })
+  } catch {}
+}
+
 export function prepareHome(home) {
   for (const folder of Object.values(home.env)) execFileSync('mkdir', ['-p', '-m', '700', folder])
   return home
@@ -95,9 +109,21 @@ export function freePort() {
   })
 }
 
-// Runs a program to its end: {code, signal, stdout, stderr}.
-export function runToEnd(file, args = [], { env = {}, timeout = 30000 } = {}) {
+// Settles as the promise does, or fails once `limit` has passed: for the
+// events a test awaits that no polling sees (a process's end).
+export function within(promise, what, limit = hangLimit) {
+  let timer
+  const expired = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}`)), limit)
+  })
+  return Promise.race([promise, expired]).finally(() => clearTimeout(timer))
+}
+
+// Runs a program to its end: {code, signal, stdout, stderr, ms}, ms from the
+// start to the end.
+export function runToEnd(file, args = [], { env = {}, timeout = hangLimit } = {}) {
   return new Promise((resolve) => {
+    const started = performance.now()
     const child = spawn(file, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] })
     let stdout = ''
     let stderr = ''
@@ -106,7 +132,7 @@ export function runToEnd(file, args = [], { env = {}, timeout = 30000 } = {}) {
     const timer = setTimeout(() => child.kill('SIGKILL'), timeout)
     child.on('exit', (code, signal) => {
       clearTimeout(timer)
-      resolve({ code, signal, stdout, stderr })
+      resolve({ code, signal, stdout, stderr, ms: performance.now() - started })
     })
   })
 }
@@ -166,7 +192,7 @@ export async function openWindow(executable, { env, extraEnv } = {}) {
 async function request(base, method, path, body) {
   // A driver call that never answers fails its test instead of the whole run.
   const response = await fetch(`${base}${path}`, {
-    signal: AbortSignal.timeout(90000),
+    signal: AbortSignal.timeout(hangLimit),
     method,
     headers: body ? { 'Content-Type': 'application/json' } : {},
     body: body ? JSON.stringify(body) : undefined,

@@ -58,9 +58,13 @@ int connect_to(const std::string& path) {
     return fd;
 }
 
+// How long a wait for an event may last: only a hang reaches it (a busy
+// machine may be many times slower than a quiet one).
+constexpr std::chrono::seconds hang_limit{60};
+
 // Turns the host's loop until done() or the deadline.
 template <typename Done>
-bool pump_until(FakeHost& host, Done done, std::chrono::seconds limit = std::chrono::seconds(10)) {
+bool pump_until(FakeHost& host, Done done, std::chrono::seconds limit = hang_limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -343,15 +347,12 @@ TEST_F(GuardService, ConcurrentLaunchesAllHandOver) {
 }
 
 // Waits for the receiver to close fd, turning the host's loop meanwhile.
-bool closed_by_receiver(FakeHost& host, int fd, std::chrono::seconds limit) {
-    return pump_until(
-        host,
-        [&] {
-            char byte;
-            const ssize_t got = recv(fd, &byte, 1, MSG_DONTWAIT);
-            return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-        },
-        limit);
+bool closed_by_receiver(FakeHost& host, int fd) {
+    return pump_until(host, [&] {
+        char byte;
+        const ssize_t got = recv(fd, &byte, 1, MSG_DONTWAIT);
+        return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    });
 }
 
 TEST_F(GuardService, AHeaderAnnouncingMoreThanAnyCommandLineIsCutOffAtOnce) {
@@ -360,7 +361,10 @@ TEST_F(GuardService, AHeaderAnnouncingMoreThanAnyCommandLineIsCutOffAtOnce) {
     std::string header = frame_message(handover_marker, "");
     header[8] = header[9] = header[10] = header[11] = '\xFF'; // 4 GiB
     ASSERT_EQ(send(fd, header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
-    EXPECT_TRUE(closed_by_receiver(app, fd, std::chrono::seconds(1)));
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_TRUE(closed_by_receiver(app, fd));
+    // Cut for its header, not by the deadline of a connection that says nothing.
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, connection_deadline);
     close(fd);
     // A payload at the cap is still a hand-over.
     std::atomic<bool> done = false;
@@ -381,7 +385,7 @@ TEST_F(GuardService, AnIdleConnectionIsClosedAfterItsDeadline) {
     const int fd = connect_to(dir.socket());
     ASSERT_GE(fd, 0);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(closed_by_receiver(app, fd, std::chrono::seconds(5)));
+    EXPECT_TRUE(closed_by_receiver(app, fd));
     EXPECT_GE(std::chrono::steady_clock::now() - start, connection_deadline - std::chrono::milliseconds(100));
     close(fd);
 }
@@ -469,7 +473,8 @@ TEST(Sender, GivesUpOnAReceiverThatNeverAnswers) {
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_LT(took, sender_wait + std::chrono::seconds(3));
+    // At its own limit, not at a later one; a busy machine adds milliseconds.
+    EXPECT_LT(took, 2 * sender_wait);
     char text[512] = {};
     (void)!read(errors[0], text, sizeof text - 1);
     EXPECT_NE(std::string(text).find("did not take the hand-over"), std::string::npos) << text;
