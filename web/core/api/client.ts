@@ -35,6 +35,8 @@ export interface RequestOptions {
   auth?: boolean
   signal?: AbortSignal
   credentials?: RequestCredentials
+  // The request outlives the page that sends it (its unload does not cancel it).
+  keepalive?: boolean
   session?: SessionRule
 }
 
@@ -263,6 +265,7 @@ export async function apiRequest<T = unknown>(service: Service, path: string | A
   if (body !== undefined) init.body = body
   if (options.signal) init.signal = options.signal
   if (options.credentials) init.credentials = options.credentials
+  if (options.keepalive) init.keepalive = true
 
   let response: Response
   try {
