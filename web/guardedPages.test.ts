@@ -109,3 +109,54 @@ describe('a row outside /user', () => {
     expect(await guard(routeTo('/vault/[id]'))).toEqual({ navigatedTo: '/user/dashboard' })
   })
 })
+
+// Only the backend's refusal ends a session: a check that meets no answer or
+// a failing server lets the page open with the token kept, and the page's own
+// reads say what they meet.
+describe('a check the backend cannot answer', () => {
+  const rows: PageRow[] = [
+    { path: '/user/**', private: true },
+    { path: '/user/admin/**', staff: true },
+  ]
+  const signInRoute = (returnUrl?: string) => ({
+    fullPath: '/account/auth', path: '/account/auth', name: 'account-auth', query: returnUrl ? { returnUrl } : {}, matched: [{ path: '/account/auth' }],
+  })
+  const failures: [string, (b: StubBackend) => void][] = [
+    ['no answer', b => b.drop()],
+    ['a 500', b => b.replyOnce(500, { detail: 'down' })],
+    ['a 502 without JSON', b => b.replyTextOnce(502, 'Bad Gateway')],
+  ]
+
+  it.each(failures)('%s: a private page opens, the session kept', async (_name, fail) => {
+    const guard = await guardOver(rows)
+    signIn('tok-kept', { nickname: 'p', is_staff: false, user_configs: {} })
+    fail(backend)
+    expect(await guard(routeTo('/user/library'))).toBeUndefined()
+    expect(navigateTo).not.toHaveBeenCalled()
+    const { useAuthStore } = await import('./core/stores/auth')
+    const { useUserStore } = await import('./core/stores/user')
+    expect(useAuthStore().accessToken).toBe('tok-kept')
+    expect(useUserStore().user).toMatchObject({ nickname: 'p' })
+  })
+
+  it.each(failures)('%s: staff as the last record said; the sign-in page leads on as for a session', async (_name, fail) => {
+    const guard = await guardOver(rows)
+    signIn('tok-kept', { nickname: 'm', is_staff: true, user_configs: {} })
+    fail(backend)
+    expect(await guard(routeTo('/user/admin/users'))).toBeUndefined()
+    signIn('tok-kept', { nickname: 'p', is_staff: false, user_configs: {} })
+    fail(backend)
+    expect(await guard(routeTo('/user/admin/users'))).toEqual({ navigatedTo: '/user/dashboard' })
+    fail(backend)
+    expect(await guard(signInRoute('/user/library'))).toEqual({ navigatedTo: '/user/library' })
+  })
+
+  it('a 401 still ends the session and shows the sign-in page', async () => {
+    const guard = await guardOver(rows)
+    signIn('tok-refused')
+    backend.replyOnce(401, { detail: 'Invalid token.' })
+    expect(await guard(routeTo('/user/library'))).toEqual({ navigatedTo: signInFor('/user/library') })
+    const { useAuthStore } = await import('./core/stores/auth')
+    expect(useAuthStore().accessToken).toBeNull()
+  })
+})

@@ -29,6 +29,7 @@ export function createState() {
     delays: [], // {method?, path, query?, requestBody?, ms, times?} or {…, hold: true} until /__control/release
     failures: [], // {method?, path, query?, requestBody?, status, body, times}
     holes: [], // {method?, path?, prefix?, deep?}: replies whose lists come with every second record null
+    down: null, // {status, body}: every request of the API fails so until /__control/up
     buildId: null, // overrides /_nuxt/builds/latest.json of the static server when set
     tokens: { regular: `regular-${randomUUID()}`, staff: `staff-${randomUUID()}` },
     users: defaultUsers(),
@@ -121,6 +122,7 @@ function controlRoutes(state) {
       state.delays.length = 0
       state.failures.length = 0
       state.holes.length = 0
+      state.down = null
       state.buildId = null
       state.codes.clear()
       for (const module of routeModules) module.reset?.(state)
@@ -140,9 +142,10 @@ function controlRoutes(state) {
       state.delays.push(delay)
       return [200, { ok: true }]
     },
-    // Lets the held answers of a path go, and stops holding it.
+    // Lets the held answers of a path go (of one method, when the body names
+    // one), and stops holding it.
     'POST /__control/release': ({ body }) => {
-      const held = state.delays.filter(d => d.hold && d.path === body?.path)
+      const held = state.delays.filter(d => d.hold && d.path === body?.path && (!body?.method || d.method === body.method))
       for (const delay of held) {
         delay.release()
         state.delays.splice(state.delays.indexOf(delay), 1)
@@ -154,6 +157,10 @@ function controlRoutes(state) {
     // sends them: every second record of their lists null. `deep` reaches the
     // lists inside records as well.
     'POST /__control/holes': ({ body }) => { state.holes.push({ ...body }); return [200, { ok: true }] },
+    // The whole backend out of reach ({status: 0}, the default: every
+    // connection dropped) or failing ({status: 503, body}) until /__control/up.
+    'POST /__control/down': ({ body }) => { state.down = { status: 0, ...body }; return [200, { ok: true }] },
+    'POST /__control/up': () => { state.down = null; return [200, { ok: true }] },
     'POST /__control/build-id': ({ body }) => { state.buildId = body?.id ?? null; return [200, { ok: true }] },
     'POST /__control/push': ({ body }) => {
       for (const ws of state.sockets) ws.send(typeof body === 'string' ? body : JSON.stringify(body))
@@ -203,9 +210,11 @@ export async function startFixture({ port = 0, host = '127.0.0.1' } = {}) {
       if (delay.times !== undefined) delay.times -= 1
       await (delay.hold ? delay.released : new Promise(resolve => setTimeout(resolve, delay.ms)))
     }
-    const failure = state.failures.find(f => matches(f, req.method, path, url.search, body) && f.times > 0)
+    const failure = state.down && !path.startsWith('/__control/')
+      ? state.down
+      : state.failures.find(f => matches(f, req.method, path, url.search, body) && f.times > 0)
     if (failure) {
-      failure.times -= 1
+      if (failure !== state.down) failure.times -= 1
       if (failure.status === 0) { req.socket.destroy(); return }
       return send(res, failure.status, failure.body ?? { detail: 'fixture failure' }, cors)
     }

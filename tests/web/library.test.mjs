@@ -148,7 +148,8 @@ test('"Выход" empties the copy, also in a visit that never opened the libra
 // The previous account's copy outlives a token the guard refuses only if the
 // guard forgets a store: B would then get A's games without fetching them.
 test('a token refused at a later start empties the copy: the next account sees and fetches only its own', async () => {
-  for (const refusal of [{ status: 401 }, { status: 500 }]) {
+  // Only a refusal ends a session; a failing check keeps it (session.test.mjs).
+  for (const refusal of [{ status: 401 }]) {
     await suite.reset()
     await account({})
     await library([game(1, { title: 'Игра игрока A' })])

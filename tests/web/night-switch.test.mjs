@@ -4,6 +4,7 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite } from './lib/suite.mjs'
+import { routeTo, seedSession } from './lib/browser.mjs'
 
 const suite = pageSuite()
 
@@ -61,4 +62,52 @@ test('off, on, off, on: the first write failing last leaves the theme dark', asy
   assert.match(await nightSwitch(page).getAttribute('class'), /p-highlight/)
   assert.equal(suite.sent('PATCH', USER).length, 3)
   assert.equal(suite.fixture.state.users.regular.nightmode, true)
+})
+
+// The bar is drawn before the layout's account record arrives; a flip made
+// then is the player's choice, which the record read before it does not undo.
+test('a flip made before the first account record: the switch keeps night, the record read earlier changes nothing', async () => {
+  await suite.fixture.control('delay', { method: 'GET', path: USER, hold: true, times: 1 })
+  await suite.fixture.control('delay', { method: 'PATCH', path: USER, hold: true, times: 1 })
+  const page = await suite.page()
+  await seedSession(page, suite.fixture.state.tokens.regular)
+  await page.goto(`${suite.url}/games`)
+  await nightSwitch(page).click()
+  // The record, as the backend held it before the write, arrives now. (The
+  // browser may keep the write back until the read of the same address is
+  // in; the write is held either way.)
+  await suite.fixture.control('release', { path: USER, method: 'GET' })
+  await page.getByTestId('user-card').waitFor()
+  assert.match(await nightSwitch(page).getAttribute('class'), /p-highlight/)
+  assert.equal(await dark(page), true)
+  await suite.until(() => suite.sent('PATCH', USER).length === 1, 'the write')
+  const answered = page.waitForResponse(r => r.url().endsWith(USER) && r.request().method() === 'PATCH')
+  await suite.fixture.control('release', { path: USER, method: 'PATCH' })
+  await answered
+  assert.equal(suite.fixture.state.users.regular.nightmode, true)
+  assert.match(await nightSwitch(page).getAttribute('class'), /p-highlight/)
+  assert.equal(suite.sent('PATCH', USER).length, 1)
+})
+
+// A bar that is gone (a page without it) and drawn again shows what the
+// account holds, not a value whose write had not answered when it went.
+test('the switch drawn again after a page without the bar shows what the account holds', async () => {
+  for (const [status, night] of [[500, false], [200, true]]) {
+    await suite.reset()
+    const page = await member()
+    await suite.fixture.control('delay', { method: 'PATCH', path: USER, hold: true, times: 1 })
+    if (status !== 200) await suite.fixture.control('fail', { method: 'PATCH', path: USER, status, times: 1 })
+    await nightSwitch(page).click()
+    await suite.until(() => suite.sent('PATCH', USER).length === 1, 'the write')
+    await routeTo(page, '/subscription')
+    await page.getByTestId('left-bar').waitFor({ state: 'detached' })
+    const answered = page.waitForResponse(r => r.url().endsWith(USER) && r.request().method() === 'PATCH')
+    await suite.fixture.control('release', { path: USER })
+    assert.equal((await answered).status(), status)
+    await routeTo(page, '/games')
+    await page.getByTestId('user-card').waitFor()
+    assert.equal(/p-highlight/.test(await nightSwitch(page).getAttribute('class')), night, `${status}: the switch`)
+    assert.equal(await dark(page), night, `${status}: the theme`)
+    assert.equal(suite.fixture.state.users.regular.nightmode, night, `${status}: the account`)
+  }
 })

@@ -74,7 +74,7 @@ test('channel cards, the loading block, an empty list and a failed load', async 
   assert.equal(await card(page, 'email').locator('[data-testid="channel-line"]').count(), 0, 'no address before a load')
 })
 
-test('the save: one PATCH a second after the last change, nothing for a change undone, one more for a change during a save, none after leaving', async () => {
+test('the save: one PATCH a second after the last change, nothing for a change undone, one more for a change during a save, one at once on leaving', async () => {
   await world.fixture.control('notification-settings', {
     channels: { email: { connected: true }, telegram: { connected: true } },
     preferences: [type('friend_request_new'), type('marketing_news', { digest_mode: 'weekly' }), type('game_reminders')],
@@ -120,16 +120,35 @@ test('the save: one PATCH a second after the last change, nothing for a change u
   assert.deepEqual([last.game_reminders.digest_mode, last.friend_request_new.telegram], ['daily', true])
   await world.fixture.control('release', { path: '/api/notifications/preferences/' })
 
-  // A change less than a second before leaving is not sent.
+  // A change less than a second before leaving goes at once, the same PATCH,
+  // and outlives a page load right after it.
   await page.clock.runFor(2000)
   const before = patches().length
   await toggle(page, 'marketing_news', 'email').click()
   await page.clock.runFor(300)
-  await page.clock.resume()
   await page.locator('[data-testid="left-bar"] .menu-item', { hasText: 'Уведомления' }).click()
-  await waitForPath(page, '/user/notifications')
-  await page.waitForTimeout(1500)
-  assert.equal(patches().length, before)
+  // The move runs on the page's clock, which the test drives.
+  await until(async () => { await page.clock.runFor(20); return page.evaluate(() => location.pathname === '/user/notifications') }, 'the move')
+  await page.reload()
+  await until(() => patches().length === before + 1, 'the save of the page left')
+  const left = Object.fromEntries(patches()[before].body.map(i => [i.code, i]))
+  assert.deepEqual([left.marketing_news.email, left.game_reminders.digest_mode, left.friend_request_new.telegram], [true, 'daily', true])
+  assert.equal(world.fixture.state.notifications.preferences.find(p => p.code === 'marketing_news').email, true)
+})
+
+test('a change still waiting for its second when the page reloads is saved, and the reload shows it', async () => {
+  await world.fixture.control('notification-settings', { preferences: [type('friend_request_new'), type('marketing_news')] })
+  const page = await openPanel()
+  await toggle(page, 'marketing_news', 'in_app').click()
+  await page.reload()
+  await page.locator('.notif-type').first().waitFor()
+  await until(() => patches().length === 1, 'the save')
+  assert.equal(world.fixture.state.notifications.preferences.find(p => p.code === 'marketing_news').in_app, false)
+  // The reload read the list once the save had been taken in.
+  await page.reload()
+  await page.locator('.notif-type').first().waitFor()
+  assert.equal(await isOn(page, 'marketing_news', 'in_app'), false)
+  assert.equal(patches().length, 1)
 })
 
 test('a save of a type far down a long list: the stored list comes back and the reader keeps the cards drawn', async () => {

@@ -145,3 +145,28 @@ test('referral tab: the list asked for at open on any tab, its cells, an empty l
   await panel(empty, 'referral').getByRole('button', { name: 'ссылкой' }).click()
   await until(async () => (await empty.evaluate(() => navigator.clipboard.readText())) === `${FRONT}/welcome?ref=`, 'the empty link')
 })
+
+// A nickname is one word of any length: the short table wraps it, the long
+// one (a line a row) cuts it and shows the whole of it on hover.
+test('referral table: a long nickname is wrapped in a short table, and its whole text is on hover in a long one', async () => {
+  const long = `player_${'x'.repeat(120)}_end`
+  const row = nickname => ({ nickname, is_activated: true, has_account: true, registration_date: '2025-01-02', current_subscription: null, total_spent: 0 })
+  for (const [count, virtual] of [[2, false], [60, true]]) {
+    await suite.reset()
+    await world.fixture.control('referrals', { rows: [row(long), ...Array.from({ length: count - 1 }, (_, i) => row(`p${i}`))] })
+    const page = await profile()
+    await tabButton(page, 'Реферальная программа').click()
+    const table = panel(page, 'referral').getByTestId('referral-table')
+    const cell = table.getByTestId('referral-nickname').first()
+    await cell.waitFor()
+    assert.equal(await table.getAttribute('data-virtual'), virtual ? 'true' : null)
+    assert.equal(await cell.getAttribute('title'), long)
+    const fit = await cell.evaluate((el) => {
+      const td = el.closest('td')
+      const box = el.closest('[data-testid="referral-table"]')
+      return { cut: td.scrollWidth > td.clientWidth, lines: el.getClientRects().length, wide: box.scrollWidth > box.clientWidth + 1 }
+    })
+    if (virtual) assert.equal(fit.cut, true, 'a line a row: the name is cut')
+    else assert.deepEqual([fit.cut, fit.wide, fit.lines > 1], [false, false, true], 'the whole name, wrapped')
+  }
+})

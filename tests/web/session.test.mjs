@@ -201,6 +201,47 @@ test('a token the backend refuses clears both stores and shows the sign-in page'
   }
 })
 
+// A moment without the backend is no sign-out: the move goes through, the
+// page says it could not read, and once the backend is back the next move
+// needs no new sign-in. Only a refusal of the token ends the session.
+test('a backend out of reach or failing for one move keeps the session; a refused token still ends it', async () => {
+  const SETTINGS_FAILED = 'Не удалось загрузить настройки уведомлений. Попробуй обновить страницу.'
+  for (const down of [{ status: 0 }, { status: 503, body: { detail: 'Service Unavailable' } }]) {
+    await reset()
+    const page = await world.page()
+    await seedSession(page, tokens().regular)
+    await open(page, world.web.url, '/user/notifications')
+    await page.getByTestId('user-card').waitFor()
+
+    await world.fixture.control('down', down)
+    const checks = requests('/api/account/user/').length
+    await page.getByTestId('inbox-settings').click()
+    await waitForPath(page, '/user/profile')
+    await page.getByTestId('notif-error').getByText(SETTINGS_FAILED).waitFor()
+    assert.ok(requests('/api/account/user/').length > checks, `${down.status}: the guard asked`)
+    assert.equal((await stored(page, 'auth')).accessToken, tokens().regular, `${down.status}: the token kept`)
+    assert.equal(await page.getByTestId('user-card').count(), 1, `${down.status}: still signed in`)
+
+    await world.fixture.control('up')
+    const since = world.fixture.state.requests.length
+    await page.locator('[data-testid="left-bar"] .menu-item', { hasText: 'Библиотека игр' }).click()
+    await waitForPath(page, '/user/library')
+    await page.locator('.library-page').waitFor()
+    await until(() => requests('/api/account/user-games/').length, 'the library read')
+    const later = world.fixture.state.requests.slice(since).filter(r => r.path.startsWith('/api/account/'))
+    assert.deepEqual([...new Set(later.map(r => r.headers.authorization))], [`Bearer ${tokens().regular}`], `${down.status}: the same session`)
+    assert.deepEqual(await stored(page, 'auth'), { isAuthenticated: true, accessToken: tokens().regular })
+
+    // A refusal ends it, as before.
+    await world.fixture.control('fail', { method: 'GET', path: '/api/account/user/', status: 401, times: 1 })
+    await page.locator('[data-testid="left-bar"] .menu-item', { hasText: 'Уведомления' }).click()
+    await page.getByText('Войти через Норвалис').waitFor()
+    assert.equal(await location_(page), '/account/auth?returnUrl=%2Fuser%2Fnotifications')
+    assert.deepEqual(await stored(page, 'auth'), { isAuthenticated: false, accessToken: null })
+    await page.close()
+  }
+})
+
 test('the guard checks once per navigation, also where parent and child both name it', async () => {
   // The profile and gamer card pages read the account record once more themselves.
   for (const [path, placeholder, reads] of [['/user/profile', null, 3], ['/user', null, 2], ['/user/gamerCard?tab=1', null, 3]]) {

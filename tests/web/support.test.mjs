@@ -2,7 +2,7 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
-import { open, seedSession, waitForPath } from './lib/browser.mjs'
+import { open, seedSession, until, waitForPath } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
 import { deploymentFile } from './lib/paths.mjs'
 
@@ -64,7 +64,7 @@ test('signed out, every way in shows the sign-in panel with the mailbox and asks
   await page.close()
 })
 
-test('the list: cards with status, category and date; a failed read shows the empty text', async () => {
+test('the list: cards with status, category and date; a failed read says it failed, not that there are none', async () => {
   const page = await signedIn()
   await page.getByTestId('support-button').click()
   await page.getByTestId('support-ticket').first().waitFor()
@@ -77,13 +77,17 @@ test('the list: cards with status, category and date; a failed read shows the em
   assert.equal(sent('GET', '/api/support/tickets/')[0].query, '?page=1&per_page=20')
   assert.equal(sent('GET', '/api/support/tickets/')[0].headers.authorization, `Bearer ${world.fixture.state.tokens.regular}`)
 
-  // The floating button closes an open dialog; a failed read on reopening leaves the list empty.
-  await page.getByTestId('support-button').click()
-  await page.getByTestId('support-list').waitFor({ state: 'detached' })
-  await world.fixture.control('fail', { method: 'GET', path: '/api/support/tickets/', status: 500, times: 1 })
-  await page.getByTestId('support-button').click()
-  await page.getByText('У вас пока нет обращений.').waitFor()
-  assert.equal(await page.getByTestId('support-new').isVisible(), true)
+  // The floating button closes an open dialog; a failed read on reopening says so.
+  for (const failure of [{ status: 500 }, { status: 502, body: 'Bad Gateway' }]) {
+    await page.getByTestId('support-button').click()
+    await page.getByTestId('support-list').waitFor({ state: 'detached' })
+    await world.fixture.control('fail', { method: 'GET', path: '/api/support/tickets/', times: 1, ...failure })
+    await page.getByTestId('support-button').click()
+    await page.getByTestId('support-list-failed').waitFor()
+    assert.equal(await page.getByTestId('support-list-failed').innerText(), 'Не удалось загрузить обращения. Попробуйте открыть список позже.')
+    assert.equal(await page.getByText('У вас пока нет обращений.').count(), 0)
+    assert.equal(await page.getByTestId('support-new').isVisible(), true)
+  }
   await page.close()
 })
 
@@ -150,6 +154,14 @@ test('a ticket: bubbles by sender, a trimmed reply, spaces keep send disabled; a
   assert.deepEqual(sent('POST', '/api/support/tickets/11/messages/').map(r => r.body), [{ content: 'Всё ещё пусто' }])
   assert.equal(sent('GET', '/api/support/tickets/11/').length, 2, 'read again after the reply')
   assert.equal(await page.getByTestId('support-reply').inputValue(), '')
+
+  // A 2xx that carries no JSON took the reply too: the box empties, nothing goes twice.
+  await world.fixture.control('fail', { method: 'POST', path: '/api/support/tickets/11/messages/', status: 201, body: 'Created', times: 1 })
+  await page.getByTestId('support-reply').fill('Ещё раз')
+  await send.click()
+  await until(() => sent('GET', '/api/support/tickets/11/').length === 3, 'the ticket read again')
+  assert.equal(await page.getByTestId('support-reply').inputValue(), '')
+  assert.equal(sent('POST', '/api/support/tickets/11/messages/').length, 2)
 
   await page.getByTestId('support-back').click()
   await openTicket(page, 'Идея для карточки')

@@ -36,6 +36,8 @@ export interface RequestOptions {
   auth?: boolean
   signal?: AbortSignal
   credentials?: RequestCredentials
+  // The request outlives the page that sends it (its unload does not cancel it).
+  keepalive?: boolean
   session?: SessionRule
   // A request that carries the token belongs to that token's session: once
   // the session ended or another token is held, a read is cancelled, and no
@@ -288,6 +290,7 @@ export async function apiRequest<T = unknown>(service: Service, path: string | A
   if (body !== undefined) init.body = body
   if (signal) init.signal = signal
   if (options.credentials) init.credentials = options.credentials
+  if (options.keepalive) init.keepalive = true
 
   let response: Response
   try {

@@ -33,7 +33,8 @@
 //   out, arrays repeated; queryEncoding 'form' encodes it as a form, a blank
 //   as "+"), body (object → JSON with its Content-Type, FormData
 //   as multipart), headers (extra ones), auth (true: the bearer token read at
-//   this call, when one is held), signal, credentials, session.
+//   this call, when one is held), signal, credentials, keepalive (the request
+//   outlives the page that sends it), session.
 // - session, the reaction to an expired session: 'keep' (default: a 401 is an
 //   ordinary failure), 'end-on-401' (the account API: endSession() empties
 //   every account store), 'sign-in-on-401' (the same, then the sign-in page

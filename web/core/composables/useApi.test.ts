@@ -74,14 +74,17 @@ describe('useApi', () => {
 
 describe('verifySession', () => {
   it('asks nothing without a token', async () => {
-    expect(await verifySession()).toEqual({ isAuthenticated: false, data: undefined })
+    expect(await verifySession()).toEqual({ isAuthenticated: false, data: undefined, refused: true })
     expect(backend.fetch).not.toHaveBeenCalled()
   })
 
   it.each([
-    [(b: StubBackend) => b.replyOnce(200, { nickname: 'p' }), { isAuthenticated: true, data: { nickname: 'p' } }],
-    [(b: StubBackend) => b.replyOnce(401), { isAuthenticated: false, data: undefined }],
-    [(b: StubBackend) => b.drop(), { isAuthenticated: false, data: undefined }],
+    [(b: StubBackend) => b.replyOnce(200, { nickname: 'p' }), { isAuthenticated: true, data: { nickname: 'p' }, refused: false }],
+    [(b: StubBackend) => b.replyOnce(401), { isAuthenticated: false, data: undefined, refused: true }],
+    // Only a refusal says the token is gone: no answer, a server failure or a
+    // reply that is not JSON leave it standing.
+    [(b: StubBackend) => b.drop(), { isAuthenticated: false, data: undefined, refused: false }],
+    [(b: StubBackend) => b.replyOnce(503), { isAuthenticated: false, data: undefined, refused: false }],
   ])('answers by the reply and changes no store', async (arrange, expected) => {
     signIn('t')
     arrange(backend)

@@ -90,6 +90,27 @@ describe('useScrollBatches', () => {
     expect(shown()).toEqual(numbers(10, 100).map(i => i.n))
   })
 
+  it('the same list stored shorter keeps the reader\'s place; an empty one starts again', async () => {
+    const items = shallowRef<readonly { n: number }[]>(numbers(40))
+    const { shown } = draw(items, 10, item => item.n)
+    await nextTick()
+    await crossing()
+    await crossing()
+    expect(shown()).toHaveLength(30)
+    // A save's stored list, without two records of the middle.
+    items.value = numbers(40).filter(item => item.n !== 5 && item.n !== 6)
+    await nextTick()
+    expect(shown()).toHaveLength(30)
+    items.value = numbers(25)
+    await nextTick()
+    expect(shown()).toHaveLength(25)
+    items.value = []
+    await nextTick()
+    items.value = numbers(40)
+    await nextTick()
+    expect(shown()).toHaveLength(10)
+  })
+
   it('with a key, the same list read again as new objects keeps what was drawn; another first item starts again', async () => {
     for (const [key, drawn] of [[undefined, 10], [(item: { n: number }) => item.n, 20]] as const) {
       const items = shallowRef<readonly { n: number }[]>(numbers(30))

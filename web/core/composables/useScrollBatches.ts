@@ -44,10 +44,11 @@ export function useScrollBatches<T>(items: Ref<readonly T[]>, size = SCROLL_BATC
   const shown = computed(() => (more.value ? items.value.slice(0, count.value) : items.value))
   const marker = ref<HTMLElement | null>(null)
 
-  // A new list starts again at its first batch; the same list again, or grown
-  // at its end (a further page), keeps what was drawn.
+  // A new list starts again at its first batch; the same list again (its
+  // first item kept), grown at its end (a further page) or shorter (the
+  // stored list after a save dropped some), keeps the reader's place.
   watch(items, (list, old) => {
-    const kept = old !== undefined && old.length > 0 && list.length >= old.length && key(list[0]) === key(old[0])
+    const kept = old !== undefined && old.length > 0 && list.length > 0 && key(list[0]) === key(old[0])
     if (!kept) count.value = size
   })
 

@@ -18,6 +18,12 @@ export function useSupportApi() {
       if (!reply.ok && reply.reason === 'invalid-body') return undefined
       return orThrow(reply) ?? undefined
     },
-    sendMessage: async (id: TicketId, content: string) => orThrow(await sendTicketMessage(id, content)),
+    // The same for a reply: a 2xx took it, whatever its answer holds, so the
+    // text is not left in the box to be sent twice.
+    sendMessage: async (id: TicketId, content: string): Promise<unknown> => {
+      const reply = await sendTicketMessage(id, content)
+      if (!reply.ok && reply.reason === 'invalid-body') return undefined
+      return orThrow(reply)
+    },
   }
 }

@@ -82,6 +82,19 @@ describe('useSupportApi', () => {
     expect(useAuthStore().accessToken).toBe('tok')
   })
 
+  // A 2xx took the write whatever its answer holds; only a failure throws, so
+  // the widget never keeps a text that was sent.
+  it.each([
+    ['createTicket', () => useSupportApi().createTicket({ category: 'bug', subject: 'S', message: 'M' })],
+    ['sendMessage', () => useSupportApi().sendMessage(5, 'hi')],
+  ])('%s: a 2xx without JSON resolves; an error status still throws', async (_name, call) => {
+    useAuthStore().setToken('tok')
+    backend.replyTextOnce(201, 'Created')
+    await expect(call()).resolves.toBeUndefined()
+    backend.replyOnce(500, { detail: 'x' })
+    await expect(call()).rejects.toMatchObject({ status: 500 })
+  })
+
   it('a text id stays one segment', async () => {
     await useSupportApi().getTicket('../admin')
     expect(backend.last().url).toBe('https://api.test/api/support/tickets/..%2Fadmin/')
@@ -113,17 +126,21 @@ describe('the loading rule', () => {
     expect(api.getTicket).not.toHaveBeenCalled()
   })
 
-  it('a list reply without items, or a failed read, leaves the list empty', async () => {
+  it('a list reply without items is an empty list; a failed read says it failed, until a read succeeds', async () => {
     const api = fakeApi()
     api.listTickets.mockResolvedValueOnce({} as never).mockRejectedValueOnce(new Error('500'))
     const { widget, store } = setup(api)
     store.open()
     await settle()
-    expect([widget.tickets.value, widget.loading.value]).toEqual([[], false])
+    expect([widget.tickets.value, widget.loading.value, widget.listFailed.value]).toEqual([[], false, false])
     store.showCreate()
     store.showList()
     await settle()
-    expect([widget.tickets.value, widget.loading.value]).toEqual([[], false])
+    expect([widget.tickets.value, widget.loading.value, widget.listFailed.value]).toEqual([[], false, true])
+    store.showCreate()
+    store.showList()
+    await settle()
+    expect([widget.tickets.value.length, widget.listFailed.value]).toEqual([2, false])
   })
 
   it('a list reply of 10,000 tickets keeps the page of 20 it asked for', async () => {

@@ -29,6 +29,7 @@ export function useSupportWidget(api = useSupportApi()) {
   const tickets = ref<SupportTicket[]>([])
   const ticket = ref<SupportTicket | null>(null)
   const ticketFailed = ref(false)
+  const listFailed = ref(false)
   const loading = ref(false)
   const sending = ref(false)
   const formError = ref('')
@@ -43,15 +44,20 @@ export function useSupportWidget(api = useSupportApi()) {
     const read = ++latestRead
     loading.value = true
     let items: SupportTicket[] = []
+    let failed = false
     try {
       const answer = await api.listTickets(1, TICKETS_PAGE_SIZE)
       items = readListOf<SupportTicket>(answer, 'items').slice(0, TICKETS_PAGE_SIZE)
     } catch (error) {
       console.error('Support tickets read failed:', error)
+      failed = true
     }
     if (read !== latestRead) return
     loading.value = false
-    if (store.view === 'list') tickets.value = items
+    if (store.view !== 'list') return
+    tickets.value = items
+    // A failed read is told as such, not as a list with nothing in it.
+    listFailed.value = failed
   }
 
   async function readTicket(id: TicketId) {
@@ -136,6 +142,7 @@ export function useSupportWidget(api = useSupportApi()) {
     tickets.value = []
     ticket.value = null
     ticketFailed.value = false
+    listFailed.value = false
     loading.value = false
     sending.value = false
     formError.value = ''
@@ -144,5 +151,5 @@ export function useSupportWidget(api = useSupportApi()) {
   })
   if (getCurrentScope()) onScopeDispose(forget)
 
-  return { store, tickets, ticket, ticketFailed, loading, sending, formError, reply, form, scrollRequests, submitTicket, submitReply }
+  return { store, tickets, ticket, ticketFailed, listFailed, loading, sending, formError, reply, form, scrollRequests, submitTicket, submitReply }
 }

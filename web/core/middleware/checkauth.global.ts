@@ -8,6 +8,7 @@ import { endSession, signInAddress, verifySession } from '../utils/session'
 import { safeReturnPath } from '../utils/returnUrl'
 import { useAuthStore } from '../stores/auth'
 import { sessionLifetime } from '../api/lifetime'
+import { useUserStore } from '../stores/user'
 import { factsOf, pageAddressOfRoute } from '../utils/pageRegistry'
 
 export default defineNuxtRouteMiddleware(async (to) => {
@@ -31,14 +32,18 @@ export default defineNuxtRouteMiddleware(async (to) => {
   const answer = await sessionLifetime().keep(verifySession)
   if (!answer.kept) return navigateTo(signInAddress(), { replace: true })
   const session = answer.value
-  if (!session.isAuthenticated) {
+  if (session.refused) {
     // A refused token ends the session like any sign-out: every account
     // store, the library's saved copy of this account included.
     return endSession(privatePage ? { signIn: { returnUrl: to.fullPath } } : {})
   }
-  auth.setAuthenticated(true)
+  // A backend out of reach, or failing, refused nothing: the session stands,
+  // the page opens and its own reads say what they meet. Staff is then as
+  // the last account record said.
+  if (session.isAuthenticated) auth.setAuthenticated(true)
+  const record = session.isAuthenticated ? session.data : useUserStore().user
 
-  if (staffPage && session.data?.is_staff !== true) {
+  if (staffPage && record?.is_staff !== true) {
     return navigateTo('/user/dashboard') // in the navigation's own mode
   }
   if (to.name === 'account-auth') {

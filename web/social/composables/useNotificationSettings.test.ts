@@ -255,13 +255,70 @@ describe('save', () => {
     await settle()
     expect([panel.preferences.value[0].email, panel.errorText.value, toasts.at(-1)?.summary]).toEqual([true, '', 'Сохранено'])
   })
+})
 
-  it('leaving drops a change still waiting for its timer', async () => {
+// What was chosen is sent, not dropped with its timer, however the page goes:
+// at once, the same PATCH, kept alive past a page load that follows.
+describe('leaving the page', () => {
+  const keptAlive = () => backend.fetch.mock.calls.filter(([, init]) => init?.method === 'PATCH').map(([, init]) => init?.keepalive === true)
+  const emails = (n: number) => (patches()[n].body as Array<{ email: boolean }>).map(i => i.email)
+
+  it.each([
+    ['left', 500, () => panel.dispose()],
+    ['left in the moment of the change', 0, () => panel.dispose()],
+    ['unloaded', 500, () => { window.dispatchEvent(new Event('pagehide')) }],
+  ])('%s with a change waiting for its timer: sent at once, once', async (_how, after, leave) => {
+    panel.preferences.value[0].email = true
+    if (after > 0) {
+      await settle()
+      await vi.advanceTimersByTimeAsync(after)
+    }
+    leave()
+    await settle()
+    expect(patches()).toHaveLength(1)
+    expect(emails(0)).toEqual([true, false])
+    expect(keptAlive()).toEqual([true])
+    await vi.advanceTimersByTimeAsync(3000)
+    panel.dispose()
+    await settle()
+    expect(patches()).toHaveLength(1)
+  })
+
+  it('leaving with nothing changed sends nothing', async () => {
+    panel.dispose()
+    await settle()
+    expect(patches()).toEqual([])
+  })
+
+  it('left while a save runs: a change made meanwhile goes after it, at once; no toast for a page that is gone', async () => {
+    let answer: () => void = () => {}
+    backend.respond(req => new Promise((resolve) => { answer = () => resolve({ status: 200, body: req.body }) }))
     panel.preferences.value[0].email = true
     await settle()
-    await vi.advanceTimersByTimeAsync(500)
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(patches()).toHaveLength(1)
+    panel.preferences.value[1].email = true
+    await settle()
     panel.dispose()
-    await vi.advanceTimersByTimeAsync(3000)
-    expect(patches()).toEqual([])
+    answer()
+    await settle()
+    expect(patches()).toHaveLength(2)
+    expect(emails(1)).toEqual([true, true])
+    expect(keptAlive()).toEqual([false, true])
+    answer()
+    await settle()
+    expect(toasts).toEqual([])
+  })
+
+  it('a leaving save that fails is logged, not retried', async () => {
+    backend.respond(() => ({ status: 500, body: {} }))
+    panel.preferences.value[0].email = true
+    await settle()
+    panel.dispose()
+    await settle()
+    await vi.advanceTimersByTimeAsync(5000)
+    expect(patches()).toHaveLength(1)
+    expect(console.error).toHaveBeenCalledWith('Не удалось сохранить настройки уведомлений', expect.stringContaining('500'))
+    expect(toasts).toEqual([])
   })
 })

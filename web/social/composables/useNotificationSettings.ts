@@ -1,7 +1,7 @@
 // The notification settings panel's state: the channels, the preference list
 // and its save one second after the last change. The panel gives the toasts.
 import { readList } from '#core/utils/records'
-import { ref, shallowRef } from 'vue'
+import { getCurrentScope, onScopeDispose, ref, shallowRef } from 'vue'
 import { getNotificationSettings, sendNotificationPreferences } from '../api/notificationSettings'
 import type { NotificationPreference, NotificationSettingsReply, PreferenceSaveItem } from '../types/notificationSettings'
 import {
@@ -101,14 +101,16 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     }, SAVE_DELAY_MS)
   }
 
-  async function saveNotificationPreferences() {
+  // `keepalive`: the page is going, and the save must outlive it.
+  async function saveNotificationPreferences(keepalive = false) {
     if (saving.value) return
     cancelTimer()
     saving.value = true
     errorText.value = ''
     changedDuringSave = false
     const sent = preferences.value.map(toSaveItem)
-    const reply = await sendNotificationPreferences(sent)
+    const reply = await sendNotificationPreferences(sent, { keepalive: keepalive || disposed })
+    if (disposed) return leftSaveAnswered(reply, sent)
     if (reply.ok) {
       if (Array.isArray(reply.data)) {
         // The stored state; a change made meanwhile stays on screen and goes
@@ -150,10 +152,38 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     })
   }
 
-  // Leaving the page drops a change still waiting for its timer.
-  function dispose() {
-    disposed = true
+  // The page was left while a save ran, or with a change not yet sent: its
+  // answer has no page to show it on, so it is only logged; a change made
+  // meanwhile goes next, at once.
+  function leftSaveAnswered(reply: Awaited<ReturnType<typeof sendNotificationPreferences>>, sent: PreferenceSaveItem[]) {
+    saving.value = false
+    if (!reply.ok) {
+      console.error('Не удалось сохранить настройки уведомлений', reply.message)
+      return
+    }
+    saved = sent
+    sendLeftChange()
+  }
+
+  // A change the user made is sent when the page is left, not dropped with
+  // its timer: at once, and kept alive past a page load that follows.
+  function sendLeftChange() {
     cancelTimer()
+    if (saving.value || loading.value || holdsSaved(preferences.value, saved)) return
+    void saveNotificationPreferences(true)
+  }
+
+  // A reload or a closed window unloads the page without leaving it.
+  const onPageHide = () => { if (!disposed) sendLeftChange() }
+  const stopListening = () => { if (typeof window !== 'undefined') window.removeEventListener('pagehide', onPageHide) }
+  if (typeof window !== 'undefined') window.addEventListener('pagehide', onPageHide)
+  if (getCurrentScope()) onScopeDispose(stopListening)
+
+  function dispose() {
+    if (disposed) return
+    disposed = true
+    stopListening()
+    sendLeftChange()
   }
 
   return { channels, preferences, loading, saving, errorText, loadNotificationSettings, saveNotificationPreferences, dispose }

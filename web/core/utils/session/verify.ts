@@ -6,12 +6,16 @@ import { getAccountUser } from '../../api/account'
 export interface SessionCheck {
   isAuthenticated: boolean
   data: AccountUser | undefined
+  // No session stands: no token is held, or the backend refused it (401).
+  // False when the check could not be made (no answer, a server failure):
+  // the token may well hold, and only the backend's refusal ends it.
+  refused: boolean
 }
 
-// Never throws, changes no store, logs nothing: a refused token and an
-// unreachable backend look the same.
+// Never throws, changes no store, logs nothing.
 export async function verifySession(): Promise<SessionCheck> {
-  if (!useAuthStore().signedIn) return { isAuthenticated: false, data: undefined }
+  if (!useAuthStore().signedIn) return { isAuthenticated: false, data: undefined, refused: true }
   const reply = await getAccountUser()
-  return reply.ok ? { isAuthenticated: true, data: reply.data } : { isAuthenticated: false, data: undefined }
+  if (reply.ok) return { isAuthenticated: true, data: reply.data, refused: false }
+  return { isAuthenticated: false, data: undefined, refused: reply.status === 401 }
 }
