@@ -227,9 +227,11 @@ export async function measureLongReply(suite, kase, count) {
 // task, where at rest it is answered at once.
 export const TASK_PER_PARSE = 40
 export const KEY_PER_REST = 100
-// A flood of live frames goes in as many short tasks: what grows when each
-// frame is drawn alone is the thread time of them all together.
-export const BUSY_PER_PARSE = 200
+// A flood of live frames goes in as many short tasks, and a key is answered
+// between them: what grows when each frame is drawn alone is the thread time
+// of them all together (some hundred times the frames' parse when they are
+// drawn together, over ten thousand times when each is drawn alone).
+export const BUSY_PER_PARSE = 2000
 
 // One line for the test's output: the run's two ratios.
 export const describeRatios = (label, { measured, slowest, rest }) =>

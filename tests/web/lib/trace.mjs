@@ -80,6 +80,14 @@ export async function repliesDuring(page, work) {
   return (await Promise.all(reading)).sort((a, b) => b.length - a.length)
 }
 
+// A reply's text as the fixture gives it to the page's request (an entry of
+// its request log), asked again from here: for a body too large for the
+// browser to keep for the driver.
+export async function fixtureReply(fixture, { method, path, query }, token) {
+  const reply = await fetch(`${fixture.url}${path}${query ?? ''}`, { method, headers: { Authorization: `Bearer ${token}` } })
+  return reply.text()
+}
+
 // One line for the test's output: the figures at rest.
 export const describeRest = (label, { parse, key }) =>
   `==> ${label} at rest: the body parsed in ${parse.toFixed(1)} ms of thread time, a key answered after ${key} ms at the most`

@@ -7,7 +7,7 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { open, seedSession, until, routeTo } from '../lib/browser.mjs'
 import { pageSuite } from '../lib/suite.mjs'
-import { describeLongestTask, traceLongestTask, repliesDuring, pageAtRest, describeRest } from '../lib/trace.mjs'
+import { describeLongestTask, traceLongestTask, fixtureReply, pageAtRest, describeRest } from '../lib/trace.mjs'
 import { TASK_PER_PARSE } from '../lib/long-replies.mjs'
 
 const suite = pageSuite()
@@ -23,14 +23,12 @@ test('an inbox reply of 100,000 rows: the page keeps and draws the 20 it asked f
   await open(page, world.web.url, '/404')
   await world.fixture.control('inbox-flood', { rows: 100_000 })
   // A client-side move: the trace holds the page's own work, not the client's start-up.
-  let trace
-  const replies = await repliesDuring(page, async () => {
-    trace = await traceLongestTask(world.browser, page, async () => {
-      await routeTo(page, '/user/notifications')
-      await page.waitForFunction(() => document.querySelectorAll('[data-testid="inbox-item"]').length > 0, null, { timeout: 120_000, polling: 100 })
-    })
+  const trace = await traceLongestTask(world.browser, page, async () => {
+    await routeTo(page, '/user/notifications')
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid="inbox-item"]').length > 0, null, { timeout: 120_000, polling: 100 })
   })
-  const rest = await pageAtRest(world.browser, page, replies.slice(0, 1))
+  const reply = await fixtureReply(world.fixture, inboxReads().at(-1), world.fixture.state.tokens.regular)
+  const rest = await pageAtRest(world.browser, page, [reply])
   console.log(describeRest('inbox of 100,000 rows', rest))
   console.log(describeLongestTask('inbox of 100,000 rows', trace))
   assert.equal(await page.locator('[data-testid="inbox-item"]').count(), 20)

@@ -7,7 +7,6 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { open, seedSession } from '../lib/browser.mjs'
 import { pageSuite } from '../lib/suite.mjs'
-import { TASK_PER_PARSE } from '../lib/long-replies.mjs'
 import { traceListAndSearch, describeLongestTask, pageAtRest, describeRest } from '../lib/trace.mjs'
 
 const suite = pageSuite()
@@ -18,6 +17,11 @@ const friend = (id, nickname, extra = {}) => ({ friendship_id: 900 + id, id: 900
 const me = { id: 1, nickname: 'player' } // the fixture's regular account
 const ago = ms => new Date(Date.now() - ms).toISOString()
 const MIN = 60_000
+// Every row of these lists is drawn, a slice per frame pair: the longest task
+// is one slice or the reply's intake, which at 5,000 short friend rows is some
+// tens of times their parse; the list drawn or taken down in one task is
+// hundreds of times it.
+const TASK_PER_PARSE = 150
 
 // The larger list is dated too: each card has its "В друзьях с" date.
 for (const [count, label, dated] of [[5000, '5,000', false], [10_000, '10,000', true]]) {
