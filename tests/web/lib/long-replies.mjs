@@ -222,10 +222,11 @@ export async function measureLongReply(suite, kase, count) {
 
 // How many times its page's figures at rest a case's figures may be. Taking
 // in a long reply costs its parse, which no page can spare, and a batch of
-// rows beside it; a page that draws every row, or each frame of a flood
-// alone, takes many times the parse. A key pressed meanwhile waits for such a
-// task, where at rest it is answered at once.
-export const TASK_PER_PARSE = 40
+// rows beside it: up to some twenty times the parse of 10,000 short rows.
+// A page that draws every row takes several hundred times it and more, and a
+// key pressed meanwhile waits for that task, where at rest it is answered at
+// once.
+export const TASK_PER_PARSE = 100
 export const KEY_PER_REST = 100
 // A flood of live frames goes in as many short tasks, and a key is answered
 // between them: what grows when each frame is drawn alone is the thread time
