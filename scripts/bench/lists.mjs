@@ -23,7 +23,7 @@ function median(values) {
 const ms = value => value.toFixed(0)
 const spread = values => `${ms(median(values))} (${ms(Math.min(...values))}–${ms(Math.max(...values))})`
 
-const columns = [['case', 28], ['rows', 7], ['longest task, ms', 20], ['slowest answer, ms', 20], ['aim', 8], ['load', 6]]
+const columns = [['case', 28], ['rows', 7], ['longest task, ms', 20], ['slowest answer, ms', 20], ['aim', 11], ['load', 6]]
 const line = cells => cells.map((cell, i) => String(cell).padEnd(columns[i][1])).join(' ').trimEnd()
 
 async function main() {
