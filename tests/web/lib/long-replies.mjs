@@ -234,6 +234,6 @@ export const KEY_PER_REST = 100
 // drawn together, over ten thousand times when each is drawn alone).
 export const BUSY_PER_PARSE = 2000
 
-// One line for the test's output: the run's two ratios.
+// One line for the test's output: the run's ratios.
 export const describeRatios = (label, { measured, slowest, rest }) =>
   `==> ${label}: longest task ${(measured.longestThread / rest.parse).toFixed(1)}× the parse at rest (${measured.longestThread.toFixed(1)} / ${rest.parse.toFixed(1)} ms), busy ${(measured.busyThread / rest.parse).toFixed(1)}× the parse, slowest answer ${(slowest / rest.key).toFixed(1)}× a key at rest (${slowest} / ${rest.key} ms)`
