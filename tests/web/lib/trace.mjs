@@ -38,21 +38,22 @@ export function describeLongestTask(label, { tasks, longest, longestThread, busy
 
 // The two figures of a page at rest that a timed test holds its figures
 // against, measured on the same page in the same run, so that the machine's
-// speed cancels out. `parse`: the longest main-thread task (thread time, as
-// `traceLongestTask` reads it) of parsing `bodies` (a reply's text, or the
-// texts of a stream's frames) in one task, the least the page must spend to
-// take them in; the best of three. `key`: the slowest of ten presses of a
-// modifier at rest, timed as `keyAnswer` does.
+// speed cancels out. `parse`: how long the page takes to parse `bodies` (a
+// reply's text, or the texts of a stream's frames) in one go, the least it
+// must spend to take them in: the least of three, timed in the page (wall
+// time, so never less than the thread time it stands for, and no trace
+// that can miss the task). `key`: the slowest of ten presses of a modifier
+// at rest, timed as `keyAnswer` does.
 export async function pageAtRest(browser, page, bodies) {
-  await page.evaluate((texts) => { window.__restBodies = texts }, bodies)
-  const parses = []
-  for (let i = 0; i < 3; i++) {
-    const { longestThread } = await traceLongestTask(browser, page, () => page.evaluate(() => {
-      for (const text of window.__restBodies) JSON.parse(text)
-    }))
-    parses.push(longestThread)
-  }
-  await page.evaluate(() => { delete window.__restBodies })
+  const parse = await page.evaluate((texts) => {
+    const times = []
+    for (let i = 0; i < 3; i++) {
+      const start = performance.now()
+      for (const text of texts) JSON.parse(text)
+      times.push(performance.now() - start)
+    }
+    return Math.min(...times)
+  }, bodies)
   const keys = []
   for (let i = 0; i < 10; i++) {
     const asked = Date.now()
@@ -61,7 +62,7 @@ export async function pageAtRest(browser, page, bodies) {
   }
   // Whole milliseconds at the least: a press can come back within the
   // clock's own step.
-  return { parse: Math.min(...parses), key: Math.max(1, ...keys) }
+  return { parse, key: Math.max(1, ...keys) }
 }
 
 // The texts of the backend's replies that reach the page while `work` runs,
@@ -90,7 +91,7 @@ export async function fixtureReply(fixture, { method, path, query }, token) {
 
 // One line for the test's output: the figures at rest.
 export const describeRest = (label, { parse, key }) =>
-  `==> ${label} at rest: the body parsed in ${parse.toFixed(1)} ms of thread time, a key answered after ${key} ms at the most`
+  `==> ${label} at rest: the body parsed in ${parse.toFixed(1)} ms, a key answered after ${key} ms at the most`
 
 // The search box of the left bar, typed into while a long reply goes in.
 export const GLOBAL_SEARCH = '[data-testid=global-search-input]'
