@@ -183,6 +183,16 @@ const FLOODS = [
       const start = Date.now()
       const frames = Array.from({ length: n }, (_, i) => newMessage(10_000 + i, { timestamp: new Date(start + i).toISOString() }))
       const newest = String(frames.at(-1).message_id)
+      // Every message the pane has shown, for the read marks to be held against.
+      await page.evaluate(() => {
+        const shown = new Set()
+        const take = node => node.nodeType === 1 && [node, ...node.querySelectorAll('[data-testid=message-row]')]
+          .filter(el => el.matches('[data-testid=message-row]')).forEach(el => shown.add(el.dataset.messageId))
+        const pane = document.querySelector('[data-testid=messages-pane]')
+        take(pane)
+        new MutationObserver(changes => changes.forEach(c => c.addedNodes.forEach(take))).observe(pane, { childList: true, subtree: true })
+        window.__shownEver = shown
+      })
       await focusOn(page, MESSAGE_INPUT)
       return {
         page,

@@ -34,11 +34,16 @@ for (const [count, label] of flood.sizes) {
     assert.ok(slowest <= KEY_PER_REST * rest.key, `typing answered after ${slowest} ms, a key at rest after ${rest.key} ms`)
 
     const kept = frames.slice(-KEPT).map(f => String(f.message_id))
-    await until(() => marks().length >= KEPT, `${KEPT} read marks`, 30_000)
+    await until(() => kept.every(id => marks().includes(id)), `the read marks of the ${KEPT} kept`, 60_000)
     await until(async () => (await bubbles(page).count()) === KEPT, `${KEPT} messages listed`, 30_000)
     assert.deepEqual(await shownIds(page), kept)
-    // One mark per kept message, none for those that left the pane or twice.
-    assert.equal(marks().length, KEPT)
-    assert.deepEqual(new Set(marks()), new Set(kept))
+    // Every kept message marked (waited for above), none twice, and a mark
+    // only for a message the pane showed. Marks go when the stream pauses, so
+    // a machine that stalls the stream midway also marks what was shown then
+    // (a quiet one marks the last 50 alone).
+    const shownEver = new Set(await page.evaluate(() => [...window.__shownEver]))
+    assert.equal(new Set(marks()).size, marks().length, 'no message marked twice')
+    assert.deepEqual(marks().filter(id => !shownEver.has(id)), [], 'marks only for messages shown')
+    console.log(`==> ${label} live messages: ${marks().length} read marks, ${shownEver.size} messages shown at some time`)
   })
 }
