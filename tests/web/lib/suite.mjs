@@ -35,10 +35,6 @@ export function pageSuite({ settings, reset = {}, servers = {}, prepare } = {}) 
   // kept until the browser closes.
   const running = []
 
-  const matches = (request, method, path) =>
-    (!method || request.method === method)
-    && (path === undefined || (path instanceof RegExp ? path.test(request.path) : request.path === path))
-
   // A page; options as the world's `page`.
   async function page(options) {
     const opened = await world.page(options)
@@ -50,21 +46,12 @@ export function pageSuite({ settings, reset = {}, servers = {}, prepare } = {}) 
   // pages the one stack above cannot tell apart.
   const ownPage = options => world.page(options)
 
-  const worldView = {
-    get fixture() { return world.fixture },
-    get web() { return world.web },
-    get browser() { return world.browser },
-    get consoleLines() { return world.consoleLines },
-    page,
-    ownPage,
-  }
-
   before(async () => {
     world = await startWorld(settings ? { settings } : {})
     for (const [name, more] of Object.entries(servers)) {
       started[name] = await startStaticServer({ apiBase: world.fixture.url, fixtureState: world.fixture.state, settings: more })
     }
-    await prepare?.(worldView)
+    await prepare?.(view.world)
   })
   after(async () => {
     for (const server of Object.values(started)) await server.close()
@@ -79,33 +66,54 @@ export function pageSuite({ settings, reset = {}, servers = {}, prepare } = {}) 
     for (const page of running.pop() ?? []) await page.close().catch(() => {})
   })
 
+  const view = suiteView(() => world, { page, ownPage, reset })
+  view.servers = Object.fromEntries(Object.keys(servers).map(name => [name, { get url() { return started[name].url } }]))
+  return view
+}
+
+const matches = (request, method, path) =>
+  (!method || request.method === method)
+  && (path === undefined || (path instanceof RegExp ? path.test(request.path) : request.path === path))
+
+// What a test sees of a started world (`world()` gives it): the suite's face
+// without the test hooks, for a script that drives the same pages outside a
+// test run (the lists benchmark, with `startWorld`).
+export function suiteView(world, { page = options => world().page(options), ownPage = options => world().page(options), reset = {} } = {}) {
+  const worldView = {
+    get fixture() { return world().fixture },
+    get web() { return world().web },
+    get browser() { return world().browser },
+    get consoleLines() { return world().consoleLines },
+    page,
+    ownPage,
+  }
   return {
     get world() { return worldView },
-    get fixture() { return world.fixture },
-    get url() { return world.web.url },
-    get consoleLines() { return world.consoleLines },
-    servers: Object.fromEntries(Object.keys(servers).map(name => [name, { get url() { return started[name].url } }])),
+    get fixture() { return world().fixture },
+    get url() { return world().web.url },
+    get consoleLines() { return world().consoleLines },
+    servers: {},
     page,
     ownPage,
     // Opens a client address, with a stored session first where `token` is given.
     async open(page, path, { token, isAuthenticated } = {}) {
       if (token) await seedSession(page, token, isAuthenticated === undefined ? {} : { isAuthenticated })
-      await open(page, world.web.url, path)
+      await open(page, world().web.url, path)
       return page
     },
     // The fixture's reset, as before each test (or with these options), for
     // a test that starts afresh inside itself.
     reset(options = reset === false ? {} : reset) {
-      return world.fixture.control('reset', options)
+      return world().fixture.control('reset', options)
     },
     // The fixture's request log: every request, or those a predicate keeps.
     requests(keep = () => true) {
-      return world.fixture.state.requests.filter(keep)
+      return world().fixture.state.requests.filter(keep)
     },
     // The requests of one method (null: any) and path (a string matched
     // whole, or a RegExp).
     sent(method, path) {
-      return world.fixture.state.requests.filter(r => matches(r, method, path))
+      return world().fixture.state.requests.filter(r => matches(r, method, path))
     },
     until,
     readUntil,

@@ -1,4 +1,3 @@
-import { cpus, loadavg } from 'node:os'
 import { routeTo } from './browser.mjs'
 
 // The main thread's tasks of a Chromium trace (Browser.stopTracing's buffer):
@@ -17,7 +16,9 @@ export function longestMainThreadTask(buffer) {
   // counts the moments its thread was not running. A fold, not a spread: a
   // page that stalls can leave more tasks than a call takes arguments.
   const longestThread = tasks.reduce((most, t) => Math.max(most, t.tdur ?? t.dur), 0) / 1000
-  return { events, tasks, top, longest: top.dur / 1000, longestThread, inside, within }
+  // The thread time of every task together: how long the page was busy.
+  const busyThread = tasks.reduce((sum, t) => sum + (t.tdur ?? t.dur), 0) / 1000
+  return { events, tasks, top, longest: top.dur / 1000, longestThread, busyThread, inside, within }
 }
 
 // Traces the steps on a page and reads the longest main-thread task, with its
@@ -26,20 +27,71 @@ export function longestMainThreadTask(buffer) {
 export async function traceLongestTask(browser, page, steps) {
   await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
   await steps()
-  const { tasks, longest, longestThread, inside } = longestMainThreadTask(await browser.stopTracing())
-  return { tasks: tasks.length, longest, longestThread, inside }
+  const { tasks, longest, longestThread, busyThread, inside } = longestMainThreadTask(await browser.stopTracing())
+  return { tasks: tasks.length, longest, longestThread, busyThread, inside }
 }
 
 // One line for the test's output.
-export function describeLongestTask(label, { tasks, longest, longestThread, inside }) {
-  return `==> ${label}: ${tasks} main-thread tasks, the longest ${longest.toFixed(1)} ms (thread time ${longestThread.toFixed(1)} ms)${inside.length ? ` (${inside.join(', ')})` : ''}`
+export function describeLongestTask(label, { tasks, longest, longestThread, busyThread, inside }) {
+  return `==> ${label}: ${tasks} main-thread tasks, the longest ${longest.toFixed(1)} ms (thread time ${longestThread.toFixed(1)} ms), ${busyThread.toFixed(0)} ms busy in all${inside.length ? ` (${inside.slice(0, 8).join(', ')})` : ''}`
 }
 
-// The bound a trace test holds: its aim on a machine no busier than its cores,
-// else a loose one that still catches work growing with the square of a list.
-export function taskBound(aim, busy = 1000) {
-  return loadavg()[0] <= cpus().length ? aim : busy
+// The two figures of a page at rest that a timed test holds its figures
+// against, measured on the same page in the same run, so that the machine's
+// speed cancels out. `parse`: how long the page takes to parse `bodies` (a
+// reply's text, or the texts of a stream's frames) in one go, the least it
+// must spend to take them in: the least of three, timed in the page (wall
+// time, so never less than the thread time it stands for, and no trace
+// that can miss the task). `key`: the slowest of ten presses of a modifier
+// at rest, timed as `keyAnswer` does.
+export async function pageAtRest(browser, page, bodies) {
+  const parse = await page.evaluate((texts) => {
+    const times = []
+    for (let i = 0; i < 3; i++) {
+      const start = performance.now()
+      for (const text of texts) JSON.parse(text)
+      times.push(performance.now() - start)
+    }
+    return Math.min(...times)
+  }, bodies)
+  const keys = []
+  for (let i = 0; i < 10; i++) {
+    const asked = Date.now()
+    await page.keyboard.press('Shift')
+    keys.push(Date.now() - asked)
+  }
+  // Whole milliseconds at the least: a press can come back within the
+  // clock's own step.
+  return { parse, key: Math.max(1, ...keys) }
 }
+
+// The texts of the backend's replies that reach the page while `work` runs,
+// largest first: the bodies a test's figures at rest parse.
+export async function repliesDuring(page, work) {
+  const reading = []
+  const take = (response) => {
+    if (new URL(response.url()).pathname.startsWith('/api/')) reading.push(response.text().catch(() => ''))
+  }
+  page.on('response', take)
+  try {
+    await work()
+  } finally {
+    page.off('response', take)
+  }
+  return (await Promise.all(reading)).sort((a, b) => b.length - a.length)
+}
+
+// A reply's text as the fixture gives it to the page's request (an entry of
+// its request log), asked again from here: for a body too large for the
+// browser to keep for the driver.
+export async function fixtureReply(fixture, { method, path, query }, token) {
+  const reply = await fetch(`${fixture.url}${path}${query ?? ''}`, { method, headers: { Authorization: `Bearer ${token}` } })
+  return reply.text()
+}
+
+// One line for the test's output: the figures at rest.
+export const describeRest = (label, { parse, key }) =>
+  `==> ${label} at rest: the body parsed in ${parse.toFixed(1)} ms, a key answered after ${key} ms at the most`
 
 // The search box of the left bar, typed into while a long reply goes in.
 export const GLOBAL_SEARCH = '[data-testid=global-search-input]'

@@ -2,12 +2,14 @@
 // parallel page tests.
 // A 5,000-game library in Chromium: the first batch from the backend, a
 // status deselected, a search typed and the eye switched, with no main-thread
-// task of runaway length in the browser's trace (the aim is 200 ms).
+// task of runaway length in the browser's trace, held against the same page's
+// parse of the library's reply at rest (the aim is 200 ms; the figure is printed).
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { open, seedSession, routeTo } from '../lib/browser.mjs'
 import { pageSuite } from '../lib/suite.mjs'
-import { longestMainThreadTask } from '../lib/trace.mjs'
+import { longestMainThreadTask, repliesDuring, pageAtRest, describeRest } from '../lib/trace.mjs'
+import { TASK_PER_PARSE } from '../lib/long-replies.mjs'
 
 const suite = pageSuite()
 const { world } = suite
@@ -20,24 +22,27 @@ test('5,000 records: load, filter, search and the eye, and the longest main-thre
   const page = await world.page()
   await seedSession(page, world.fixture.state.tokens.regular)
   await open(page, world.web.url, '/games')
-  await world.browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
-  // Client-side navigation: the trace holds the page's own work, not the start-up of the client.
-  await routeTo(page, '/user/library')
-  await page.waitForFunction(() => document.querySelectorAll('[data-testid="user-game-card"]').length >= 56, null, { timeout: 20000, polling: 100 })
-  assert.equal(suite.requests(r => r.path === '/api/account/user-games/').length, 1)
+  let trace
+  const replies = await repliesDuring(page, async () => {
+    await world.browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
+    // Client-side navigation: the trace holds the page's own work, not the start-up of the client.
+    await routeTo(page, '/user/library')
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid="user-game-card"]').length >= 56, null, { timeout: 60_000, polling: 100 })
+    assert.equal(suite.requests(r => r.path === '/api/account/user-games/').length, 1)
 
-  await page.locator('.page-header [data-testid="filter-statuses"] [data-pc-section="trigger"]').click()
-  await page.locator('.p-multiselect-panel').getByRole('option', { name: 'Финишировал', exact: true }).click()
-  await page.keyboard.press('Escape')
-  await page.locator('.page-header [data-testid="filter-search"]').pressSequentially('буря 1', { delay: 30 })
-  await page.waitForFunction(() => [...document.querySelectorAll('[data-testid="user-game-card"]')].length > 0)
-  await page.locator('.page-header [data-testid="toggle-hidden"]').click()
-  await page.waitForFunction(() => document.querySelector('[data-testid="toggle-hidden"] i').className === 'fa-solid fa-eye')
-  await page.waitForTimeout(300)
-  const shown = await cardCount(page)
-  assert.ok(shown > 0 && shown <= 112, `${shown} cards`)
-
-  const { tasks, longest, longestThread, inside, within } = longestMainThreadTask(await world.browser.stopTracing())
+    await page.locator('.page-header [data-testid="filter-statuses"] [data-pc-section="trigger"]').click()
+    await page.locator('.p-multiselect-panel').getByRole('option', { name: 'Финишировал', exact: true }).click()
+    await page.keyboard.press('Escape')
+    await page.locator('.page-header [data-testid="filter-search"]').pressSequentially('буря 1', { delay: 30 })
+    await page.waitForFunction(() => [...document.querySelectorAll('[data-testid="user-game-card"]')].length > 0)
+    await page.locator('.page-header [data-testid="toggle-hidden"]').click()
+    await page.waitForFunction(() => document.querySelector('[data-testid="toggle-hidden"] i').className === 'fa-solid fa-eye')
+    await page.waitForTimeout(300)
+    const shown = await cardCount(page)
+    assert.ok(shown > 0 && shown <= 112, `${shown} cards`)
+    trace = await world.browser.stopTracing()
+  })
+  const { tasks, longest, longestThread, inside, within } = longestMainThreadTask(trace)
   // Where the longest tasks went, for a run that fails.
   if (process.env.LIBRARY_TRACE_DETAIL) {
     for (const task of [...tasks].sort((x, y) => y.dur - x.dur).slice(0, 6)) {
@@ -49,13 +54,15 @@ test('5,000 records: load, filter, search and the eye, and the longest main-thre
   assert.ok(tasks.length > 0)
 
   // The copy went into storage in parts and comes back whole on the next visit.
-  await page.waitForFunction(() => Object.keys(localStorage).filter(k => k.startsWith('games:')).length === 10, null, { timeout: 20000 })
+  await page.waitForFunction(() => Object.keys(localStorage).filter(k => k.startsWith('games:')).length === 10, null, { timeout: 60_000 })
   await open(page, world.web.url, '/user/library')
-  await page.waitForFunction(() => document.querySelectorAll('[data-testid="user-game-card"]').length >= 56, null, { timeout: 20000 })
+  await page.waitForFunction(() => document.querySelectorAll('[data-testid="user-game-card"]').length >= 56, null, { timeout: 60_000 })
   assert.equal(suite.requests(r => r.path === '/api/account/user-games/').length, 1)
-  // The aim is 200 ms; a click that filters the list still takes more (the
-  // figure is printed), so this bound only catches work growing with the list.
-  assert.ok(longestThread < 1000, `longest task ${longestThread} ms of thread time`)
+  // A click that filters the list takes some times the reply's parse (the
+  // figure is printed); the bound catches work growing with the list.
+  const rest = await pageAtRest(world.browser, page, replies.slice(0, 1))
+  console.log(describeRest('5,000-game library', rest))
+  assert.ok(longestThread <= TASK_PER_PARSE * rest.parse, `longest task ${longestThread} ms, the reply parsed at rest in ${rest.parse} ms`)
 
   await page.close()
 })

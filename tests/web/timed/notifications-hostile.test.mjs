@@ -7,7 +7,8 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { open, seedSession, until, routeTo } from '../lib/browser.mjs'
 import { pageSuite } from '../lib/suite.mjs'
-import { describeLongestTask, taskBound, traceLongestTask } from '../lib/trace.mjs'
+import { describeLongestTask, traceLongestTask, fixtureReply, pageAtRest, describeRest } from '../lib/trace.mjs'
+import { TASK_PER_PARSE } from '../lib/long-replies.mjs'
 
 const suite = pageSuite()
 const { world } = suite
@@ -26,13 +27,16 @@ test('an inbox reply of 100,000 rows: the page keeps and draws the 20 it asked f
     await routeTo(page, '/user/notifications')
     await page.waitForFunction(() => document.querySelectorAll('[data-testid="inbox-item"]').length > 0, null, { timeout: 120_000, polling: 100 })
   })
+  const reply = await fixtureReply(world.fixture, inboxReads().at(-1), world.fixture.state.tokens.regular)
+  const rest = await pageAtRest(world.browser, page, [reply])
+  console.log(describeRest('inbox of 100,000 rows', rest))
   console.log(describeLongestTask('inbox of 100,000 rows', trace))
   assert.equal(await page.locator('[data-testid="inbox-item"]').count(), 20)
   assert.equal(await page.evaluate(`${store}.inbox.length`), 20)
   assert.equal(await page.evaluate(`${store}.inboxPageSize`), 20)
   assert.ok(inboxReads().some(r => r.query.includes('page_size=20')))
   // Parsing the 100,000-row reply itself takes its time; drawing it must not.
-  assert.ok(trace.longestThread < taskBound(1000, 3000), `longest task ${trace.longestThread} ms of thread time`)
+  assert.ok(trace.longestThread <= TASK_PER_PARSE * rest.parse, `longest task ${trace.longestThread} ms, the reply parsed at rest in ${rest.parse} ms`)
 })
 
 test('500 live frames at once in the desktop shell: a bounded number of reads and toasts, and the count read after the burst', async () => {
