@@ -13,6 +13,19 @@ let panel: ReturnType<typeof useNotificationSettings>
 const patches = () => backend.requests.filter(r => r.method === 'PATCH')
 // Lets the watchers and the request's promises settle.
 const settle = async () => { for (let i = 0; i < 5; i++) { await nextTick(); await vi.advanceTimersByTimeAsync(0) } }
+// A change saved and held by the backend, then a second change made meanwhile;
+// gives the held save's answer.
+const changeWhileASaveRuns = async () => {
+  let answer: () => void = () => {}
+  backend.respond(req => new Promise((resolve) => { answer = () => resolve({ status: 200, body: req.body }) }))
+  panel.preferences.value[0].email = true
+  await settle()
+  await vi.advanceTimersByTimeAsync(1000)
+  expect(patches()).toHaveLength(1)
+  panel.preferences.value[1].email = true
+  await settle()
+  return () => answer()
+}
 
 beforeEach(async () => {
   vi.useFakeTimers()
@@ -189,14 +202,7 @@ describe('save', () => {
   })
 
   it('a change made while a save runs goes in one more PATCH after it ends', async () => {
-    let answer: () => void = () => {}
-    backend.respond(req => new Promise((resolve) => { answer = () => resolve({ status: 200, body: req.body }) }))
-    panel.preferences.value[0].email = true
-    await settle()
-    await vi.advanceTimersByTimeAsync(1000)
-    expect(patches()).toHaveLength(1)
-    panel.preferences.value[1].email = true
-    await settle()
+    const answer = await changeWhileASaveRuns()
     answer()
     await settle()
     expect(panel.preferences.value[1].email).toBe(true)
@@ -291,14 +297,7 @@ describe('leaving the page', () => {
   })
 
   it('left while a save runs: a change made meanwhile goes after it, at once; no toast for a page that is gone', async () => {
-    let answer: () => void = () => {}
-    backend.respond(req => new Promise((resolve) => { answer = () => resolve({ status: 200, body: req.body }) }))
-    panel.preferences.value[0].email = true
-    await settle()
-    await vi.advanceTimersByTimeAsync(1000)
-    expect(patches()).toHaveLength(1)
-    panel.preferences.value[1].email = true
-    await settle()
+    const answer = await changeWhileASaveRuns()
     panel.dispose()
     answer()
     await settle()
