@@ -78,7 +78,8 @@ test('the account read: nothing before it ends, then the connect card and the ad
   await open(page, world.web.url, '/user/dashboard')
   const failed = page.locator('[data-testid="account-failed-card"]')
   await failed.waitFor()
-  assert.equal(await failed.innerText(), 'Не удалось загрузить данные аккаунта\nПопробуй обновить страницу')
+  assert.deepEqual([await failed.locator('h2').innerText(), await failed.locator('p').innerText()],
+    ['Не удалось загрузить данные аккаунта', 'Попробуй обновить страницу'])
   await ads(page).waitFor({ state: 'visible' })
   assert.equal(await page.locator('[data-testid="connect-card"]').count(), 0)
   assert.ok(world.consoleLines.slice(lines).some(l => l.type === 'error' && l.text.startsWith('Error fetching data:')))
