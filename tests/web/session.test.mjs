@@ -294,10 +294,11 @@ test('a page load while the backend is out of reach keeps the player in the left
   await world.fixture.control('down', { status: 0 })
   const checks = requests('/api/account/user/').length
   await page.reload()
-  await page.getByTestId('account-failed-card').waitFor()
   // The guard's check and the layout's own both went out and found no backend.
   await until(() => requests('/api/account/user/').length >= checks + 2, 'the two checks')
+  await page.getByTestId('user-card').waitFor()
   assert.equal(await page.getByTestId('user-card').locator('.nickname').innerText(), '@player')
+  await page.getByTestId('account-failed-card').waitFor()
   assert.deepEqual(await stored(page, 'auth'), { isAuthenticated: true, accessToken: tokens().regular })
   assert.equal((await stored(page, 'user'))?.user?.nickname, 'player')
 
