@@ -70,14 +70,24 @@ test('the account read: nothing before it ends, then the connect card and the ad
   assert.equal(await ads(page).isVisible(), false)
   assert.equal(await page.locator('[data-testid="connect-card"]').count(), 0)
 
-  // Every read after the guard's fails: the summary stays empty.
+  // Every read after the guard's fails: the page says so, and does not ask
+  // to connect platforms it knows nothing of.
   const lines = world.consoleLines.length
   let seen = 0
   await page.route('**/api/account/user/', route => (++seen > 1 ? route.abort() : route.continue()))
   await open(page, world.web.url, '/user/dashboard')
-  await page.locator('[data-testid="connect-card"]').waitFor()
+  const failed = page.locator('[data-testid="account-failed-card"]')
+  await failed.waitFor()
+  assert.deepEqual([await failed.locator('h2').innerText(), await failed.locator('p').innerText()],
+    ['Не удалось загрузить данные аккаунта', 'Попробуй обновить страницу'])
   await ads(page).waitFor({ state: 'visible' })
+  assert.equal(await page.locator('[data-testid="connect-card"]').count(), 0)
   assert.ok(world.consoleLines.slice(lines).some(l => l.type === 'error' && l.text.startsWith('Error fetching data:')))
+  await page.unroute('**/api/account/user/')
+  await open(page, world.web.url, '/user/dashboard')
+  await ads(page).waitFor({ state: 'attached' })
+  assert.equal(await ads(page).isVisible(), false)
+  assert.equal(await failed.count(), 0)
 })
 
 test('the sync-error and Steam-key cards follow the account record', async () => {

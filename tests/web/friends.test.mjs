@@ -60,6 +60,30 @@ test('three friends: the count, the cards, a search that keeps the label, no mat
   assert.equal(await tabButton(empty, 'friends').innerText(), 'Друзья (0)')
 })
 
+test('lists that could not be read say so on every tab, not that there are none; read again, they show', async () => {
+  const page = await world.page()
+  await world.fixture.control('chat', { friends: [] })
+  await page.route('**/api/chat/friends/**', route => route.abort())
+  await seedSession(page, world.fixture.state.tokens.regular)
+  await open(page, world.web.url, '/user/friends')
+  for (const [key, heading] of [
+    ['friends', 'Не удалось загрузить друзей'],
+    ['requests', 'Не удалось загрузить заявки в друзья'],
+    ['blocked', 'Не удалось загрузить заблокированных пользователей'],
+  ]) {
+    await tabButton(page, key).click()
+    const card = page.locator(`[data-panel="${key}"] [data-testid="empty-card"]`)
+    await card.getByText(heading).waitFor()
+    assert.equal(await card.getByText('Попробуйте обновить страницу').count(), 1, key)
+    assert.equal(await card.count(), 1, key)
+  }
+  await page.unroute('**/api/chat/friends/**')
+  await page.reload()
+  await page.getByText('У вас пока нет друзей').waitFor()
+  await tabButton(page, 'blocked').click()
+  await page.locator('[data-panel="blocked"]').getByText('Нет заблокированных пользователей').waitFor()
+})
+
 test('the public-page button: disabled with "Профиль скрыт" for a hidden profile, else the encoded nickname', async () => {
   const page = await openFriends('/user/friends', { friends: [friend(1, 'Hidden', { is_public: false }), friend(2, 'a b')] })
   const [hidden, open_] = [0, 1].map(i => page.locator('[data-testid=friend-card]').nth(i).locator('[data-testid=public-page-tip]'))

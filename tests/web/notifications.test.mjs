@@ -167,3 +167,15 @@ test('an empty inbox, and the loading text while the first page is held', async 
   assert.equal(await page.getByRole('button', { name: 'Прочитать все' }).count(), 0)
   assert.equal(await tab(page, 'unread').locator('.tab-badge').count(), 0)
 })
+
+test('a failed list read says it failed, not that there are none; the next read that answers replaces the text', async () => {
+  await world.fixture.control('fail', { method: 'GET', path: LIST, query: 'page_size=20', status: 500, times: 1 })
+  const page = await openInbox([])
+  const failed = page.getByTestId('inbox-failed')
+  await failed.waitFor()
+  assert.equal(await failed.innerText(), 'Не удалось загрузить уведомления. Попробуй обновить страницу.')
+  assert.equal(await page.getByTestId('inbox-empty').count(), 0)
+  await tab(page, 'unread').click()
+  await page.getByText('Нет непрочитанных уведомлений.').waitFor()
+  assert.equal(await failed.count(), 0)
+})

@@ -242,6 +242,74 @@ test('a backend out of reach or failing for one move keeps the session; a refuse
   }
 })
 
+test('signed in on the dashboard, the backend out of reach, a click on the library: the page says it, the player stays; back, the library shows', async () => {
+  const LIBRARY_FAILED = 'Не удалось загрузить библиотеку.\nПопробуй обновить страницу'
+  const menu = (page, name) => page.locator('[data-testid="left-bar"] .menu-item', { hasText: name })
+  const signedIn = async (page, label) => {
+    assert.equal(await page.getByTestId('user-card').locator('.nickname').innerText(), '@player', `${label}: the left bar shows the player`)
+    assert.deepEqual(await stored(page, 'auth'), { isAuthenticated: true, accessToken: tokens().regular }, `${label}: the session kept`)
+  }
+  for (const [down, back] of [[{ status: 0 }, 'move'], [{ status: 503, body: { detail: 'Service Unavailable' } }, 'reload']]) {
+    const label = `${down.status}, ${back}`
+    await reset()
+    // A linked platform, so that the library shows its cards.
+    await world.fixture.control('user', { user: { steam_id: '7656' } })
+    const page = await world.page()
+    await seedSession(page, tokens().regular)
+    await open(page, world.web.url, '/user/dashboard')
+    await page.getByTestId('user-card').waitFor()
+
+    await world.fixture.control('down', down)
+    await menu(page, 'Библиотека игр').click()
+    await waitForPath(page, '/user/library')
+    const failed = page.getByTestId('library-failed')
+    await failed.waitFor()
+    assert.equal((await failed.innerText()).trim(), LIBRARY_FAILED, label)
+    assert.equal(await page.getByTestId('library-empty').count(), 0, `${label}: not shown as empty`)
+    await signedIn(page, label)
+
+    await world.fixture.control('up')
+    if (back === 'move') {
+      await menu(page, 'Актуальное').click()
+      await page.getByTestId('dashboard').waitFor()
+      await menu(page, 'Библиотека игр').click()
+    } else {
+      await page.reload()
+    }
+    await page.getByTestId('user-game-card').first().waitFor()
+    assert.equal(await location_(page), '/user/library', `${label}: no sign-in on the way`)
+    assert.equal(await failed.count(), 0, label)
+    await signedIn(page, label)
+    await page.close()
+  }
+})
+
+test('a page load while the backend is out of reach keeps the player in the left bar; a refusal then still ends the session', async () => {
+  await reset()
+  const page = await world.page()
+  await seedSession(page, tokens().regular)
+  await open(page, world.web.url, '/user/dashboard')
+  await page.getByTestId('user-card').waitFor()
+
+  await world.fixture.control('down', { status: 0 })
+  const checks = requests('/api/account/user/').length
+  await page.reload()
+  // The guard's check and the layout's own both went out and found no backend.
+  await until(() => requests('/api/account/user/').length >= checks + 2, 'the two checks')
+  await page.getByTestId('user-card').waitFor()
+  assert.equal(await page.getByTestId('user-card').locator('.nickname').innerText(), '@player')
+  await page.getByTestId('account-failed-card').waitFor()
+  assert.deepEqual(await stored(page, 'auth'), { isAuthenticated: true, accessToken: tokens().regular })
+  assert.equal((await stored(page, 'user'))?.user?.nickname, 'player')
+
+  await world.fixture.control('up')
+  await world.fixture.control('fail', { method: 'GET', path: '/api/account/user/', status: 401, times: 1 })
+  await page.reload()
+  await page.getByText('Войти через Норвалис').waitFor()
+  assert.deepEqual(await stored(page, 'auth'), { isAuthenticated: false, accessToken: null })
+  await page.close()
+})
+
 test('the guard checks once per navigation, also where parent and child both name it', async () => {
   // The profile and gamer card pages read the account record once more themselves.
   for (const [path, placeholder, reads] of [['/user/profile', null, 3], ['/user', null, 2], ['/user/gamerCard?tab=1', null, 3]]) {

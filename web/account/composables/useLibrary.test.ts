@@ -65,7 +65,7 @@ describe('useLibrary', () => {
   it.each([
     ['a failed request', { ok: false, message: 'Запрос GET user-games/ не удался (500)' }],
     ['a reply that is not a list', { ok: true, data: { error: 'x' } }],
-  ])('%s stores nothing and shows nothing', async (_name, reply) => {
+  ])('%s stores nothing and says the library could not be loaded', async (_name, reply) => {
     const w = world({ reply })
     await w.library.start()
     await settle()
@@ -73,6 +73,7 @@ describe('useLibrary', () => {
     expect(w.preferences.syncFromLibrary).not.toHaveBeenCalled()
     expect(w.library.shownList.value).toBeNull()
     expect(w.library.loading.value).toBe(false)
+    expect(w.library.failed.value).toBe(true)
   })
 
   it('an empty library shows the empty state', async () => {
@@ -80,15 +81,22 @@ describe('useLibrary', () => {
     await w.library.start()
     await settle()
     expect(w.library.shownList.value).toEqual([])
+    expect(w.library.failed.value).toBe(false)
   })
 
-  it('a failed account read sends no library request', async () => {
+  it.each([
+    ['no answer', { ok: false, status: 0, reason: 'network', message: 'x' }, true],
+    ['a server failure', { ok: false, status: 503, reason: 'http', message: 'x' }, true],
+    ['an empty answer', { ok: true, data: null }, true],
+    ['a read cancelled with its session', { ok: false, status: 0, reason: 'aborted', message: 'x' }, false],
+  ])('a failed account read (%s) sends no library request', async (_name, reply, failed) => {
     const w = world()
-    const library = useLibrary({ cache: w.cache, preferences: w.preferences, readAccount: async () => ({ ok: false, message: 'x' }) as never, readLibrary: w.readLibrary })
+    const library = useLibrary({ cache: w.cache, preferences: w.preferences, readAccount: async () => reply as never, readLibrary: w.readLibrary })
     await library.start()
     await settle()
     expect(w.readLibrary).not.toHaveBeenCalled()
     expect(library.account.value).toBeNull()
+    expect(library.failed.value).toBe(failed)
   })
 
   it.each([

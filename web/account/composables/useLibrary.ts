@@ -45,6 +45,9 @@ export function useLibrary({ cache, preferences, readAccount = getAccount, readL
   const description = ref('')
   const platforms = shallowRef<PlatformOption[]>([])
   const loading = ref(false)
+  // The account or the library could not be read: the page says so, not
+  // that the library is empty.
+  const failed = ref(false)
 
   // Plain arrays behind shallow refs: a 5,000-game library is filtered and
   // sorted on every keystroke and must not be made deeply reactive.
@@ -134,11 +137,15 @@ export function useLibrary({ cache, preferences, readAccount = getAccount, readL
     const reply = await readLibrary(owner.signal)
     loading.value = false
     if (!reply.ok) {
-      if (reply.reason !== 'aborted') console.error('Ошибка загрузки библиотеки:', reply.message)
+      if (reply.reason !== 'aborted') {
+        console.error('Ошибка загрузки библиотеки:', reply.message)
+        failed.value = true
+      }
       return
     }
     if (!Array.isArray(reply.data)) {
       console.error('Ошибка загрузки библиотеки: ответ не список')
+      failed.value = true
       return
     }
     // The reply was parsed in this task; storing, filtering and drawing the
@@ -160,15 +167,18 @@ export function useLibrary({ cache, preferences, readAccount = getAccount, readL
       else await fromServer(syncTime)
     } catch (error) {
       loading.value = false
+      failed.value = true
       console.error('Ошибка загрузки библиотеки:', error)
     }
   }
 
   /** Reads the account; on success the library's load starts and is not awaited. */
   async function start(): Promise<void> {
+    failed.value = false
     const reply = await readAccount()
     if (!reply.ok || typeof reply.data !== 'object' || reply.data === null) {
       console.error('Ошибка загрузки аккаунта:', reply.ok ? 'пустой ответ' : reply.message)
+      if (reply.ok || reply.reason !== 'aborted') failed.value = true
       return
     }
     account.value = reply.data
@@ -190,6 +200,7 @@ export function useLibrary({ cache, preferences, readAccount = getAccount, readL
     platforms,
     showPlatformControl: computed(() => platforms.value.length >= 2),
     loading,
+    failed,
     shownList,
     renderedList,
     sortKey,

@@ -21,8 +21,8 @@ describe('the dashboard cards', () => {
     expect(dashboardCards(accountSummary(user(fields)), read)).toMatchObject(expected)
   })
 
-  it('a failed read leaves the summary empty: connect card and ads', () => {
-    expect(dashboardCards(accountSummary(null), true)).toEqual({ syncError: false, steamKey: false, connect: true, ads: true, adsShown: true })
+  it('a failed read leaves the summary empty: the ads, but no call to connect platforms', () => {
+    expect(dashboardCards(accountSummary(null), true, true)).toEqual({ syncError: false, steamKey: false, connect: false, ads: true, adsShown: true })
   })
 
   it.each<[Partial<AccountUser>, string]>([

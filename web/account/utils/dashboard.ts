@@ -63,12 +63,15 @@ export interface DashboardCards {
   adsShown: boolean
 }
 
-/** Which cards stand, by the summary and whether the account read has ended. */
-export function dashboardCards(summary: AccountSummary, read: boolean): DashboardCards {
+/**
+ * Which cards stand, by the summary and whether the account read has ended.
+ * A failed read says nothing of the platforms: no call to connect them.
+ */
+export function dashboardCards(summary: AccountSummary, read: boolean, failed = false): DashboardCards {
   return {
     syncError: failedPlatforms(summary).length > 0,
     steamKey: read && summary.steam_key_error !== '' && summary.steam_id !== '',
-    connect: read && summary.xbox_id === '' && summary.ps_id === '' && summary.steam_id === '',
+    connect: read && !failed && summary.xbox_id === '' && summary.ps_id === '' && summary.steam_id === '',
     ads: read,
     adsShown: read && summary.subscription_info === '',
   }

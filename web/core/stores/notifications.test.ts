@@ -137,7 +137,10 @@ describe('fetchInbox', () => {
     s.inbox = [item(1)]
     backend.reply(500)
     expect((await s.fetchInbox()).map(n => n.id)).toEqual([1])
-    expect([s.error, s.loadingInbox, s.initialized]).toEqual(['Не удалось загрузить уведомления', false, false])
+    expect([s.error, s.loadingInbox, s.initialized, s.inboxFailed]).toEqual(['Не удалось загрузить уведомления', false, false, true])
+    backend.reply(200, { count: 0, results: [] })
+    await s.fetchInbox()
+    expect([s.inbox, s.inboxFailed]).toEqual([[], false])
   })
 })
 
@@ -201,6 +204,7 @@ it('reset brings every member back to its default, and a page still on its way i
   await s.fetchInbox({ unreadOnly: true })
   s.unreadCount = 9
   s.error = 'x'
+  s.inboxFailed = true
   let answer: (reply: { status: number, body: unknown }) => void = () => {}
   backend.respond(() => new Promise((resolve) => { answer = resolve }))
   const late = s.fetchInbox({ page: 4, append: true })
@@ -210,7 +214,7 @@ it('reset brings every member back to its default, and a page still on its way i
   expect(s.$state).toEqual({
     unreadCount: 0, inbox: [], inboxTotal: 0, inboxPage: 1, inboxPageSize: 20, loadingInbox: false,
     loadingUnread: false, initialized: false, error: null, lastFetchedAt: null, inboxUnreadOnly: false,
-    inboxVersion: expect.any(Number),
+    inboxVersion: expect.any(Number), inboxFailed: false,
   })
 })
 

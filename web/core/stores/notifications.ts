@@ -52,6 +52,8 @@ const defaults = () => ({
   // replies that replaced it.
   inboxUnreadOnly: false,
   inboxVersion: 0,
+  // The last list read failed: an empty list then is not known to be empty.
+  inboxFailed: false,
   error: null as string | null,
   lastFetchedAt: null as number | null,
 })
@@ -148,10 +150,12 @@ export const useNotificationsStore = defineStore('notifications', {
         this.inboxPage = reply?.page === undefined || reply?.page === null ? page : asNumber(reply.page)
         this.inboxPageSize = replyPageSize(reply?.page_size, pageSize)
         this.initialized = true
+        this.inboxFailed = false
         this.lastFetchedAt = Date.now()
       } catch (error) {
         console.error('Failed to fetch notifications inbox:', error)
         this.error = 'Не удалось загрузить уведомления'
+        this.inboxFailed = true
       }
       this.loadingInbox = false
       return this.inbox

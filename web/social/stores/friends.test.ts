@@ -213,6 +213,7 @@ describe('loads', () => {
     const store = useFriendsStore()
     await expect(store[load]()).resolves.toBeUndefined()
     expect(store.error).toBe('boom')
+    expect(Object.values(store.failed).filter(Boolean)).toHaveLength(1)
     expect(store.loading).toBe(false)
     expect(console.error).toHaveBeenCalledWith(`${ownText}:`, expect.any(Error))
   })
@@ -226,6 +227,10 @@ describe('loads', () => {
     expect(store.error).toBe('Ошибка загрузки заблокированных')
     expect(store.friends).toHaveLength(1)
     expect(store.outgoingRequests).toEqual([{ id: 2, to_user: 3 }])
+    expect(store.failed).toEqual({ friends: false, requests: false, blocked: true })
+    mocked(api.getBlockedUsers).mockResolvedValue(ok([]))
+    await store.fetchBlockedUsers()
+    expect(store.failed.blocked).toBe(false)
   })
 })
 
@@ -389,9 +394,12 @@ describe('persistence', () => {
   it('clearState empties memory and storage', () => {
     localStorage.setItem('friends-store', JSON.stringify({ friends: [{ friend_id: 1 }], incomingRequests: [{ id: 2 }], outgoingRequests: [{ id: 3 }], lastFetch: 7 }))
     const store = useFriendsStore()
-    store.$patch({ blockedUsers: [normalizeBlockedUser({ blocked_user_id: 1 })], error: 'x', loading: true })
+    store.$patch({ blockedUsers: [normalizeBlockedUser({ blocked_user_id: 1 })], error: 'x', loading: true, failed: { friends: true } })
     store.clearState()
-    expect(store.$state).toEqual({ friends: [], incomingRequests: [], outgoingRequests: [], blockedUsers: [], loading: false, error: null, lastFetch: null })
+    expect(store.$state).toEqual({
+      friends: [], incomingRequests: [], outgoingRequests: [], blockedUsers: [], loading: false, error: null, lastFetch: null,
+      failed: { friends: false, requests: false, blocked: false },
+    })
     expect(stored()).toEqual({ friends: [], incomingRequests: [], outgoingRequests: [], lastFetch: null })
   })
 

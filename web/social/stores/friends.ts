@@ -24,8 +24,13 @@ export interface FriendsState {
   blockedUsers: BlockedUser[]
   loading: boolean
   error: string | null
+  // Which lists the last load of each could not read: an empty list then is
+  // not known to be empty.
+  failed: Record<FriendsList, boolean>
   lastFetch: number | null
 }
+
+export type FriendsList = 'friends' | 'requests' | 'blocked'
 
 type UserId = ChatId | null | undefined
 
@@ -36,6 +41,7 @@ const initialState = (): FriendsState => ({
   blockedUsers: [],
   loading: false,
   error: null,
+  failed: { friends: false, requests: false, blocked: false },
   lastFetch: null,
 })
 
@@ -90,7 +96,8 @@ async function runAction<T = unknown>(
 // One shape for the three loads: they share `loading` and `error`, and a
 // failed load keeps the lists it had.
 async function runLoad(
-  store: Pick<FriendsState, 'loading' | 'error' | 'lastFetch'>,
+  store: Pick<FriendsState, 'loading' | 'error' | 'failed' | 'lastFetch'>,
+  list: FriendsList,
   request: () => Promise<ChatApiResult>,
   apply: (data: unknown) => void,
   ownText: string,
@@ -104,13 +111,16 @@ async function runLoad(
     if (result.ok) {
       apply(result.data)
       store.lastFetch = Date.now()
+      store.failed[list] = false
     } else {
       store.error = serviceError(result) || ownText
+      store.failed[list] = true
     }
   } catch (failure) {
     if (generationOf(store) !== generation) return
     console.error(`${ownText}:`, failure)
     store.error = (failure instanceof Error && failure.message) || ownText
+    store.failed[list] = true
   } finally {
     if (generationOf(store) === generation) store.loading = false
   }
@@ -182,13 +192,13 @@ const useFriendsStore = defineStore('friends', {
 
   actions: {
     fetchFriends(): Promise<void> {
-      return runLoad(this, getFriends, (data) => {
+      return runLoad(this, 'friends', getFriends, (data) => {
         this.friends = rawRows(data, normalizeFriend)
       }, 'Ошибка загрузки друзей')
     },
 
     fetchFriendRequests(): Promise<void> {
-      return runLoad(this, getFriendRequests, (data) => {
+      return runLoad(this, 'requests', getFriendRequests, (data) => {
         const reply = (data ?? {}) as { incoming?: unknown, outgoing?: unknown }
         this.incomingRequests = rawRows<FriendRequest>(reply.incoming)
         this.outgoingRequests = rawRows<FriendRequest>(reply.outgoing)
@@ -196,7 +206,7 @@ const useFriendsStore = defineStore('friends', {
     },
 
     fetchBlockedUsers(): Promise<void> {
-      return runLoad(this, getBlockedUsers, (data) => {
+      return runLoad(this, 'blocked', getBlockedUsers, (data) => {
         this.blockedUsers = rawRows(data, normalizeBlockedUser)
       }, 'Ошибка загрузки заблокированных')
     },

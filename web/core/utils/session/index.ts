@@ -1,5 +1,5 @@
 // The session: checking the held token, and ending it.
-export { verifySession, type SessionCheck } from './verify'
+export { storedRecord, verifySession, type SessionCheck } from './verify'
 export { viewerSignedIn } from './viewer'
 export {
   endSession, signInAddress, SIGN_IN_PAGE, registerAccountStore, registerAccountStoreLoader, onSessionEnd, onSessionEnding,

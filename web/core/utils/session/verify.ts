@@ -2,6 +2,7 @@
 import type { AccountUser } from '../account'
 import { useAuthStore } from '../../stores/auth'
 import { getAccountUser } from '../../api/account'
+import { filled } from '../present'
 
 export interface SessionCheck {
   isAuthenticated: boolean
@@ -18,4 +19,11 @@ export async function verifySession(): Promise<SessionCheck> {
   const reply = await getAccountUser()
   if (reply.ok) return { isAuthenticated: true, data: reply.data, refused: false }
   return { isAuthenticated: false, data: undefined, refused: reply.status === 401 }
+}
+
+// The account record stored by the last successful check, or null when none
+// is held (the end of a session empties it, so a held one is this session's).
+export function storedRecord(stored: AccountUser | Record<string, never> | null | undefined): AccountUser | null {
+  if (!stored || typeof stored !== 'object' || !filled((stored as { id?: unknown }).id)) return null
+  return stored as AccountUser
 }
