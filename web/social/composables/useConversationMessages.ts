@@ -27,6 +27,8 @@ const withKept = (list: readonly ChatMessage[], added: readonly ChatMessage[], f
   const merged = withMessages(list, added)
   return following && merged.length > KEPT_MESSAGES ? merged.slice(merged.length - KEPT_MESSAGES) : merged
 }
+const trimmedTop = (before: readonly ChatMessage[], after: readonly ChatMessage[]) =>
+  before.length > 0 && !after.some(m => sameUser(m.id, before[0].id))
 
 // What changes whenever messages are added: the count, and once the pane is
 // full the oldest and newest it keeps.
@@ -109,22 +111,29 @@ export function useConversationMessages(visit: ConversationVisit, pane: Conversa
       const atEnd = follow || pane.atEnd()
       const merged = withKept(messages.value, newestMessages(reply.data, PAGE_SIZE), atEnd)
       if (extentOf(merged) !== extentOf(messages.value)) pane.keepPlace(!atEnd)
-      messages.value = merged
+      setKept(merged)
       hooks.caughtUp()
     } catch (error) {
       console.error('Error fetching messages:', error)
     }
   }
 
+  // The pane is told when older messages leave its top, which moves the
+  // reader's place without the reader.
+  function setKept(next: ChatMessage[]) {
+    if (trimmedTop(messages.value, next)) pane.trimmed()
+    messages.value = next
+  }
+
   function addMessage(message: ChatMessage) {
-    messages.value = withKept(messages.value, [normalizeChatMessage(message)], pane.following())
+    setKept(withKept(messages.value, [normalizeChatMessage(message)], pane.following()))
   }
 
   // Live messages and read receipts, in one change of the list.
   function takeLive(added: readonly ChatMessage[], receipts: readonly unknown[]) {
     let next = added.length ? withKept(messages.value, added, pane.following()) : messages.value
     if (receipts.length) next = withReadReceipts(next, receipts) as ChatMessage[]
-    messages.value = next
+    setKept(next)
   }
 
   // A change of one message where it stands; the changes of one pass are

@@ -23,6 +23,12 @@ export function useConversationPane(visit: ConversationVisit) {
   const showScrollDown = ref(false)
   const firstScrollDone = ref(false)
   let keepPlaceOnce = false
+  // Whether the reader has gone up to read older messages: only their own
+  // move up says so (the pane's smooth scroll towards the newest can lag
+  // behind a burst by many messages), and coming back to the end ends it.
+  let readerAway = false
+  let lastTop = 0
+  let trimmedSinceScroll = false
 
   function fitMessagesHeight() {
     const element = pane.value
@@ -39,14 +45,21 @@ export function useConversationPane(visit: ConversationVisit) {
   }
 
   function onPaneScroll() {
-    if (pane.value) showScrollDown.value = farFromEnd(pane.value)
+    const element = pane.value
+    if (!element) return
+    const far = farFromEnd(element)
+    showScrollDown.value = far
+    // Older messages taken off the top move the place by themselves.
+    const movedUp = element.scrollTop < lastTop && !trimmedSinceScroll
+    if (!far) readerAway = false
+    else if (movedUp) readerAway = true
+    lastTop = element.scrollTop
+    trimmedSinceScroll = false
   }
 
   const atEnd = () => !pane.value || distanceFromEnd(pane.value) <= AT_END_PX
-  // Whether the reader follows the end rather than reading older messages:
-  // the way down is not offered. Wider than `atEnd`, so that the pane's own
-  // smooth scroll towards a message just added still counts as following.
-  const following = () => !pane.value || !farFromEnd(pane.value)
+  // Whether the reader follows the end rather than reading older messages.
+  const following = () => !readerAway
 
   // The first messages of the visit: the pane at its newest, then `done`.
   async function firstScroll(done: () => void) {
@@ -103,6 +116,8 @@ export function useConversationPane(visit: ConversationVisit) {
     onPaneScroll,
     atEnd,
     following,
+    // The oldest messages were taken off the top of the pane.
+    trimmed: () => { trimmedSinceScroll = true },
     // Whether the next addition leaves the reader's place as it is.
     keepPlace: (keep: boolean) => { keepPlaceOnce = keep },
     afterAdded,
