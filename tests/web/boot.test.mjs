@@ -245,11 +245,10 @@ test('device flags are decided once from the user agent', async () => {
     ['Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1', { isDesktop: false, isMobile: true }],
   ]
   for (const [userAgent, expected] of cases) {
-    const context = await world.browser.newContext(userAgent ? { userAgent } : {})
-    const page = await context.newPage()
+    const page = await world.page({ context: userAgent ? { userAgent } : {} })
     await open(page, world.web.url, '/about')
     const flags = await page.evaluate((s) => { const d = eval(s).$device; return { isDesktop: d.isDesktop, isMobile: d.isMobile } }, app)
     assert.deepEqual(flags, expected, userAgent ?? 'Chromium')
-    await context.close()
+    await page.close()
   }
 })

@@ -170,7 +170,7 @@ test('socket down: a slow failing send keeps what was typed meanwhile and alerts
   await world.fixture.control('chat', { emptyWrites: true })
   await input(page).fill('без ответа')
   await input(page).press('Enter')
-  await page.locator('[data-testid=message-text]', { hasText: 'без ответа' }).waitFor({ timeout: 5000 })
+  await page.locator('[data-testid=message-text]', { hasText: 'без ответа' }).waitFor()
   assert.equal(await bubbles(page).count(), 1)
   assert.equal(await input(page).inputValue(), '')
   assert.deepEqual(seen, [])
@@ -233,7 +233,7 @@ test('the block confirmation names the partner, and reads cleanly for one withou
     await suite.reset()
     // A blank nickname draws an empty name, so the bar's skeleton going tells the thread is there.
     const page = await openThread(7, { chat: { threads: [direct(7, { participants_info: [PLAYER, partner] })] }, wait: false })
-    await page.locator('[data-testid=bar-skeleton]').waitFor({ state: 'detached', timeout: 30_000 })
+    await page.locator('[data-testid=bar-skeleton]').waitFor({ state: 'detached' })
     await input(page).waitFor()
     const seen = dialogs(page, false)
     await page.locator('[data-testid=menu-button]').click()

@@ -92,7 +92,7 @@ test('a {messages} reply lists like an array; another form, none at all and a 50
   assert.deepEqual(await shownIds(page), ['1', '2'])
   for (const id of [3, 4, 5]) {
     await open(page, world.web.url, `/user/messages/${id}`)
-    await page.getByText('Начните беседу, отправив первое сообщение').waitFor({ timeout: 5000 })
+    await page.getByText('Начните беседу, отправив первое сообщение').waitFor()
     assert.equal(await bubbles(page).count(), 0, `thread ${id}`)
   }
 })
@@ -148,10 +148,10 @@ test('a thread read that answers after the read marks does not bring its count b
   await seedSession(page, world.fixture.state.tokens.regular)
   // Not `open`: the held read keeps the network busy.
   await page.goto(`${world.web.url}/user/messages/1`)
-  await waitFor(() => markReads().length === 2, 30_000)
+  await waitFor(() => markReads().length === 2)
   await world.fixture.control('release', { path: '/api/chat/threads/1/' })
-  await page.locator('[data-testid=bar-skeleton]').waitFor({ state: 'detached', timeout: 10_000 })
-  await waitFor(async () => (await badge(page).innerText().catch(() => '')) === '3', 10_000)
+  await page.locator('[data-testid=bar-skeleton]').waitFor({ state: 'detached' })
+  await waitFor(async () => (await badge(page).innerText().catch(() => '')) === '3')
   await new Promise(r => setTimeout(r, 2000))
   assert.equal(await badge(page).innerText(), '3')
   assert.equal(await page.evaluate(s => eval(s).threads.find(t => t.id === 1).unread_count, chatStore), 0)
@@ -216,12 +216,12 @@ test('a drop and a reopen: what was posted in the gap is read again and listed o
     await world.fixture.control('chat-drop')
     await waitFor(() => socketLog().connections.size === 0)
     world.fixture.state.chat.messages[1].push(message)
-    await waitFor(() => socketLog().attempts.filter(a => a.openedAt).length === opened + 1, 10_000)
+    await waitFor(() => socketLog().attempts.filter(a => a.openedAt).length === opened + 1)
   }
 
   await pane.evaluate(p => p.scrollTo({ top: 100, behavior: 'instant' }))
   await dropAndPost(fromFriend(200, new Date().toISOString(), { content: 'пока вас не было' }))
-  await row(page, 200).waitFor({ timeout: 5000 })
+  await row(page, 200).waitFor()
   assert.equal(messagesRead(), 2)
   assert.equal(await pane.evaluate(p => p.scrollTop), 100, 'the reader stays where they were')
   const ids = await shownIds(page)
@@ -233,7 +233,7 @@ test('a drop and a reopen: what was posted in the gap is read again and listed o
   await pane.evaluate(p => p.scrollTo({ top: p.scrollHeight, behavior: 'instant' }))
   await waitFor(async () => (await fromEnd(page)) < 2)
   await dropAndPost(fromFriend(201, new Date(Date.now() + 1000).toISOString()))
-  await row(page, 201).waitFor({ timeout: 5000 })
+  await row(page, 201).waitFor()
   await waitFor(async () => (await fromEnd(page)) < 2)
   assert.equal(await bubbles(page).count(), 42)
 })
@@ -250,9 +250,9 @@ test('the scroll-down button at 201 px from the end and not at 200; the pane\'s 
     return p.scrollHeight - p.scrollTop - p.clientHeight
   }, distance)
   assert.equal(await scrollTo(201), 201)
-  await button.waitFor({ timeout: 2000 })
+  await button.waitFor()
   assert.equal(await scrollTo(200), 200)
-  await button.waitFor({ state: 'detached', timeout: 2000 })
+  await button.waitFor({ state: 'detached' })
   await scrollTo(500)
   await button.click()
   await waitFor(async () => (await fromEnd(page)) < 2)
