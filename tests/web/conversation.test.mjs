@@ -138,6 +138,33 @@ test('read marks: over the chat API while the handshake waits, then the count is
   assert.equal(markReads().length, 2, 'no request for the live message')
 })
 
+test('read marks wait for the account record: a page drawn before it marks nothing of the user\'s own', async () => {
+  // The guard's check is answered, the layout's (which fills the account record) held.
+  await world.fixture.control('delay', { method: 'GET', path: '/api/account/user/', ms: 0, times: 1 })
+  await world.fixture.control('delay', { method: 'GET', path: '/api/account/user/', hold: true })
+  // The marks go over the chat API: the socket's handshake waits.
+  await world.fixture.control('chat-ws', { hold: true })
+  await world.fixture.control('chat', {
+    threads: [direct(1, { unread_count: 2 })],
+    messages: { 1: [fromFriend(11, at(0, 0, 10)), { id: 13, sender: ME, content: 'моё', timestamp: at(0, 0, 12) }, fromFriend(14, at(0, 0, 13))] },
+  })
+  const page = await world.page()
+  await seedSession(page, world.fixture.state.tokens.regular)
+  // Not `open`: the held read keeps the network busy.
+  await page.goto(`${world.web.url}/user/messages/1`)
+  await row(page, 14).waitFor()
+  await page.locator('[data-testid=messages-skeleton]').waitFor({ state: 'detached' })
+  await waitFor(async () => (await fromEnd(page)) < 2)
+  assert.equal(sent('GET', '/api/account/user/').length, 2)
+  assert.deepEqual(markReads(), [])
+
+  await world.fixture.control('release', { path: '/api/account/user/' })
+  await waitFor(() => markReads().length === 2)
+  assert.deepEqual(markReads().map(r => r.path).sort(), ['/api/chat/messages/11/mark-read/', '/api/chat/messages/14/mark-read/'])
+  await waitFor(async () => (await row(page, 13).locator('.message-bubble').getAttribute('class')) === 'message-bubble text from-own')
+  assert.equal(await page.evaluate(s => eval(s).threads.find(t => t.id === 1).unread_count, chatStore), 0)
+})
+
 test('a thread read that answers after the read marks does not bring its count back: the badge stays right, also 2 s later', async () => {
   await world.fixture.control('chat', {
     threads: [direct(1, { unread_count: 2 }), direct(2, { unread_count: 3 })],
