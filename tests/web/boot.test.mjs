@@ -190,7 +190,10 @@ test('a change of path parameters rebuilds the page, a change of query keeps it'
   }
   assert.equal(await kept('/gamers/first?x=2'), true)
   assert.equal(await kept('/gamers/first?x=2#top'), true)
-  assert.equal(await kept('/gamers/second'), false)
+  // A rebuilt page is a new element, without the mark, whenever it comes.
+  await page.evaluate(() => { document.querySelector('[data-testid="gamer-page"]').__mark = true })
+  await routeTo(page, '/gamers/second')
+  await page.waitForFunction(() => { const el = document.querySelector('[data-testid="gamer-page"]'); return el && el.__mark !== true })
   await page.close()
 })
 

@@ -282,7 +282,7 @@ test('a refused night-mode write puts the switch back and writes nothing more', 
   await page.waitForFunction(() => !document.body.classList.contains('black-theme'))
   await page.waitForTimeout(300)
   assert.equal(requests('/api/account/user/', 'PATCH').length, 1)
-  assert.ok(world.consoleLines.some(l => l.type === 'error' && l.text.startsWith('Error:')))
+  await waitFor(() => world.consoleLines.some(l => l.type === 'error' && l.text.startsWith('Error:')))
   await page.close()
 })
 
