@@ -24,7 +24,7 @@ const signInHref = page => page.getByRole('link', { name: 'Войти в Vud' })
 
 async function about(page, path = '/about') {
   await open(page, world.web.url, path)
-  await page.getByTestId('about-page').waitFor({ timeout: 10_000 })
+  await page.getByTestId('about-page').waitFor()
 }
 
 test('about: the referral code rides in "Войти в Vud" and is stored; the head; no backend request', async () => {
@@ -62,7 +62,7 @@ test('about: from the foot of the landing page it opens at its top; both "На �
   await page.getByRole('link', { name: 'Хочу знать больше' }).click()
   await waitForPath(page, '/about')
   await page.getByTestId('about-page').waitFor()
-  await page.waitForFunction(() => document.querySelector('.main-content').scrollTop === 0, null, { timeout: 5000 })
+  await page.waitForFunction(() => document.querySelector('.main-content').scrollTop === 0)
 
   const home = page.getByRole('link', { name: 'На главную' })
   assert.equal(await home.count(), 2)
@@ -174,7 +174,7 @@ const HUBS = [
 
 async function hub(page, path) {
   await open(page, world.web.url, path)
-  await page.getByTestId('hub-page').waitFor({ timeout: 10_000 })
+  await page.getByTestId('hub-page').waitFor()
 }
 const texts = locator => locator.evaluateAll(list => list.map(e => e.textContent.trim()))
 

@@ -187,7 +187,7 @@ test('thread view: a next page that fails says so in the card, under the range i
   await page.locator('[data-testid=message-text]', { hasText: 'сообщение 1' }).first().waitFor()
   assert.equal(await page.locator('[data-testid=messages-failed]').count(), 0)
   await page.locator('[data-testid=pager-next]').click()
-  await page.locator('[data-testid=messages-failed]').waitFor({ timeout: 10000 })
+  await page.locator('[data-testid=messages-failed]').waitFor()
   assert.equal(await page.locator('[data-testid=messages-failed]').innerText(), 'Не удалось загрузить')
   assert.equal(await range(page), '51 – 100 из 120')
   assert.equal(await page.locator('[data-testid=message]').count(), 0)

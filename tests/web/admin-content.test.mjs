@@ -79,7 +79,7 @@ test('achievements: names, the first read, the cells of every mark and the link 
   // The count opens the comments of that achievement.
   const before = lists.reads(COMMENTS).length
   await page.locator('[data-testid=achievement-comments] a', { hasText: /^3$/ }).click()
-  await page.waitForFunction(() => location.pathname + location.search === '/user/admin/comments?achievement_id=101', null, { timeout: 10000 })
+  await page.waitForFunction(() => location.pathname + location.search === '/user/admin/comments?achievement_id=101')
   await lists.waitReads(page, COMMENTS, before + 1)
   assert.match(lists.reads(COMMENTS).at(-1).query, /^\?page=1&page_size=50&achievement_id=101&_=\d+$/)
   assert.equal(await page.locator('[data-testid=comments-filter] span').innerText(), 'Фильтр: achievement_id = 101')
@@ -132,7 +132,7 @@ test('comments: the page reads its address once; a repeated or empty key does no
   const reads = lists.reads(COMMENTS).length
   // The sidebar entry has no query: the page stays as it is, with its filter and line.
   await page.locator('.admin-nav-item', { hasText: 'Комментарии к ачивкам' }).click()
-  await page.waitForFunction(() => location.search === '', null, { timeout: 10000 })
+  await page.waitForFunction(() => location.search === '')
   await new Promise(resolve => setTimeout(resolve, 300))
   assert.equal(lists.reads(COMMENTS).length, reads)
   assert.equal(await page.locator('[data-testid=comments-filter] span').innerText(), 'Фильтр: achievement_id = 12')
@@ -205,7 +205,7 @@ test('comments: text stays text, links only to http(s) addresses, replies, votes
   assert.deepEqual(dialogs, [])
 
   await page.locator('a', { hasText: '@geralt' }).click()
-  await page.waitForFunction(() => location.pathname === '/user/admin/users/8', null, { timeout: 10000 })
+  await page.waitForFunction(() => location.pathname === '/user/admin/users/8')
 })
 
 test('game platforms: the platform filter, icons for the three, SteamDB links for Steam, the main record', async () => {

@@ -20,12 +20,12 @@ async function openDashboard() {
   const page = await world.page()
   await seedSession(page, world.fixture.state.tokens.staff)
   await page.goto(`${world.web.url}/user/admin/dashboard`)
-  await page.locator('[data-testid=admin-frame]').waitFor({ timeout: 30000 })
+  await page.locator('[data-testid=admin-frame]').waitFor()
   return page
 }
 
 // Until the three cards have left their loading texts.
-const settled = page => page.waitForFunction(() => !document.querySelector('.dashboard-loading'), null, { timeout: 20000 })
+const settled = page => page.waitForFunction(() => !document.querySelector('.dashboard-loading'))
 
 // Makes the dashboard afresh by a move away and back inside the client.
 const dashboardReads = () => adminRequests().filter(r => READS.some(p => r.path === `/api/admin/${p}`)).length
@@ -42,7 +42,7 @@ test('three reads at once, the loading texts, then the tiles and the quality bar
   for (const path of READS) await world.fixture.control('delay', { path: `/api/admin/${path}`, hold: true })
   const page = await openDashboard()
   try {
-    await page.getByText('Загружаем метрики…').waitFor({ timeout: 10000 })
+    await page.getByText('Загружаем метрики…').waitFor()
     await until(() => adminRequests().length >= 3, 'the three reads')
     const seen = adminRequests()
     // Sent together, they reach the fixture in no set order.
@@ -149,7 +149,7 @@ test('integration rows, and the links on move inside the client', async () => {
       const link = page.locator('a.nrvls-link', { hasText: new RegExp(`^\\s*${text}$`) })
       assert.equal(await link.locator('i.fa-light.fa-share-from-square').count(), 1, text)
       await link.click()
-      await page.waitForFunction(p => location.pathname === p, path, { timeout: 10000 })
+      await page.waitForFunction(p => location.pathname === p, path)
       assert.equal(await page.evaluate(() => window.__stayed), true, text)
       await lists.go(page, '/user/admin/dashboard')
       await settled(page)

@@ -24,7 +24,7 @@ const rows = page => page.locator('[data-testid=list-table] tbody tr').evaluateA
 
 test('cards, rows and the cookie; the project choice and the visitor kind, one read each', async () => {
   const page = await lists.openList('/user/admin/ecosystem', WAITS)
-  await page.locator('[data-testid=waits-project]').first().waitFor({ timeout: 10000 })
+  await page.locator('[data-testid=waits-project]').first().waitFor()
   assert.equal(await page.title(), 'Экосистема • Панель Модера | Норвалис')
   assert.equal(await page.locator('.page-header-title').innerText(), 'Экосистема • Wait-листы')
   assert.equal(await page.locator('.page-header-description').innerText(), 'ProjectWait — лиды для side-проектов с лендинга')
@@ -84,7 +84,7 @@ test('a failed summary leaves its heading alone, and the list works', async () =
   await world.fixture.control('fail', { path: `/api/admin/${SUMMARY}`, status: 503, times: 2 })
   const page = await lists.openList('/user/admin/ecosystem', WAITS)
   await until(() => lists.reads(SUMMARY).length === 2, 'the summary read and its one repeat')
-  await page.waitForFunction(() => !document.querySelector('[data-testid=waits-summary]').textContent.includes('Загружаем'), null, { timeout: 10000 })
+  await page.waitForFunction(() => !document.querySelector('[data-testid=waits-summary]').textContent.includes('Загружаем'))
   assert.equal(await page.locator('[data-testid=waits-summary]').innerText(), 'Сводка по проектам')
   assert.equal((await rows(page)).length, 5)
   assert.match(await lists.readAfter(page, WAITS, () => lists.choose(page, 'filter-kind', 'Только авторизованные')),

@@ -40,7 +40,7 @@ async function onePage(address) {
   const page = await world.page({ context: { timezoneId: 'Europe/Moscow' } })
   await seedSession(page, world.fixture.state.tokens.staff)
   await page.goto(`${world.web.url}${address}`, { waitUntil: 'domcontentloaded' })
-  await page.locator('[data-testid=admin-frame]').waitFor({ timeout: 30000 })
+  await page.locator('[data-testid=admin-frame]').waitFor()
   return page
 }
 
@@ -117,12 +117,12 @@ test('subscriptions: names, prices, dates and badges, "Неактивные" and
 test('tariffs: the loading line, the cards, an empty list and a failed read', async () => {
   await world.fixture.control('delay', { path: '/api/admin/subscription-types/', hold: true })
   let page = await onePage('/user/admin/subscription-types')
-  await page.getByText('Загружаем…', { exact: true }).waitFor({ timeout: 10000 })
+  await page.getByText('Загружаем…', { exact: true }).waitFor()
   assert.deepEqual(await names(page), { title: 'Типы подписок • Панель Модера | Норвалис', header: 'Типы подписок', description: 'SubscriptionType — справочник тарифов' })
   assert.equal(await page.locator('.main-card .head').innerText(), 'Тарифы')
   assert.equal(await page.locator('[data-testid=tariff-card], [data-testid=tariffs-empty]').count(), 0)
   await world.fixture.control('release', { path: '/api/admin/subscription-types/' })
-  await page.locator('[data-testid=tariff-card]').first().waitFor({ timeout: 10000 })
+  await page.locator('[data-testid=tariff-card]').first().waitFor()
   assert.match(world.fixture.state.requests.find(r => r.path === '/api/admin/subscription-types/').query, /^\?_=\d+$/)
   assert.deepEqual(await page.locator('[data-testid=tariff-card]').evaluateAll(cs => cs.map(c => [...c.children].map(s => s.textContent))), [
     ['Золото (месяц)', '197 ₽', 'за 1 месяц', '1 активных подписок'],
@@ -140,7 +140,7 @@ test('tariffs: the loading line, the cards, an empty list and a failed read', as
     await arrange()
     page = await onePage('/user/admin/subscription-types')
     try {
-      await page.locator(`[data-testid=${shown}]`).waitFor({ timeout: 10000 })
+      await page.locator(`[data-testid=${shown}]`).waitFor()
       assert.equal(await page.locator(`[data-testid=${shown}]`).innerText(), shown === 'tariffs-empty' ? 'Тарифы не настроены' : 'Не удалось загрузить')
       assert.equal(await page.locator(`[data-testid=${hidden}], [data-testid=tariff-card]`).count(), 0, shown)
       assert.equal(await page.locator('.main-card .head').innerText(), 'Тарифы')
@@ -177,13 +177,13 @@ test('global configuration: the rates as sent, each empty or failed state, the n
 
   await world.fixture.control('delay', { path: '/api/admin/norvalis-config/', hold: true })
   let page = await onePage('/user/admin/norvalis-config')
-  await page.locator('[data-testid=config-loading]').waitFor({ timeout: 10000 })
+  await page.locator('[data-testid=config-loading]').waitFor()
   assert.deepEqual(await names(page), { title: 'Глобальный конфиг • Панель Модера | Норвалис', header: 'Глобальный конфиг', description: 'NorvalisConfig — общие настройки рефералки' })
   assert.deepEqual(await state(page), ['Загружаем…'])
   assert.equal(await page.locator('[data-testid=config-note]').innerText(), note)
   assert.equal(await page.locator('.main-card .head').innerText(), 'Реферальная система')
   await world.fixture.control('release', { path: '/api/admin/norvalis-config/' })
-  await page.locator('[data-testid=config-rates]').waitFor({ timeout: 10000 })
+  await page.locator('[data-testid=config-rates]').waitFor()
   assert.deepEqual(await state(page), ['Глобальный процент рефералки 12.5% Глобальная скидка для приведённого 10%'])
   assert.match(world.fixture.state.requests.find(r => r.path === '/api/admin/norvalis-config/').query, /^\?_=\d+$/)
   await page.close()
@@ -198,7 +198,7 @@ test('global configuration: the rates as sent, each empty or failed state, the n
     await arrange()
     page = await onePage('/user/admin/norvalis-config')
     try {
-      await page.waitForFunction(() => !document.querySelector('[data-testid=config-loading]') && document.querySelector('[data-testid=config-note]'), null, { timeout: 10000 })
+      await page.waitForFunction(() => !document.querySelector('[data-testid=config-loading]') && document.querySelector('[data-testid=config-note]'))
       assert.deepEqual(await state(page), [shown])
       assert.equal(await page.locator('[data-testid=config-note]').innerText(), note)
     } finally {

@@ -40,7 +40,7 @@ async function gamesPage() {
 
 async function waitReads(page, count) {
   await until(() => reads().length >= count, `${count} list reads`)
-  await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'), null, { timeout: 10000 })
+  await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'))
 }
 
 const manyGames = n => Array.from({ length: n }, (_, i) => ({ id: 1000 + i, title: `Игра ${i}`, image: '', gameplay_info: [] }))
@@ -171,7 +171,7 @@ async function openAchievements(page, title) {
   await rowOf(page, title).locator('[data-testid=action-achievements]').click()
   const dialog = page.locator('[data-testid=achievements-dialog]')
   await dialog.waitFor()
-  await page.waitForFunction(() => !document.querySelector('[data-testid=achievements-loading]'), null, { timeout: 10000 })
+  await page.waitForFunction(() => !document.querySelector('[data-testid=achievements-loading]'))
   return dialog
 }
 const closeDialog = page => page.locator('.p-dialog:last-of-type .p-dialog-header-close').last().click()
@@ -353,7 +353,7 @@ test('achievements: a failed load says so; late loads of another game never repl
   await closeDialog(page)
   const other = await openAchievements(page, 'DOOM')
   assert.equal(await other.locator('[data-testid=combined-card]').count(), 3)
-  await until(() => requests('game-combined-achievements/').some(r => r.body.game_id === 3), 'game A\'s late loads', 5000)
+  await until(() => requests('game-combined-achievements/').some(r => r.body.game_id === 3), 'game A\'s late loads')
   await sleep(150)
   assert.equal(await other.locator('[data-testid=achievements-heading]').innerText(), 'Достижения для игры DOOM')
   assert.equal(await other.locator('[data-testid=combined-card]').count(), 3)
@@ -413,7 +413,7 @@ test('re-link: a refused check, a fresh opening, the second step and the save', 
 
 test('re-link: a check answered after a reopen or an edit of the box fills nothing, and the save sends the id checked', async () => {
   const page = await gamesPage()
-  const answered = () => page.waitForResponse(r => r.url().includes('/api/admin/igdb-check/'), { timeout: 10000 })
+  const answered = () => page.waitForResponse(r => r.url().includes('/api/admin/igdb-check/'))
   const firstStep = async (what) => {
     assert.equal(await relink(page).locator('[data-testid=relink-save]').count(), 0, what)
     assert.equal(await relink(page).locator('[data-testid=relink-check]').isEnabled(), true, what)
@@ -476,7 +476,7 @@ test('achievements: a save answered after the dialog moved to another game leave
   const other = await openAchievements(page, 'No Finish')
   const doomReads = () => requests('game-achievements/').filter(r => r.body.game_id === 1).length
   const before = doomReads()
-  const late = page.waitForResponse(r => r.url().includes('/api/admin/edit-achieve/'), { timeout: 10000 })
+  const late = page.waitForResponse(r => r.url().includes('/api/admin/edit-achieve/'))
   await world.fixture.control('release', { path: '/api/admin/edit-achieve/' })
   await late
   await sleep(300)
@@ -654,7 +654,7 @@ test('the editor: a save answered after another achievement\'s editor was opened
     await cards.nth(1).locator('[data-testid=card-edit]').click()
     await editor(page).waitFor()
     const other = await title()
-    const answered = page.waitForResponse(r => r.url().includes('/api/admin/edit-achieve/'), { timeout: 10000 })
+    const answered = page.waitForResponse(r => r.url().includes('/api/admin/edit-achieve/'))
     await world.fixture.control('release', { path: '/api/admin/edit-achieve/' })
     await answered
     if (!fail) await until(() => requests('game-combined-achievements/').length >= 2, `${outcome}: the re-read`)

@@ -17,7 +17,7 @@ async function staffPage(path, { clock } = {}) {
   if (clock) await page.clock.setFixedTime(clock)
   await seedSession(page, world.fixture.state.tokens.staff)
   await page.goto(`${world.web.url}${path}`)
-  await page.locator('[data-testid=admin-frame]').waitFor({ timeout: 30000 })
+  await page.locator('[data-testid=admin-frame]').waitFor()
   return page
 }
 
@@ -26,11 +26,11 @@ test('tokens: the cards after both reads, every mark, the amber error, the prefi
   await world.fixture.control('delay', { path: '/api/admin/proxy-status/', hold: true })
   let page = await staffPage('/user/admin/tokens')
   try {
-    await page.getByText('Загружаем…', { exact: true }).waitFor({ timeout: 10000 })
+    await page.getByText('Загружаем…', { exact: true }).waitFor()
     assert.equal(await page.locator('[data-testid=integration-card]').count(), 0)
     assert.equal(await page.locator('[data-testid=proxy-prefix]').count(), 0)
     await world.fixture.control('release', { path: '/api/admin/proxy-status/' })
-    await page.locator('[data-testid=integration-card]').first().waitFor({ timeout: 20000 })
+    await page.locator('[data-testid=integration-card]').first().waitFor()
     assert.equal(await page.title(), 'Токены и интеграции • Панель Модера | Норвалис')
     assert.equal(await page.locator('[data-testid=proxy-badge]').innerText(), 'up')
     assert.equal(await page.locator('[data-testid=proxy-prefix]').innerText(), 'Префикс: socks5://proxy.example:10…')
@@ -44,7 +44,7 @@ test('tokens: the cards after both reads, every mark, the amber error, the prefi
   await reply('proxy-status/', { configured: false, status: 'up', error: '' })
   page = await staffPage('/user/admin/tokens')
   try {
-    await page.locator('[data-testid=integration-card]').first().waitFor({ timeout: 20000 })
+    await page.locator('[data-testid=integration-card]').first().waitFor()
     const cards = await page.locator('[data-testid=integration-card]').evaluateAll(cs => cs.map(c => [
       c.querySelector('.badge').textContent, ...[...c.querySelectorAll('tr')].map(tr => [...tr.children].map(td => td.textContent).join('=')),
     ]))
@@ -68,7 +68,7 @@ test('tokens: the cards after both reads, every mark, the amber error, the prefi
   await reply('proxy-status/', { configured: true, status: 'up', error: 'handshake timeout' })
   page = await staffPage('/user/admin/tokens')
   try {
-    await page.locator('[data-testid=integration-card]').first().waitFor({ timeout: 20000 })
+    await page.locator('[data-testid=integration-card]').first().waitFor()
     const badge = page.locator('[data-testid=proxy-badge]')
     assert.equal((await badge.innerText()).trim(), 'ошибка: handshake timeout')
     assert.match(await badge.getAttribute('class'), /badge-warn/)
@@ -93,7 +93,7 @@ test('cron: ages under a fixed clock, sizes, tails as text, the folder line in e
   })
   let page = await staffPage('/user/admin/cron', { clock: now })
   try {
-    await page.locator('[data-testid=cron-job]').first().waitFor({ timeout: 20000 })
+    await page.locator('[data-testid=cron-job]').first().waitFor()
     assert.equal(await page.title(), 'Cron-задачи • Панель Модера | Норвалис')
     const jobs = await page.locator('[data-testid=cron-job]').evaluateAll(js => js.map(j => ({
       age: [j.dataset.age, j.className.includes(`age-${j.dataset.age}`), j.querySelector('.cron-pill').className.includes(`age-${j.dataset.age}`)],
@@ -119,7 +119,7 @@ test('cron: ages under a fixed clock, sizes, tails as text, the folder line in e
     await arrange()
     page = await staffPage('/user/admin/cron')
     try {
-      await page.waitForFunction(() => !document.body.textContent.includes('Загружаем логи…'), null, { timeout: 20000 })
+      await page.waitForFunction(() => !document.body.textContent.includes('Загружаем логи…'))
       assert.equal(await page.locator('[data-testid=cron-job]').count(), 0)
       assert.equal((await page.locator('[data-testid=cron-folder]').innerText()).trim(), folder)
       assert.equal(await page.locator('.main-card .head', { hasText: 'Последние запуски' }).count(), 1)
@@ -133,7 +133,7 @@ test('a malformed entry of a health reply leaves its block empty and the rest of
   for (const [path, address, body, check] of [
     ['overview/', '/user/admin/dashboard', { users: { total: 5 }, parse_qc: { hltb: { passed: 80, errors: 20, total: 200 }, stratege: null, psn: 'bad' } },
       async (page) => {
-        await page.locator('[data-testid=dashboard-qc-source]').first().waitFor({ timeout: 20000 })
+        await page.locator('[data-testid=dashboard-qc-source]').first().waitFor()
         assert.deepEqual(await page.locator('[data-testid=dashboard-qc-source] .dashboard-qc-name').allInnerTexts(), ['hltb', 'stratege', 'psn'])
         assert.deepEqual(await page.locator('[data-testid=dashboard-qc-source]').nth(1).locator('.dashboard-qc-counts > span').allInnerTexts(), ['✓ 0', '✗ 0', 'всего 0'])
         assert.equal(await page.locator('[data-testid=dashboard-tile]').count(), 5)
@@ -141,19 +141,19 @@ test('a malformed entry of a health reply leaves its block empty and the rest of
       }],
     ['overview/', '/user/admin/dashboard', { parse_qc: 'hltb' },
       async (page) => {
-        await page.locator('[data-testid=dashboard-tile]').first().waitFor({ timeout: 20000 })
+        await page.locator('[data-testid=dashboard-tile]').first().waitFor()
         assert.equal(await page.locator('[data-testid=dashboard-qc-source]').count(), 0)
       }],
     ['parse-status/', '/user/admin/parsing', { sources: [{ name: 'hltb', total: 10, passed: 5, error: 1, pending: 4 }, null, 'x'], totals: { games_total: 4 } },
       async (page) => {
-        await page.locator('[data-testid=parsing-source]').first().waitFor({ timeout: 20000 })
+        await page.locator('[data-testid=parsing-source]').first().waitFor()
         assert.deepEqual(await page.locator('[data-testid=parsing-source] .parsing-source-name').allInnerTexts(), ['HowLongToBeat', '—', '—'])
         assert.deepEqual(await page.locator('[data-testid=parsing-source]').nth(1).locator('.parsing-counts > span').allInnerTexts(), ['✓ 0', '✗ 0', '⋯ 0'])
         await page.locator('[data-testid=parsing-totals]').waitFor()
       }],
     ['cron-runs/', '/user/admin/cron', { logs_dir: '/logs', jobs: [{ job: 'a', last_log: 'a.log', size: 5, tail: 'one text' }, null, { job: 'c', tail: ['x', null] }] },
       async (page) => {
-        await page.locator('[data-testid=cron-job]').first().waitFor({ timeout: 20000 })
+        await page.locator('[data-testid=cron-job]').first().waitFor()
         assert.deepEqual(await page.locator('[data-testid=cron-job] .cron-name').allInnerTexts(), ['a', '', 'c'])
         assert.deepEqual(await page.locator('[data-testid=cron-job]').evaluateAll(js => js.map(j => j.querySelector('.cron-tail')?.textContent ?? j.querySelector('.cron-muted')?.textContent)),
           ['one text', 'Хвост лога пуст', 'x\n'])
@@ -161,7 +161,7 @@ test('a malformed entry of a health reply leaves its block empty and the rest of
       }],
     ['cron-runs/', '/user/admin/cron', { logs_dir: '/logs', jobs: 'none' },
       async (page) => {
-        await page.locator('[data-testid=cron-grid]').waitFor({ state: 'attached', timeout: 20000 })
+        await page.locator('[data-testid=cron-grid]').waitFor({ state: 'attached' })
         assert.equal(await page.locator('[data-testid=cron-job]').count(), 0)
       }],
   ]) {

@@ -21,7 +21,7 @@ async function consolePage({ held = false } = {}) {
   const page = await world.page({ context: { timezoneId: 'Europe/Moscow' } })
   await seedSession(page, world.fixture.state.tokens.staff)
   await page.goto(`${world.web.url}/user/admin/notifications-test`, { waitUntil: 'domcontentloaded' })
-  if (!held) await page.locator('[data-testid=nt-form]').waitFor({ timeout: 30000 })
+  if (!held) await page.locator('[data-testid=nt-form]').waitFor()
   return page
 }
 
@@ -37,18 +37,18 @@ async function count(page) {
   const before = calls(PREVIEW).length
   await page.locator('[data-testid=nt-count]').click()
   await until(() => calls(PREVIEW).length === before + 1, 'the count')
-  await page.waitForFunction(() => !document.querySelector('[data-testid=nt-count]').disabled, null, { timeout: 10000 })
+  await page.waitForFunction(() => !document.querySelector('[data-testid=nt-count]').disabled)
 }
 
 test('the form from the meta: defaults, the inactive type, the tiles, and the send guard', async () => {
   await world.fixture.control('delay', { path: '/api/admin/notifications-test/meta/', hold: true })
   const page = await consolePage({ held: true })
-  await page.getByText('Загружаем справочники…', { exact: true }).waitFor({ timeout: 30000 })
+  await page.getByText('Загружаем справочники…', { exact: true }).waitFor()
   assert.equal(await page.title(), 'Тест уведомлений • Панель Модера | Норвалис')
   assert.equal(await page.locator('.page-header-description').innerText(),
     'Отправь тестовое уведомление себе или конкретным юзерам по выбранным каналам — обходит preferences, чтобы проверить именно канал.')
   await world.fixture.control('release', { path: '/api/admin/notifications-test/meta/' })
-  await page.locator('[data-testid=nt-form]').waitFor({ timeout: 10000 })
+  await page.locator('[data-testid=nt-form]').waitFor()
   assert.match(calls('/api/admin/notifications-test/meta/')[0].query, /^\?_=\d+$/)
 
   assert.equal(await page.locator('[data-testid=nt-type] .p-dropdown-label').innerText(), 'Новая заявка в друзья (friend_request_new)')
@@ -143,10 +143,10 @@ test('the count: the preview lines, the limit of 200, a switch removes it, a lat
   await page.locator('[data-testid=nt-count]').click()
   await until(() => calls(PREVIEW).length === before + 1, 'the held count')
   await audience(page, 'specific')
-  const answered = page.waitForResponse(r => r.url().includes('/audience-preview/'), { timeout: 10000 })
+  const answered = page.waitForResponse(r => r.url().includes('/audience-preview/'))
   await world.fixture.control('release', { path: PREVIEW })
   await answered
-  await page.waitForFunction(() => !document.querySelector('[data-testid=nt-count]').disabled, null, { timeout: 10000 })
+  await page.waitForFunction(() => !document.querySelector('[data-testid=nt-count]').disabled)
   assert.equal(await page.locator('[data-testid=nt-preview]').count(), 0)
   assert.equal(await disabled(page), false)
 })
@@ -161,7 +161,7 @@ test('the send: the body in order, the result, a second send to all needs a tick
   await audience(page, 'all')
   await confirm(page)
   await sendButton(page).click()
-  await page.locator('[data-testid=nt-result]').waitFor({ timeout: 10000 })
+  await page.locator('[data-testid=nt-result]').waitFor()
   assert.deepEqual(Object.entries(calls(SEND)[0].body), [
     ['type_code', 'friend_request_new'], ['channels', ['email', 'in_app']], ['title', 'Тест уведомления'],
     ['body', 'Это тестовая нотификация из админки.'], ['audience', 'all'], ['user_query', ' 42, ivan '], ['confirm_all_users', true],
@@ -200,12 +200,12 @@ test('the send: the body in order, the result, a second send to all needs a tick
   await new Promise(resolve => setTimeout(resolve, 200))
   assert.equal(await page.locator('[data-testid=nt-result]').count(), 0, 'the previous result goes when a send starts')
   await world.fixture.control('release', { path: SEND })
-  await page.locator('[data-testid=nt-result]').waitFor({ timeout: 10000 })
+  await page.locator('[data-testid=nt-result]').waitFor()
   assert.equal(calls(SEND).length, 2)
 
   await world.fixture.control('fail', { path: SEND, status: 400, body: { error: 'limit' }, times: 1 })
   await sendButton(page).click()
-  await page.locator('[data-testid=nt-error]').waitFor({ timeout: 10000 })
+  await page.locator('[data-testid=nt-error]').waitFor()
   assert.equal(await page.locator('[data-testid=nt-error]').innerText(), 'Ошибка: limit')
   assert.equal(await page.locator('[data-testid=nt-result]').count(), 0)
   assert.equal(calls(SEND).length, 3, 'a refused send is not repeated')
@@ -216,7 +216,7 @@ test('a failed meta read still opens the form with the default type and channel,
   const page = await consolePage()
   assert.equal(await page.locator('[data-testid=nt-channel]').count(), 0)
   await sendButton(page).click()
-  await page.locator('[data-testid=nt-result]').waitFor({ timeout: 10000 })
+  await page.locator('[data-testid=nt-result]').waitFor()
   assert.deepEqual([calls(SEND)[0].body.type_code, calls(SEND)[0].body.channels, calls(SEND)[0].body.audience], ['friend_request_new', ['in_app'], 'me'])
   // Without the meta a card is headed by its code.
   assert.deepEqual(await page.locator('[data-testid=nt-channel-card] .nt-card-head').allInnerTexts(), ['in_app', 'email', 'push_android'])

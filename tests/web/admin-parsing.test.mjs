@@ -17,8 +17,8 @@ const reply = (path, body, status = 200) => world.fixture.control('admin/reply',
 
 // The summary page once its read has settled.
 async function summary(page) {
-  await page.locator('.page-header-title', { hasText: 'Парсинг' }).waitFor({ timeout: 30000 })
-  await page.waitForFunction(() => ![...document.querySelectorAll('.parsing-loading')].length, null, { timeout: 20000 })
+  await page.locator('.page-header-title', { hasText: 'Парсинг' }).waitFor()
+  await page.waitForFunction(() => ![...document.querySelectorAll('.parsing-loading')].length)
 }
 
 async function openSummary() {
@@ -67,7 +67,7 @@ test('summary: one read, a card per source linked to its page, bars from the thr
     // A card moves inside the client.
     await page.evaluate(() => { window.__stayed = true })
     await page.locator('[data-testid=parsing-source]').first().click()
-    await page.waitForFunction(() => location.pathname === '/user/admin/parsing/hltb', null, { timeout: 10000 })
+    await page.waitForFunction(() => location.pathname === '/user/admin/parsing/hltb')
     assert.equal(await page.evaluate(() => window.__stayed), true)
   } finally {
     await page.close()
@@ -134,7 +134,7 @@ test('a source\'s records: title, columns, cells and status, the status filter f
 
   // Another source through the sidebar starts over.
   await lists.readAfter(page, 'parse/stratege/', () => page.locator('.admin-nav-item', { hasText: 'Stratege' }).click())
-  await page.waitForFunction(() => document.title === 'Stratege • Парсинг | Норвалис', null, { timeout: 10000 })
+  await page.waitForFunction(() => document.title === 'Stratege • Парсинг | Норвалис')
   assert.match(lists.reads('parse/stratege/').at(-1).query, /^\?page=1&page_size=50&_=\d+$/)
   assert.deepEqual(await columns(page), ['Игра', 'Title', 'Платформа', 'Сложность', 'Часы', 'Плейтру', 'Link', 'Статус'])
   assert.equal(await page.locator('[data-testid=list-search]').inputValue(), '')
@@ -149,7 +149,7 @@ test('a source\'s records: title, columns, cells and status, the status filter f
 
   await lists.go(page, '/user/admin/parsing/trueachievements')
   await lists.waitReads(page, 'parse/trueachievements/', 1)
-  await page.waitForFunction(() => document.querySelectorAll('[data-testid=list-table] thead th').length === 3, null, { timeout: 10000 })
+  await page.waitForFunction(() => document.querySelectorAll('[data-testid=list-table] thead th').length === 3)
   assert.deepEqual(await columns(page), ['Игра', 'Title', 'Статус'])
   assert.deepEqual(await cellRows(page), [['Portal 2id=9', 'Portal 2', 'pending']])
 })
@@ -160,7 +160,7 @@ test('a key outside the four: its text, the stand-in names, and no request', asy
     await seedSession(page, world.fixture.state.tokens.staff)
     for (const key of ['steam', 'HLTB']) {
       await page.goto(`${world.web.url}/user/admin/parsing/${key}`)
-      await page.locator('[data-testid=unknown-source]').waitFor({ timeout: 30000 })
+      await page.locator('[data-testid=unknown-source]').waitFor()
       assert.equal(await page.locator('[data-testid=unknown-source]').innerText(),
         `Неизвестный источник «${key}». Поддерживаются: hltb, stratege, psnprofiles, trueachievements.`)
       assert.equal(await page.title(), 'Источник • Парсинг | Норвалис')

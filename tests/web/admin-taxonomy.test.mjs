@@ -37,8 +37,8 @@ test('each page: its names, its placeholder, one read of its own path, checkboxe
       await lists.go(page, `/user/admin/${route}`)
       await lists.waitReads(page, path, 1)
     }
-    await page.waitForFunction(t => document.title === t, `${name} • Панель Модера | Норвалис`, { timeout: 10000 })
-    await page.locator('.page-header-title', { hasText: header }).waitFor({ timeout: 10000 })
+    await page.waitForFunction(t => document.title === t, `${name} • Панель Модера | Норвалис`)
+    await page.locator('.page-header-title', { hasText: header }).waitFor()
     const seen = adminRequests().slice(before)
     assert.equal(seen.length, 1, `${route}: ${seen.map(r => r.path).join(', ')}`)
     assert.equal(seen[0].path, `/api/admin/${path}`)

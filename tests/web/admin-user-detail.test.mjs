@@ -24,7 +24,7 @@ async function userPage(path, { wait = ['account-card', 'payments-card', 'games-
   await seedSession(page, world.fixture.state.tokens.staff)
   await page.goto(`${world.web.url}${path}`)
   await page.locator('[data-testid=back-link]').waitFor()
-  for (const card of wait) await page.locator(`[data-testid=${card}]`).waitFor({ timeout: 10000 })
+  for (const card of wait) await page.locator(`[data-testid=${card}]`).waitFor()
   return page
 }
 

@@ -15,9 +15,11 @@ const setRows = (rows, bare = false) => world.fixture.control('admin/rows', { pa
 const counter = page => page.locator('[data-testid=list-counter]').innerText()
 const bodyRows = page => page.locator('[data-testid=list-table] tbody tr')
 
-// The list page with its first read answered.
-async function usersPage({ context = {} } = {}) {
+// The list page with its first read answered; `clock`: the page's timers on
+// Playwright's clock, which runs as the real one until paused.
+async function usersPage({ context = {}, clock = false } = {}) {
   const page = await world.page({ context: { timezoneId: 'Europe/Moscow', ...context } })
+  if (clock) await page.clock.install()
   await seedSession(page, world.fixture.state.tokens.staff)
   const before = reads().length
   await page.goto(`${world.web.url}/user/admin/users`)
@@ -54,7 +56,8 @@ test('the first read, the counter and three pages of 120 rows', async () => {
 })
 
 test('the frame shows before the first reply', async () => {
-  await world.fixture.control('delay', { path: '/api/admin/users/', ms: 5000 })
+  // The reply is held until the frame has been seen.
+  await world.fixture.control('delay', { path: '/api/admin/users/', hold: true })
   const page = await world.page()
   await seedSession(page, world.fixture.state.tokens.staff)
   await page.goto(`${world.web.url}/user/admin/users`)
@@ -62,34 +65,48 @@ test('the frame shows before the first reply', async () => {
   await page.locator('.page-header-title', { hasText: 'Пользователи' }).waitFor()
   await page.locator('.p-datatable-loading-overlay').waitFor()
   assert.equal(reads().length, 1)
-  assert.ok(Date.now() - reads()[0].at < 4900, 'the reply is still out')
   assert.equal(await counter(page), 'Найдено: 0')
+  await world.fixture.control('release', { path: '/api/admin/users/' })
+  await page.locator('.p-datatable-loading-overlay').waitFor({ state: 'detached' })
+  assert.equal(reads().length, 1)
 })
 
 test('search: one read a pause after the last key, trimmed, from page 1; blanks send no search', async () => {
   await setRows(makeUsers(120))
-  const page = await usersPage()
+  const page = await usersPage({ clock: true })
+  // The list's reads as the page sends them, counted at once.
+  await page.evaluate(() => {
+    window.__listReads = 0
+    const send = window.fetch
+    window.fetch = function (input, init) {
+      if (String(input instanceof Request ? input.url : input).includes('/api/admin/users/')) window.__listReads += 1
+      return send.call(this, input, init)
+    }
+  })
+  const sentByPage = () => page.evaluate(() => window.__listReads)
   await page.locator('.p-paginator-page', { hasText: '3' }).click()
   await waitReads(page, 2)
-  // One input event per key, in one go: a loaded machine would stretch typed
-  // keys apart by more than the pause.
-  const lastKey = await page.locator('[data-testid=list-search]').evaluate((box) => {
+  // The pause counted on the page's clock, whatever the machine's speed.
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 500))
+  await page.locator('[data-testid=list-search]').evaluate((box) => {
     const text = '  ivan petrov '
     for (let i = 1; i <= text.length; i += 1) {
       box.value = text.slice(0, i)
       box.dispatchEvent(new InputEvent('input', { bubbles: true, data: text[i - 1], inputType: 'insertText' }))
     }
-    return Date.now()
   })
+  await page.clock.runFor(349)
+  assert.equal(await sentByPage(), 1, 'no read before the pause')
+  await page.clock.runFor(1)
   await waitReads(page, 3)
-  const pause = reads()[2].at - lastKey
   assert.match(lastQuery(), /^\?page=1&page_size=50&search=ivan\+petrov&_=\d+$/)
-  assert.ok(pause >= 300 && pause < 900, `read ${pause} ms after the last key`)
-  await new Promise(resolve => setTimeout(resolve, 500))
-  assert.equal(reads().length, 3, 'one read for the whole word')
+  await page.clock.runFor(5_000)
+  assert.equal(await sentByPage(), 2, 'one read for the whole word')
+  assert.equal(reads().length, 3)
   assert.equal(await counter(page), 'Найдено: 0')
 
   await page.locator('[data-testid=list-search]').fill('   ')
+  await page.clock.runFor(350)
   await waitReads(page, 4)
   assert.match(lastQuery(), /^\?page=1&page_size=50&_=\d+$/)
 })
@@ -221,7 +238,7 @@ test('a failed read keeps the rows and the total and says so until a read succee
 
 test('a search read answered late never replaces a newer one\'s rows', async () => {
   await setRows([...makeUsers(3), { ...makeUsers(1, { from: 50 })[0], nickname: 'aaa' }, { ...makeUsers(1, { from: 60 })[0], nickname: 'bbb' }, { ...makeUsers(1, { from: 61 })[0], nickname: 'bbb2' }])
-  await world.fixture.control('delay', { path: '/api/admin/users/', query: 'search=aaa', ms: 1500 })
+  await world.fixture.control('delay', { path: '/api/admin/users/', query: 'search=aaa', hold: true })
   const page = await usersPage()
   const search = page.locator('[data-testid=list-search]')
   await search.fill('aaa')
@@ -229,7 +246,8 @@ test('a search read answered late never replaces a newer one\'s rows', async () 
   await until(() => reads().length !== count, 'the search read')
   await search.fill('bbb')
   await page.waitForFunction(() => document.querySelector('[data-testid=list-counter]').textContent === 'Найдено: 2')
-  await new Promise(resolve => setTimeout(resolve, 1600))
+  // The older read answers now; the overlay stays while any read runs.
+  await world.fixture.control('release', { path: '/api/admin/users/' })
   await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'))
   assert.equal(await counter(page), 'Найдено: 2')
   assert.deepEqual(await page.locator('[data-testid=user-cell] .admin-user-link').allInnerTexts(), ['@bbb', '@bbb2'])

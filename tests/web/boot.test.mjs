@@ -190,7 +190,10 @@ test('a change of path parameters rebuilds the page, a change of query keeps it'
   }
   assert.equal(await kept('/gamers/first?x=2'), true)
   assert.equal(await kept('/gamers/first?x=2#top'), true)
-  assert.equal(await kept('/gamers/second'), false)
+  // A rebuilt page is a new element, without the mark, whenever it comes.
+  await page.evaluate(() => { document.querySelector('[data-testid="gamer-page"]').__mark = true })
+  await routeTo(page, '/gamers/second')
+  await page.waitForFunction(() => { const el = document.querySelector('[data-testid="gamer-page"]'); return el && el.__mark !== true })
   await page.close()
 })
 
@@ -245,11 +248,10 @@ test('device flags are decided once from the user agent', async () => {
     ['Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1', { isDesktop: false, isMobile: true }],
   ]
   for (const [userAgent, expected] of cases) {
-    const context = await world.browser.newContext(userAgent ? { userAgent } : {})
-    const page = await context.newPage()
+    const page = await world.page({ context: userAgent ? { userAgent } : {} })
     await open(page, world.web.url, '/about')
     const flags = await page.evaluate((s) => { const d = eval(s).$device; return { isDesktop: d.isDesktop, isMobile: d.isMobile } }, app)
     assert.deepEqual(flags, expected, userAgent ?? 'Chromium')
-    await context.close()
+    await page.close()
   }
 })

@@ -88,7 +88,7 @@ test('the search: below two characters nothing, trimmed queries, the latest answ
   // "ab" is held back; "abc" answers at once and stays after "ab" comes in.
   await world.fixture.control('catalogue-search', { hits: null, slow: { query: 'ab', ms: 1500 } })
   await world.fixture.control('catalogue', { 'groups-game-recent': [game(1, { title: 'ab one' }), game(2, { title: 'abc two' })] })
-  const slow = page.waitForResponse(r => r.url().endsWith('groups-game-search?query=ab'), { timeout: 10000 })
+  const slow = page.waitForResponse(r => r.url().endsWith('groups-game-search?query=ab'))
   await input.fill('ab')
   await results.locator('[data-testid="catalogue-placeholder"]').first().waitFor()
   await input.fill('abc')

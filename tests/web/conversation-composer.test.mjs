@@ -32,16 +32,19 @@ function dialogs(page, answer = true) {
 
 const direct = (id, extra = {}) => ({ id, thread_type: 'DIRECT', participants: [ME, 42], participants_info: [PLAYER, NICK], ...extra })
 
-async function openThread(id, { chat = {}, socket, wait = true } = {}) {
+// `clock`: the page's timers on Playwright's clock, which runs as the real
+// one until paused.
+async function openThread(id, { chat = {}, socket, wait = true, clock = false } = {}) {
   await world.fixture.control('chat', { threads: [direct(7)], ...chat })
   if (socket) await world.fixture.control('chat-ws', socket)
   const page = await world.page()
-  // When each socket frame left the page, by the page's clock.
+  if (clock) await page.clock.install()
+  // Each socket frame as it leaves the page.
   await page.addInitScript(() => {
     window.__socketSends = []
     const send = WebSocket.prototype.send
     WebSocket.prototype.send = function (data) {
-      window.__socketSends.push({ at: performance.now(), data: String(data) })
+      window.__socketSends.push(String(data))
       return send.call(this, data)
     }
   })
@@ -170,22 +173,30 @@ test('socket down: a slow failing send keeps what was typed meanwhile and alerts
   await world.fixture.control('chat', { emptyWrites: true })
   await input(page).fill('без ответа')
   await input(page).press('Enter')
-  await page.locator('[data-testid=message-text]', { hasText: 'без ответа' }).waitFor({ timeout: 5000 })
+  await page.locator('[data-testid=message-text]', { hasText: 'без ответа' }).waitFor()
   assert.equal(await bubbles(page).count(), 1)
   assert.equal(await input(page).inputValue(), '')
   assert.deepEqual(seen, [])
 })
 
 test('typing: a start per input, one stop 3 s after the last; none with the socket down; leaving sends the pending stop', async () => {
-  const page = await openThread(7)
+  const page = await openThread(7, { clock: true })
   await socketOpen()
-  await input(page).pressSequentially('абвгд', { delay: 100 })
-  await waitFor(() => framesOf('typing').some(f => f.frame.is_typing === false), 6000)
+  // Half a second apart on the page's clock; the stop is counted from the
+  // last key, where the frames leave the page.
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 500))
+  const leftPage = () => page.evaluate(() => window.__socketSends.filter(data => data.includes('"typing"')).map(data => JSON.parse(data).is_typing))
+  for (const key of 'абвгд') {
+    await input(page).pressSequentially(key)
+    await page.clock.runFor(500)
+  }
+  await page.clock.runFor(2_499)
+  assert.deepEqual(await leftPage(), [true, true, true, true, true], 'no stop before 3 s after the last key')
+  await page.clock.runFor(1)
+  assert.deepEqual(await leftPage(), [true, true, true, true, true, false])
+  await waitFor(() => framesOf('typing').length === 6)
   assert.deepEqual(framesOf('typing').map(f => f.frame.is_typing), [true, true, true, true, true, false])
-  // Measured where the frames leave: the fixture's arrival times carry the machine's delays.
-  const times = await page.evaluate(() => window.__socketSends.filter(s => s.data.includes('"typing"')).map(s => s.at))
-  const wait = times[5] - times[4]
-  assert.ok(wait >= 2990 && wait < 6000, `stop ${wait} ms after the last start`)
+  await page.clock.resume()
 
   await input(page).pressSequentially('е')
   await waitFor(() => framesOf('typing').length === 7)
@@ -233,7 +244,7 @@ test('the block confirmation names the partner, and reads cleanly for one withou
     await suite.reset()
     // A blank nickname draws an empty name, so the bar's skeleton going tells the thread is there.
     const page = await openThread(7, { chat: { threads: [direct(7, { participants_info: [PLAYER, partner] })] }, wait: false })
-    await page.locator('[data-testid=bar-skeleton]').waitFor({ state: 'detached', timeout: 30_000 })
+    await page.locator('[data-testid=bar-skeleton]').waitFor({ state: 'detached' })
     await input(page).waitFor()
     const seen = dialogs(page, false)
     await page.locator('[data-testid=menu-button]').click()

@@ -68,7 +68,7 @@ test('a full pane read again after a drop while the reader is scrolled up keeps 
   await suite.fixture.control('chat-drop')
   await until(() => socketLog().connections.size === 0, 'the drop')
   suite.fixture.state.chat.messages[1].push(fromFriend(200, new Date().toISOString(), { content: 'пока вас не было' }))
-  await until(() => socketLog().attempts.filter(a => a.openedAt).length === opened + 1, 'the reconnect', 10_000)
+  await until(() => socketLog().attempts.filter(a => a.openedAt).length === opened + 1, 'the reconnect')
   await row(page, 200).waitFor()
   assert.equal(messagesRead(), 2)
 

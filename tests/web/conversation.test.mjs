@@ -92,7 +92,7 @@ test('a {messages} reply lists like an array; another form, none at all and a 50
   assert.deepEqual(await shownIds(page), ['1', '2'])
   for (const id of [3, 4, 5]) {
     await open(page, world.web.url, `/user/messages/${id}`)
-    await page.getByText('Начните беседу, отправив первое сообщение').waitFor({ timeout: 5000 })
+    await page.getByText('Начните беседу, отправив первое сообщение').waitFor()
     assert.equal(await bubbles(page).count(), 0, `thread ${id}`)
   }
 })
@@ -138,6 +138,33 @@ test('read marks: over the chat API while the handshake waits, then the count is
   assert.equal(markReads().length, 2, 'no request for the live message')
 })
 
+test('read marks wait for the account record: a page drawn before it marks nothing of the user\'s own', async () => {
+  // The guard's check is answered, the layout's (which fills the account record) held.
+  await world.fixture.control('delay', { method: 'GET', path: '/api/account/user/', ms: 0, times: 1 })
+  await world.fixture.control('delay', { method: 'GET', path: '/api/account/user/', hold: true })
+  // The marks go over the chat API: the socket's handshake waits.
+  await world.fixture.control('chat-ws', { hold: true })
+  await world.fixture.control('chat', {
+    threads: [direct(1, { unread_count: 2 })],
+    messages: { 1: [fromFriend(11, at(0, 0, 10)), { id: 13, sender: ME, content: 'моё', timestamp: at(0, 0, 12) }, fromFriend(14, at(0, 0, 13))] },
+  })
+  const page = await world.page()
+  await seedSession(page, world.fixture.state.tokens.regular)
+  // Not `open`: the held read keeps the network busy.
+  await page.goto(`${world.web.url}/user/messages/1`)
+  await row(page, 14).waitFor()
+  await page.locator('[data-testid=messages-skeleton]').waitFor({ state: 'detached' })
+  await waitFor(async () => (await fromEnd(page)) < 2)
+  assert.equal(sent('GET', '/api/account/user/').length, 2)
+  assert.deepEqual(markReads(), [])
+
+  await world.fixture.control('release', { path: '/api/account/user/' })
+  await waitFor(() => markReads().length === 2)
+  assert.deepEqual(markReads().map(r => r.path).sort(), ['/api/chat/messages/11/mark-read/', '/api/chat/messages/14/mark-read/'])
+  await waitFor(async () => (await row(page, 13).locator('.message-bubble').getAttribute('class')) === 'message-bubble text from-own')
+  assert.equal(await page.evaluate(s => eval(s).threads.find(t => t.id === 1).unread_count, chatStore), 0)
+})
+
 test('a thread read that answers after the read marks does not bring its count back: the badge stays right, also 2 s later', async () => {
   await world.fixture.control('chat', {
     threads: [direct(1, { unread_count: 2 }), direct(2, { unread_count: 3 })],
@@ -148,10 +175,10 @@ test('a thread read that answers after the read marks does not bring its count b
   await seedSession(page, world.fixture.state.tokens.regular)
   // Not `open`: the held read keeps the network busy.
   await page.goto(`${world.web.url}/user/messages/1`)
-  await waitFor(() => markReads().length === 2, 30_000)
+  await waitFor(() => markReads().length === 2)
   await world.fixture.control('release', { path: '/api/chat/threads/1/' })
-  await page.locator('[data-testid=bar-skeleton]').waitFor({ state: 'detached', timeout: 10_000 })
-  await waitFor(async () => (await badge(page).innerText().catch(() => '')) === '3', 10_000)
+  await page.locator('[data-testid=bar-skeleton]').waitFor({ state: 'detached' })
+  await waitFor(async () => (await badge(page).innerText().catch(() => '')) === '3')
   await new Promise(r => setTimeout(r, 2000))
   assert.equal(await badge(page).innerText(), '3')
   assert.equal(await page.evaluate(s => eval(s).threads.find(t => t.id === 1).unread_count, chatStore), 0)
@@ -216,12 +243,12 @@ test('a drop and a reopen: what was posted in the gap is read again and listed o
     await world.fixture.control('chat-drop')
     await waitFor(() => socketLog().connections.size === 0)
     world.fixture.state.chat.messages[1].push(message)
-    await waitFor(() => socketLog().attempts.filter(a => a.openedAt).length === opened + 1, 10_000)
+    await waitFor(() => socketLog().attempts.filter(a => a.openedAt).length === opened + 1)
   }
 
   await pane.evaluate(p => p.scrollTo({ top: 100, behavior: 'instant' }))
   await dropAndPost(fromFriend(200, new Date().toISOString(), { content: 'пока вас не было' }))
-  await row(page, 200).waitFor({ timeout: 5000 })
+  await row(page, 200).waitFor()
   assert.equal(messagesRead(), 2)
   assert.equal(await pane.evaluate(p => p.scrollTop), 100, 'the reader stays where they were')
   const ids = await shownIds(page)
@@ -233,7 +260,7 @@ test('a drop and a reopen: what was posted in the gap is read again and listed o
   await pane.evaluate(p => p.scrollTo({ top: p.scrollHeight, behavior: 'instant' }))
   await waitFor(async () => (await fromEnd(page)) < 2)
   await dropAndPost(fromFriend(201, new Date(Date.now() + 1000).toISOString()))
-  await row(page, 201).waitFor({ timeout: 5000 })
+  await row(page, 201).waitFor()
   await waitFor(async () => (await fromEnd(page)) < 2)
   assert.equal(await bubbles(page).count(), 42)
 })
@@ -250,9 +277,9 @@ test('the scroll-down button at 201 px from the end and not at 200; the pane\'s 
     return p.scrollHeight - p.scrollTop - p.clientHeight
   }, distance)
   assert.equal(await scrollTo(201), 201)
-  await button.waitFor({ timeout: 2000 })
+  await button.waitFor()
   assert.equal(await scrollTo(200), 200)
-  await button.waitFor({ state: 'detached', timeout: 2000 })
+  await button.waitFor({ state: 'detached' })
   await scrollTo(500)
   await button.click()
   await waitFor(async () => (await fromEnd(page)) < 2)

@@ -43,7 +43,7 @@ test('the account read: nothing before it ends, then the connect card and the ad
   await world.fixture.control('delay', { method: 'GET', path: '/api/account/user/', hold: true, times: 2 })
   const page = await dashboard({ goto: false })
   await page.goto(`${world.web.url}/user/dashboard`)
-  await page.locator('[data-testid="dashboard"]').waitFor({ timeout: 15000 })
+  await page.locator('[data-testid="dashboard"]').waitFor()
   // The guard's check has passed; the page's own read is still on its way.
   assert.deepEqual(await page.evaluate(id => [
     document.querySelectorAll('[data-testid="connect-card"]').length, document.querySelectorAll(`#${id}`).length,
@@ -54,12 +54,12 @@ test('the account read: nothing before it ends, then the connect card and the ad
   assert.equal(await page.locator('[data-testid="connect-card"]').count(), 0)
   await world.fixture.control('release', { path: '/api/account/user/' })
   const connect = page.locator('[data-testid="connect-card"]')
-  await connect.waitFor({ timeout: 10000 })
+  await connect.waitFor()
   assert.equal(await connect.locator('h2').innerText(), 'Подключи свои игровые платформы')
   assert.equal(await page.getByRole('link', { name: 'Подключить сейчас!' }).getAttribute('href'), '/user/profile')
   await ads(page).waitFor({ state: 'visible' })
   // The stand-in loader worked through the queue and rendered into the element.
-  await ads(page).locator('[data-testid="ads-rendered"]').waitFor({ timeout: 5000 })
+  await ads(page).locator('[data-testid="ads-rendered"]').waitFor()
   assert.equal(await ads(page).innerText(), `ad ${BLOCK}`)
   assert.equal(await page.evaluate(() => window.__adsLoaderRuns), 1)
 
@@ -162,11 +162,11 @@ test('on a phone: 8 placeholders while loading, then 6 cards', async () => {
   const page = await dashboard({ context: phone, goto: false })
   await page.goto(`${world.web.url}/user/dashboard`)
   const recent = strip(page, 'RecentGames')
-  await recent.locator('[data-testid="strip-placeholder"]').first().waitFor({ timeout: 10000 })
+  await recent.locator('[data-testid="strip-placeholder"]').first().waitFor()
   assert.equal(await recent.locator('[data-testid="strip-placeholder"]').count(), 8)
   assert.equal(await recent.locator('h2').count(), 0)
   await world.fixture.control('release', { path: '/api/account/recent-games/' })
-  await recent.locator('h2').waitFor({ timeout: 5000 })
+  await recent.locator('h2').waitFor()
   assert.equal(await recent.locator('[data-testid="user-game-card"]').count(), 6)
   assert.equal(await recent.getByRole('button', { name: 'Показать ещё' }).count(), 1)
 })

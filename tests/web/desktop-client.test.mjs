@@ -157,26 +157,54 @@ test('live frames: a notification becomes a toast and the count is read again; a
   await page.close()
 })
 
-test('reconnects for real: about 2, 4 and 8 s between failed attempts, 2 s again after an open', async () => {
+// The notification sockets the page makes and the closes it sees, counted as
+// they happen (a close's own handler has run once the count shows it).
+async function countSockets(page) {
+  await page.addInitScript(() => {
+    const Native = window.WebSocket
+    window.__sockets = { made: 0, closed: 0 }
+    window.WebSocket = class extends Native {
+      constructor(...args) {
+        super(...args)
+        if (!String(args[0]).includes('/ws/notifications/')) return
+        window.__sockets.made += 1
+        this.addEventListener('close', () => { window.__sockets.closed += 1 })
+      }
+    }
+  })
+  return () => page.evaluate(() => ({ ...window.__sockets }))
+}
+
+test('reconnects for real: 2, 4 and 8 s between failed attempts, 2 s again after an open', async () => {
   await suite.reset()
   const page = await world.page()
+  const sockets = await countSockets(page)
+  // The waits counted on the page's clock, whatever the machine's speed.
+  await page.clock.install()
   await seedSession(page, tokens().regular)
   await open(page, world.web.url, '/404')
   await until(() => world.fixture.state.sockets.size === 1, 'the socket')
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 500))
   await world.fixture.control('ws-reject', { times: 2 })
-  const dropped = Date.now()
   await world.fixture.control('ws-drop')
-  await until(() => wsLog().length === 4 && wsLog()[3].outcome === 'open' && world.fixture.state.sockets.size === 1, 'three attempts', 25000)
-  const times = [dropped, ...wsLog().slice(1).map(e => e.at)]
-  const waits = times.slice(1).map((t, i) => (t - times[i]) / 1000)
-  assert.deepEqual(wsLog().map(e => e.outcome), ['open', 'reject', 'reject', 'open'])
-  for (const [wait, expected] of waits.map((w, i) => [w, [2, 4, 8][i]])) {
-    assert.ok(Math.abs(wait - expected) < 0.9, `waits ${waits.join(', ')}`)
+  // After each close: nothing a moment before the wait is over, the next attempt at its end.
+  for (const [wait, closes] of [[2000, 1], [4000, 2], [8000, 3]]) {
+    await until(async () => (await sockets()).closed === closes, `close ${closes}`)
+    const made = (await sockets()).made
+    await page.clock.runFor(wait - 1)
+    assert.equal((await sockets()).made, made, `no attempt before ${wait} ms`)
+    await page.clock.runFor(1)
+    assert.equal((await sockets()).made, made + 1, `an attempt at ${wait} ms`)
   }
-  const again = Date.now()
+  await until(() => wsLog().length === 4 && wsLog()[3].outcome === 'open' && world.fixture.state.sockets.size === 1, 'three attempts')
+  assert.deepEqual(wsLog().map(e => e.outcome), ['open', 'reject', 'reject', 'open'])
   await world.fixture.control('ws-drop')
-  await until(() => wsLog().length === 5 && world.fixture.state.sockets.size === 1, 'the reconnect', 10000)
-  assert.ok(Math.abs((wsLog()[4].at - again) / 1000 - 2) < 0.9, `${(wsLog()[4].at - again) / 1000}`)
+  await until(async () => (await sockets()).closed === 4, 'close 4')
+  await page.clock.runFor(1999)
+  assert.equal((await sockets()).made, 4, 'no attempt before 2 s')
+  await page.clock.runFor(1)
+  assert.equal((await sockets()).made, 5, 'an attempt at 2 s after an open')
+  await until(() => wsLog().length === 5 && world.fixture.state.sockets.size === 1, 'the reconnect')
   await page.close()
 })
 
@@ -184,17 +212,24 @@ test('no reconnect after 4401 or 1000; signing out closes with 1000 "logout"; an
   for (const code of [4401, 1000]) {
     await suite.reset()
     const page = await world.page()
+    const sockets = await countSockets(page)
+    await page.clock.install()
     await seedSession(page, tokens().regular)
     await open(page, world.web.url, '/404')
     await until(() => world.fixture.state.sockets.size === 1, 'the socket')
     await world.fixture.control('ws-close', { code, reason: 'test' })
-    await page.waitForTimeout(3000)
+    // Once the page has seen the close, a minute of its clock brings no attempt.
+    await until(async () => (await sockets()).closed === 1, `close ${code}`)
+    await page.clock.fastForward(60_000)
+    assert.equal((await sockets()).made, 1, `close ${code}`)
     assert.equal(wsLog().length, 1, `close ${code}`)
     await page.close()
   }
 
   await suite.reset()
   const page = await world.page()
+  const sockets = await countSockets(page)
+  await page.clock.install()
   await seedSession(page, tokens().regular)
   await open(page, world.web.url, '/404')
   await until(() => world.fixture.state.sockets.size === 1, 'the socket')
@@ -206,7 +241,9 @@ test('no reconnect after 4401 or 1000; signing out closes with 1000 "logout"; an
   await page.evaluate(`${pinia('auth')}.logout()`)
   await until(() => wsLog()[1].closedAt, 'the close')
   assert.deepEqual([wsLog()[1].code, wsLog()[1].reason], [1000, 'logout'])
-  await page.waitForTimeout(2500)
+  await until(async () => (await sockets()).closed === 2, 'the close on the page')
+  await page.clock.fastForward(60_000)
+  assert.equal((await sockets()).made, 2)
   assert.equal(wsLog().length, 2)
   await page.close()
 })
@@ -215,11 +252,15 @@ test('a token the backend refuses on the socket is not retried', async () => {
   await suite.reset()
   await world.fixture.control('ws-refuse', { token: tokens().regular })
   const page = await world.page()
+  const sockets = await countSockets(page)
+  await page.clock.install()
   await seedSession(page, tokens().regular)
   await open(page, world.web.url, '/404')
   await until(() => wsLog()[0]?.closedAt, 'the refusal')
   assert.equal(wsLog()[0].code, 4401)
-  await page.waitForTimeout(2500)
+  await until(async () => (await sockets()).closed === 1, 'the refusal on the page')
+  await page.clock.fastForward(60_000)
+  assert.equal((await sockets()).made, 1)
   assert.equal(wsLog().length, 1)
   await page.close()
 })

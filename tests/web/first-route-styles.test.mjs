@@ -61,7 +61,7 @@ test('the sign-in picture: the 1216 px rendition in a window up to 800 px tall a
       const pictures = []
       page.on('request', (r) => { if (r.url().includes('/img/walls/')) pictures.push(new URL(r.url()).pathname) })
       await open(page, world.web.url, '/account/auth')
-      await page.locator('.sign-in__picture').waitFor({ timeout: 10_000 })
+      await page.locator('.sign-in__picture').waitFor()
       await until(() => pictures.length > 0, 'the picture to be asked for')
       assert.deepEqual(pictures, [expected], JSON.stringify(context))
     } finally {

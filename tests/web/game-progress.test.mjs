@@ -115,7 +115,7 @@ test('typing while the first save is held: one save per letter, in order, and th
   await openProgress({ details: { game_finish: 'finish_not' } })
   await world.fixture.control('delay', { method: 'POST', path: DETAILS, ms: 1500, times: 1 })
   await finishBlock().getByTestId('finish-reason').pressSequentially('нет')
-  await until(() => saves().length === 3 && stored().game_not_finish_reason === 'нет', 'three saves ending "нет"', 8000)
+  await until(() => saves().length === 3 && stored().game_not_finish_reason === 'нет', 'three saves ending "нет"')
   assert.deepEqual(saves().map(b => b.game_not_finish_reason), ['н', 'не', 'нет'])
   // The later saves waited for the held one.
   const at = suite.requests(r => r.path === DETAILS && Object.keys(r.body).length > 1).map(r => r.at)
@@ -135,7 +135,7 @@ test('a failed read saves only the switch; the favourite reaches the local list 
   await until(() => saves().length === 1, 'the favourite save')
   assert.deepEqual(saves()[0], { game_id: 7, game_favorite: true })
   assert.deepEqual({ ...stored(), game_favorite: undefined }, { ...stored(), ...seeded, game_favorite: undefined })
-  await page.waitForFunction(() => JSON.parse(localStorage.getItem('gamePreferences') ?? '{}').favorites?.includes(7), null, { timeout: 5000 })
+  await page.waitForFunction(() => JSON.parse(localStorage.getItem('gamePreferences') ?? '{}').favorites?.includes(7))
 
   await openProgress()
   const before = await page.evaluate(() => localStorage.getItem('gamePreferences'))

@@ -165,7 +165,7 @@ test('the history: asked for at entry on the card tab, pages 2 and 3 on "Пок�
   await until(() => requests('GET', HISTORY).some(r => r.query === '?page=2&is_advanced=false'), 'the slow page')
   await world.fixture.control('delay', { path: HISTORY, query: 'is_advanced=true', ms: 300, times: 1 })
   await slow.getByText('Показать дополнительную историю').click()
-  await slow.locator('[data-panel=history] [data-testid=history-loading]').waitFor({ timeout: 2000 })
+  await slow.locator('[data-panel=history] [data-testid=history-loading]').waitFor()
   await until(async () => (await cardTitles(slow)).join() === 'Advanced one', 'the advanced first page')
   await world.fixture.control('release', { path: HISTORY })
   await until(() => slow.evaluate(() => performance.getEntriesByType('resource').some(e => e.name.includes('page=2&is_advanced=false') && e.responseEnd > 0)), 'the late reply')

@@ -34,8 +34,8 @@ function requestEnd(page, path, query = '') {
     return url.pathname === path && url.search.includes(query)
   }
   return Promise.race([
-    page.waitForEvent('requestfinished', { predicate: ours, timeout: 15000 }).then(() => 'answered'),
-    page.waitForEvent('requestfailed', { predicate: ours, timeout: 15000 }).then(() => 'cancelled'),
+    page.waitForEvent('requestfinished', { predicate: ours }).then(() => 'answered'),
+    page.waitForEvent('requestfailed', { predicate: ours }).then(() => 'cancelled'),
   ])
 }
 

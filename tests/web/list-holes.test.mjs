@@ -29,7 +29,7 @@ async function assertSound({ page, thrown, lines }, what) {
 }
 
 // A page that broke never draws its list: a generous limit turns that into a failure.
-const drawn = locator => locator.first().waitFor({ timeout: 30000 })
+const drawn = locator => locator.first().waitFor()
 
 const holes = rule => world.fixture.control('holes', rule)
 const rowTexts = page => page.locator('[data-testid=list-table] tbody tr').allInnerTexts()
@@ -49,7 +49,7 @@ test('moderator lists: users, comments, games and genres show their readable row
       await until(() => suite.sent('GET', `/api/admin/${path}`).length > 0, `the read of ${path}`)
       const { page } = opened
       await drawn(page.locator('[data-testid=list-table] tbody tr'))
-      await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'), null, { timeout: 30000 })
+      await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'))
       const all = count ?? world.fixture.state.admin.rows[path].rows.length
       const texts = await rowTexts(page)
       assert.equal(texts.length, Math.ceil(all / 2), `${address}: every second row of ${all}`)
@@ -66,7 +66,7 @@ test('the gamer card: its history shows the readable events', async () => {
   await holes({ path: '/api/account/my-game-history/' })
   const opened = await openPage('/user/gamerCard', 'regular')
   const { page } = opened
-  await page.locator('[data-testid=card-nickname]').waitFor({ state: 'attached', timeout: 30000 })
+  await page.locator('[data-testid=card-nickname]').waitFor({ state: 'attached' })
   await page.locator('.custom-tab-button', { hasText: 'Твоя история' }).click()
   await drawn(page.locator('[data-panel=history] [data-testid=history-card]'))
   assert.deepEqual(await page.locator('[data-panel=history] [data-testid=history-card] .history-card-title').allInnerTexts(), ['One', 'Three'])

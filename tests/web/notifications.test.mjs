@@ -3,7 +3,7 @@
 // the unread badge, "Прочитать все", and the live refresh under "Непрочитанные".
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { open, seedSession, waitForPath, until } from './lib/browser.mjs'
+import { open, seedSession, waitForPath, until, readUntil } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
 
 const suite = pageSuite()
@@ -135,8 +135,8 @@ test('tabs and the badge: 99+, the current tab sends nothing, old items stay unt
   await world.fixture.control('push', { type: 'notification', title: 'Новое', body: '' })
   await until(() => listAsks().slice(asked + 1).some(r => !r.query.includes('unread=1')), 'the live refresh')
   await until(() => listAsks().at(-1).query.includes('unread=1'), 'the unread page again')
-  await page.waitForTimeout(200)
-  assert.deepEqual(await items(page).evaluateAll(list => [...new Set(list.map(el => el.dataset.read))]), ['no'])
+  const readFlags = () => items(page).evaluateAll(list => [...new Set(list.map(el => el.dataset.read))])
+  assert.deepEqual(await readUntil(readFlags, flags => flags.length === 1 && flags[0] === 'no'), ['no'])
 
   await page.getByRole('button', { name: 'Прочитать все' }).click()
   await page.getByText('Нет непрочитанных уведомлений.').waitFor()

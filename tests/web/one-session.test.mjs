@@ -46,8 +46,8 @@ test('two tabs: a sign-out in one ends the session in both, and the next account
   await first.goto(suite.url + '/user/library')
   await until(() => suite.sent('GET', LIBRARY).length === 1, 'tab 1\'s library read')
   const firstRead = Promise.race([
-    first.waitForEvent('requestfinished', { predicate: r => new URL(r.url()).pathname === LIBRARY, timeout: 15000 }),
-    first.waitForEvent('requestfailed', { predicate: r => new URL(r.url()).pathname === LIBRARY, timeout: 15000 }),
+    first.waitForEvent('requestfinished', { predicate: r => new URL(r.url()).pathname === LIBRARY }),
+    first.waitForEvent('requestfailed', { predicate: r => new URL(r.url()).pathname === LIBRARY }),
   ])
 
   // Tab 2 of the same browser: A presses "Выход" there.

@@ -15,9 +15,12 @@ const panel = page => page.getByTestId('global-search-panel')
 const hitTitles = page => page.locator('.global-search__title').allInnerTexts()
 
 // /404 carries the left bar, and with it the search box, for visitors too.
-async function visitor(path = '/404') {
+// `clock`: the page's timers on Playwright's clock, which runs as the real
+// one until paused.
+async function visitor(path = '/404', { clock = false } = {}) {
   await suite.reset()
   const page = await world.page()
+  if (clock) await page.clock.install()
   await open(page, world.web.url, path)
   return page
 }
@@ -28,17 +31,24 @@ async function waitForSearches(n) {
 }
 
 test('one character asks nothing; "hal" typed quickly sends one request, shown with its kinds', async () => {
-  const page = await visitor()
+  const page = await visitor('/404', { clock: true })
+  // Quickly means on the page's clock: a loaded machine stretches real keys apart.
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 500))
   await box(page).click()
   assert.equal(await panel(page).innerText(), 'Введите название игры или достижения, которое хотите найти')
   await box(page).pressSequentially('h')
   assert.equal(await panel(page).innerText(), 'Продолжайте ввод — поиск начнется после 2 символов')
-  await sleep(600)
+  await page.clock.runFor(600)
   assert.equal(searches().length, 0)
 
-  await box(page).pressSequentially('al', { delay: 60 })
+  await box(page).pressSequentially('a')
+  await page.clock.runFor(60)
+  await box(page).pressSequentially('l')
+  await page.clock.runFor(299)
+  assert.equal(searches().length, 0, 'not before the pause')
+  await page.clock.runFor(1)
   await page.getByTestId('global-search-hit').first().waitFor()
-  await sleep(400)
+  await page.clock.runFor(5_000)
   assert.deepEqual(searches().map(r => r.query), ['?query=hal'])
   assert.equal(searches()[0].headers.authorization, undefined, 'a visitor sends no token')
   const lines = await page.getByTestId('global-search-hit').allInnerTexts()
@@ -74,6 +84,7 @@ test('a newer request cancels the older one, whose late reply never replaces the
   assert.deepEqual(await hitTitles(page), ['Halo Infinite'])
   await sleep(1700) // past the older reply
   assert.deepEqual(await hitTitles(page), ['Halo Infinite'])
+  await until(() => aborted.length > 0, 'the older request\'s end')
   assert.deepEqual(aborted, ['?query=hal'])
   assert.equal(await page.locator('.global-search__error').count(), 0)
   await page.close()

@@ -2,7 +2,7 @@
 // account in localStorage or cookies, whichever path ended it.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { open, seedSession, waitForPath, routeTo } from './lib/browser.mjs'
+import { open, seedSession, waitForPath, routeTo, readUntil } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
 
 const suite = pageSuite()
@@ -10,13 +10,14 @@ const { world } = suite
 
 const leftBar = page => page.locator('[data-testid="left-bar"]')
 
-// The whole of the page's storage, as text, once the writes have settled.
-async function storageAfter(page) {
-  await page.waitForTimeout(300)
-  return page.evaluate(() => ({
+// The whole of the page's storage, once none of `traces` is left in it (or,
+// should one stay, as it last stood).
+function storageAfter(page, traces) {
+  const read = () => page.evaluate(() => ({
     local: Object.fromEntries(Object.keys(localStorage).sort().map(k => [k, localStorage.getItem(k)])),
     cookies: document.cookie,
   }))
+  return readUntil(read, stored => !traces.some(trace => JSON.stringify(stored).includes(trace)))
 }
 
 // A signed-in page whose stores hold the account: user record, friends list
@@ -54,10 +55,10 @@ test('every way a session ends leaves the same empty storage', async () => {
   const results = {}
   for (const [name, end] of Object.entries(ways)) {
     const page = await end()
-    const stored = await storageAfter(page)
+    const traces = [world.fixture.state.tokens.regular, 'player', 'Игрок', 'friend-of-old']
+    const stored = await storageAfter(page, traces)
     const text = JSON.stringify(stored)
-    const token = world.fixture.state.tokens.regular
-    for (const trace of [token, 'player', 'Игрок', 'friend-of-old']) assert.ok(!text.includes(trace), `${name}: ${trace} stays in ${text}`)
+    for (const trace of traces) assert.ok(!text.includes(trace), `${name}: ${trace} stays in ${text}`)
     results[name] = stored
   }
   // A store that never loaded on a path writes no key there: compare the keys both wrote.

@@ -37,7 +37,7 @@ async function plans(page, { userId } = {}) {
   await page.goto(`${world.web.url}/subscription`, { waitUntil: 'domcontentloaded' })
   await page.getByTestId('subscription-page').waitFor()
   if (userId !== undefined) {
-    await page.waitForFunction(id => JSON.parse(localStorage.getItem('user') ?? '{}').user?.user_id === id, userId, { timeout: 10000 })
+    await page.waitForFunction(id => JSON.parse(localStorage.getItem('user') ?? '{}').user?.user_id === id, userId)
   }
 }
 
@@ -79,7 +79,7 @@ test('plans for a visitor: prices by period, savings, the lifetime offer; any bu
   for (const button of [card(page, 'gold').getByTestId('buy'), card(page, 'silver').getByTestId('buy'), page.getByTestId('buy-lifetime')]) {
     await plans(page)
     await button.click()
-    await page.waitForURL(`${world.web.url}/account/auth?returnUrl=%2Fsubscription`, { timeout: 10000 })
+    await page.waitForURL(`${world.web.url}/account/auth?returnUrl=%2Fsubscription`)
   }
   assert.equal(sent(INITIATE).length, 0)
   assert.deepEqual(await opened(page), [])
@@ -101,7 +101,7 @@ test('plans signed in: each offer posts its amount and type with the token, open
     if (period === 'monthly') await page.locator('[data-period="monthly"]').click()
     await (plan === 'lifetime' ? page.getByTestId('buy-lifetime') : card(page, plan).getByTestId('buy')).click()
     const id = `pay-${n + 1}`
-    await page.waitForURL(`${world.web.url}/subscription/confirmation?paymentId=${id}`, { timeout: 10000 })
+    await page.waitForURL(`${world.web.url}/subscription/confirmation?paymentId=${id}`)
     await page.getByText(`Ожидаем оплаты ${id}`).waitFor()
     const request = sent(INITIATE).at(-1)
     assert.deepEqual(request.body, { user_id: 41, amount, subscription_id: type }, `${plan} ${period}`)
@@ -113,7 +113,7 @@ test('plans signed in: each offer posts its amount and type with the token, open
   await world.fixture.control('payment', { initiation: { Success: true, PaymentURL: `${world.fixture.url}/__payment/page`, PaymentId: 'a&b #1' } })
   await plans(page, { userId: 41 })
   await card(page, 'gold').getByTestId('buy').click()
-  await page.waitForURL(`${world.web.url}/subscription/confirmation?paymentId=a%26b%20%231`, { timeout: 10000 })
+  await page.waitForURL(`${world.web.url}/subscription/confirmation?paymentId=a%26b%20%231`)
   assert.equal(await text(page.getByTestId('confirm-heading')), 'Ожидаем оплаты a&b #1')
 })
 
@@ -153,7 +153,7 @@ test('plans signed in: a record still loading, the failed starts, the busy butto
   assert.deepEqual(await buttons.evaluateAll(list => list.map(b => [getComputedStyle(b).opacity, getComputedStyle(b).cursor])),
     [['0.6', 'wait'], ['0.6', 'wait'], ['0.6', 'wait']])
   await world.fixture.control('release', { path: INITIATE })
-  await page.waitForURL(/\/subscription\/confirmation\?paymentId=pay-1$/, { timeout: 10000 })
+  await page.waitForURL(/\/subscription\/confirmation\?paymentId=pay-1$/)
 })
 
 // The confirmation page on a clock that moves only when told; its interval
@@ -244,7 +244,7 @@ test('support-us: the name in the heading, the four goals, the tip service in a 
     ['Серверы и инфра', 'Новые функции', 'Безопасность', 'Команда'])
   assert.equal(await page.getByRole('link', { name: 'Посмотреть подписки' }).getAttribute('href'), '/subscription')
   const before = world.fixture.state.requests.length
-  const [popup] = await Promise.all([page.context().waitForEvent('page', { timeout: 10000 }), page.getByTestId('tip-link').click()])
+  const [popup] = await Promise.all([page.context().waitForEvent('page'), page.getByTestId('tip-link').click()])
   await popup.waitForLoadState('domcontentloaded')
   assert.equal(popup.url(), tipPage)
   assert.equal(new URL(page.url()).pathname, '/subscription/support-us')
@@ -274,7 +274,7 @@ test('in the shell: a page the browser got leaves the usual wait; one it did not
     await page.clock.install()
     await plans(page, { userId: 41 })
     await card(page, 'gold').getByTestId('buy').click()
-    await page.waitForURL(/\/subscription\/confirmation\?paymentId=pay-\d+$/, { timeout: 10000 })
+    await page.waitForURL(/\/subscription\/confirmation\?paymentId=pay-\d+$/)
     const id = new URL(page.url()).searchParams.get('paymentId')
     const provider = `${world.fixture.url}/__payment/page?id=${id}`
     await page.getByTestId('confirm-heading').waitFor()

@@ -10,8 +10,8 @@ export function adminLists(world) {
 
   // Until the fixture has `count` reads of `path` and the table is no longer busy.
   async function waitReads(page, path, count) {
-    await until(() => reads(path).length >= count, `${count} reads of ${path}`, 20000)
-    await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'), null, { timeout: 20000 })
+    await until(() => reads(path).length >= count, `${count} reads of ${path}`)
+    await page.waitForFunction(() => !document.querySelector('.p-datatable-loading-overlay'))
   }
 
   // A staff member's page at `address`, its first read of `path` answered.
@@ -21,7 +21,7 @@ export function adminLists(world) {
     await seedSession(page, world.fixture.state.tokens.staff)
     const before = reads(path).length
     await page.goto(`${world.web.url}${address}`)
-    await page.locator('[data-testid=list-table]').waitFor({ timeout: 30000 })
+    await page.locator('[data-testid=list-table]').waitFor()
     await waitReads(page, path, before + 1)
     return page
   }
@@ -29,7 +29,7 @@ export function adminLists(world) {
   // Moves inside the client, as a sidebar link does.
   async function go(page, address) {
     await routeTo(page, address)
-    await page.waitForFunction(a => location.pathname + location.search === a, address, { timeout: 10000 })
+    await page.waitForFunction(a => location.pathname + location.search === a, address)
   }
 
   async function choose(page, testid, label) {

@@ -14,6 +14,12 @@ const args = ['--no-sandbox', '--disable-gpu', '--disable-background-networking'
 
 const chromiumBinary = '/usr/bin/chromium-headless-shell'
 
+// How long a wait for something that must happen may take: only a hang
+// reaches it, however busy the machine. It is the default of every wait, the
+// browser's own included (set on each context below); a wait for something
+// that must NOT happen takes a short time of its own.
+export const HANG = 120_000
+
 export const shellEmulation = join(import.meta.dirname, 'shell-emulation.js')
 // The page script the shell serves, written by the shell build.
 export const pageScriptFile = join(process.env.NORVALIS_BUILD_DIR || join(import.meta.dirname, '..', '..', '..', 'build'),
@@ -54,6 +60,7 @@ export async function startWorld({ settings = () => ({}) } = {}) {
     // context (viewport, user agent). Closing the page closes its context.
     async page({ shell = false, context: contextOptions = {} } = {}) {
       const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ...contextOptions })
+      context.setDefaultTimeout(HANG)
       context.on('console', msg => consoleLines.push({ type: msg.type(), text: msg.text(), url: msg.page()?.url() }))
       // Opening a page has no timeout of its own: a renderer that never
       // starts would hold the test for good.
@@ -125,13 +132,9 @@ async function poll(check, timeout) {
   return undefined
 }
 
-// The default wait: long enough for a machine that runs several page test
-// files at once.
-const WAIT = 15000
-
 // Polls a check of the test's own side (the fixture's records, a page query)
 // until it holds, and gives its value; fails after `timeout` ms.
-export async function until(check, what, timeout = WAIT) {
+export async function until(check, what, timeout = HANG) {
   const value = await poll(check, timeout)
   if (!value) throw new Error(`timed out waiting for ${what}`)
   return value
@@ -139,11 +142,11 @@ export async function until(check, what, timeout = WAIT) {
 
 // Reads until `done(reading)` holds and gives the last reading either way,
 // so that the caller's comparison shows what the page last gave.
-export async function readUntil(read, done, timeout = WAIT) {
+export async function readUntil(read, done, timeout = HANG) {
   let reading
   await poll(async () => done(reading = await read()), timeout)
   return reading
 }
 
 // The same without a name for what is awaited.
-export const waitFor = (check, timeout = WAIT) => until(check, 'a condition', timeout)
+export const waitFor = (check, timeout = HANG) => until(check, 'a condition', timeout)

@@ -1,7 +1,10 @@
 // The read marks of a conversation visit: each message of another is marked
 // once, over the chat socket when it takes the frame and over the chat API
 // otherwise; live messages are marked once their stream pauses, so a burst
-// marks no more than the pane still shows.
+// marks no more than the pane still shows. Which messages are another's is
+// known only from the account record: until the layout has it, marking waits.
+import { watch } from 'vue'
+import { present } from '#core/utils/present'
 import type { ChatId, ChatMessage } from '../types/chat'
 import { markMessageRead } from '../api/chat'
 import { useChatStore } from '../stores/chat'
@@ -32,7 +35,20 @@ export function useConversationReadMarks(visit: ConversationVisit, messages: Con
     }
   }
 
+  // Asked for before the account record came: done once it has.
+  let waitingForViewer = false
+  const stopWatchingViewer = watch(visit.userId, (id) => {
+    if (!waitingForViewer || !present(id) || !visit.isAlive()) return
+    waitingForViewer = false
+    markAllSeen()
+  })
+  visit.onEnd(stopWatchingViewer)
+
   function markAllSeen() {
+    if (!present(visit.userId.value)) {
+      waitingForViewer = true
+      return
+    }
     for (const message of messages.messages.value) {
       if (!isOwnMessage(message, visit.userId.value) && message.is_read_by_me !== true) void markSeen(message)
     }
