@@ -83,7 +83,10 @@ test('a script looping over 100 outside addresses reaches the browser a few time
       window.__loopDone = true;
     })();
     return true;`)
-  await driver.waitForScript('return window.__loopDone')
+  await driver.waitForScript('return window.__loopDone').catch((error) => {
+    // A session lost here says nothing of why: what the program wrote last is the lead.
+    throw new Error(`${error.message}\nthe program's last lines:\n${driver.output.stderr.split('\n').slice(-40).join('\n')}`)
+  })
   await waitFor(() => browser.recorded().length > count, { what: 'the first launch of the loop' })
   // A launch decided late in the loop reaches the record a moment later.
   await sleep(1000)
