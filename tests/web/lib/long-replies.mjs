@@ -7,9 +7,10 @@
 // returns that page, the reply's body (the texts the page takes in) and
 // `reach(answers)`, the user's way to the list, whose key answers it adds to
 // `answers`. Its `card` is what the first batch draws.
+import assert from 'node:assert/strict'
 import { until, routeTo } from './browser.mjs'
 import {
-  traceLongestTask, pageAtRest, focusOn, keyAnswer, typingAnswer, answersDuring, fromDashboard, typeThree,
+  traceLongestTask, pageAtRest, describeRest, describeLongestTask, focusOn, keyAnswer, typingAnswer, answersDuring, fromDashboard, typeThree,
 } from './trace.mjs'
 import { direct, fromFriend, newMessage, minutesAgo, conversationWorld } from './conversation.mjs'
 
@@ -247,3 +248,16 @@ export const BUSY_PER_PARSE = 2000
 // One line for the test's output: the run's ratios.
 export const describeRatios = (label, { measured, slowest, rest }) =>
   `==> ${label}: longest task ${(measured.longestThread / rest.parse).toFixed(1)}× the parse at rest (${measured.longestThread.toFixed(1)} / ${rest.parse.toFixed(1)} ms), busy ${(measured.busyThread / rest.parse).toFixed(1)}× the parse, slowest answer ${(slowest / rest.key).toFixed(1)}× a key at rest (${slowest} / ${rest.key} ms)`
+
+// The run's figures for the test's output: at rest, the trace, the ratios.
+export function printRun(label, run) {
+  console.log(describeRest(label, run.rest))
+  console.log(describeLongestTask(label, run.measured))
+  console.log(describeRatios(label, run))
+}
+
+// The two ratios every long reply is held to against the same page at rest.
+export function withinRest({ measured, slowest, rest }) {
+  assert.ok(measured.longestThread <= TASK_PER_PARSE * rest.parse, `longest task ${measured.longestThread} ms, the parse at rest ${rest.parse} ms`)
+  assert.ok(slowest <= KEY_PER_REST * rest.key, `answered after ${slowest} ms, a key at rest after ${rest.key} ms`)
+}

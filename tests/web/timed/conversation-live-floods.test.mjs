@@ -7,9 +7,8 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite, until } from '../lib/suite.mjs'
-import { describeLongestTask, describeRest } from '../lib/trace.mjs'
 import { bubbles, shownIds, conversationWorld } from '../lib/conversation.mjs'
-import { casesOf, measureLongReply, describeRatios, TASK_PER_PARSE, BUSY_PER_PARSE, KEY_PER_REST } from '../lib/long-replies.mjs'
+import { casesOf, measureLongReply, printRun, withinRest, BUSY_PER_PARSE } from '../lib/long-replies.mjs'
 
 const suite = pageSuite()
 const { socketLog } = conversationWorld(() => suite.world)
@@ -22,16 +21,13 @@ const marks = () => socketLog().frames.filter(f => f.frame?.type === 'mark_read'
 for (const [count, label] of flood.sizes) {
   test(`${label} live messages at once: the newest ${KEPT} listed in order, one read mark each, typing answered at once, no long task`, async () => {
     const run = await measureLongReply(suite, flood, count)
-    const { page, frames, measured, slowest, rest } = run
-    console.log(describeRest(`${label} live messages`, rest))
-    console.log(describeLongestTask(`${label} live messages`, measured))
-    console.log(describeRatios(`${label} live messages`, run))
+    const { page, frames, measured, rest } = run
+    printRun(`${label} live messages`, run)
 
     // Frames that come together are drawn together: the flood costs the page
     // some times their parse, not a redraw for each.
     assert.ok(measured.busyThread <= BUSY_PER_PARSE * rest.parse, `the page busy for ${measured.busyThread} ms, the frames parsed at rest in ${rest.parse} ms`)
-    assert.ok(measured.longestThread <= TASK_PER_PARSE * rest.parse, `longest task ${measured.longestThread} ms, the frames parsed at rest in ${rest.parse} ms`)
-    assert.ok(slowest <= KEY_PER_REST * rest.key, `typing answered after ${slowest} ms, a key at rest after ${rest.key} ms`)
+    withinRest(run)
 
     const kept = frames.slice(-KEPT).map(f => String(f.message_id))
     await until(() => kept.every(id => marks().includes(id)), `the read marks of the ${KEPT} kept`, 60_000)

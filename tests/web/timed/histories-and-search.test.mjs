@@ -8,8 +8,7 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite, until } from '../lib/suite.mjs'
-import { describeLongestTask, describeRest } from '../lib/trace.mjs'
-import { casesOf, measureLongReply, describeRatios, TASK_PER_PARSE, KEY_PER_REST } from '../lib/long-replies.mjs'
+import { casesOf, measureLongReply, printRun, withinRest } from '../lib/long-replies.mjs'
 
 const suite = pageSuite()
 
@@ -17,15 +16,12 @@ for (const kase of casesOf('histories')) {
   for (const [count, label] of kase.sizes) {
     test(`${label} ${kase.name}: a first batch drawn, typing and clicks answered at once, more as the page scrolls`, async () => {
       const run = await measureLongReply(suite, kase, count)
-      const { page, measured, slowest, rest } = run
-      console.log(describeRest(`${label} ${kase.name}`, rest))
-      console.log(describeLongestTask(`${label} ${kase.name}`, measured))
-      console.log(describeRatios(`${label} ${kase.name}`, run))
+      const { page } = run
+      printRun(`${label} ${kase.name}`, run)
 
       const first = await page.locator(kase.card).count()
       assert.ok(first >= 50 && first <= 200, `${first} drawn`)
-      assert.ok(measured.longestThread <= TASK_PER_PARSE * rest.parse, `longest task ${measured.longestThread} ms, the parse at rest ${rest.parse} ms`)
-      assert.ok(slowest <= KEY_PER_REST * rest.key, `answered after ${slowest} ms, a key at rest after ${rest.key} ms`)
+      withinRest(run)
 
       await page.locator(kase.card).last().scrollIntoViewIfNeeded()
       await until(async () => (await page.locator(kase.card).count()) > first, 'the next batch')

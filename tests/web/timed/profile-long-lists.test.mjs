@@ -7,23 +7,15 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite, until } from '../lib/suite.mjs'
-import { describeLongestTask, describeRest } from '../lib/trace.mjs'
-import { casesOf, measureLongReply, describeRatios, notificationSaves, TASK_PER_PARSE, KEY_PER_REST } from '../lib/long-replies.mjs'
+import { casesOf, measureLongReply, printRun, withinRest, notificationSaves } from '../lib/long-replies.mjs'
 
 const suite = pageSuite()
 const [types, referrals] = casesOf('profile')
 
 async function measure(kase, count, label) {
   const run = await measureLongReply(suite, kase, count)
-  console.log(describeRest(`${label} ${kase.name}`, run.rest))
-  console.log(describeLongestTask(`${label} ${kase.name}`, run.measured))
-  console.log(describeRatios(`${label} ${kase.name}`, run))
+  printRun(`${label} ${kase.name}`, run)
   return run
-}
-
-function withinRest({ measured, slowest, rest }) {
-  assert.ok(measured.longestThread <= TASK_PER_PARSE * rest.parse, `longest task ${measured.longestThread} ms, the parse at rest ${rest.parse} ms`)
-  assert.ok(slowest <= KEY_PER_REST * rest.key, `answered after ${slowest} ms, a key at rest after ${rest.key} ms`)
 }
 
 for (const [count, label] of types.sizes) {
