@@ -231,6 +231,72 @@ test('one reply form stands open at a time and a posted comment closes it; "Пе
   await page.close()
 })
 
+// Where the keyboard's next key goes: the control's test id, its comment and its text.
+const caret = page => page.evaluate(() => {
+  const e = document.activeElement
+  return {
+    on: e === document.body ? 'body' : e?.dataset.testid ?? e?.tagName,
+    comment: Number(e?.closest('[data-comment-id]')?.dataset.commentId ?? 0),
+    text: e instanceof HTMLTextAreaElement || e instanceof HTMLInputElement ? e.value : null,
+  }
+})
+
+test('by keyboard, Enter on "Ответить" puts the caret in the reply box, and Tab goes on to its "Отправить"; "Отмена" gives it back to "Ответить"', async () => {
+  const page = await openDiscussion()
+  await comment(page, 501).getByTestId('reply-open').focus()
+  await page.keyboard.press('Enter')
+  await comment(page, 501).getByTestId('reply-form').waitFor()
+  assert.deepEqual(await caret(page), { on: 'reply-text', comment: 501, text: '' })
+  await page.keyboard.type('Черновик')
+  await page.keyboard.press('Tab')
+  assert.deepEqual(await caret(page), { on: 'reply-send', comment: 501, text: null })
+  await page.keyboard.press('Tab')
+  await page.keyboard.press('Enter')
+  await comment(page, 501).getByTestId('reply-form').waitFor({ state: 'detached' })
+  assert.deepEqual(await caret(page), { on: 'reply-open', comment: 501, text: null })
+  // The unsent text waits in the box that opens again.
+  await page.keyboard.press('Enter')
+  await comment(page, 501).getByTestId('reply-form').waitFor()
+  assert.deepEqual(await caret(page), { on: 'reply-text', comment: 501, text: 'Черновик' })
+  await page.close()
+})
+
+// After "Отправить" the caret is where the next key makes sense: a sent
+// comment leaves it in the emptied box, for the next one; a sent reply on the
+// "Ответить" that opened its (now closed) box; a failed send in the box with
+// the text to mend.
+test('by keyboard, after "Отправить" of a comment or a reply the caret is never left on the page', async () => {
+  const replyPath = '/api/game/public/achievement/comment/501/reply/'
+  const cases = [
+    { name: 'a comment sent', form: 'comment', toast: ['Успешно', 'Комментарий добавлен'], caret: { on: 'comment-text', comment: 0, text: '' } },
+    { name: 'a comment that fails', form: 'comment', fail: '/api/game/public/achievement/15/comments/', toast: ['Ошибка', 'Слишком часто'], caret: { on: 'comment-text', comment: 0, text: 'Hello' } },
+    { name: 'a blank comment', form: 'comment', text: '   ', toast: ['Пусто', 'Пожалуйста, напишите комментарий'], caret: { on: 'comment-text', comment: 0, text: '   ' } },
+    { name: 'a reply sent', form: 'reply', toast: ['Успешно', 'Ответ добавлен'], caret: { on: 'reply-open', comment: 501, text: null } },
+    { name: 'a reply that fails', form: 'reply', fail: replyPath, toast: ['Ошибка', 'Слишком часто'], caret: { on: 'reply-text', comment: 501, text: 'Hello' } },
+    { name: 'a blank reply', form: 'reply', text: '   ', toast: ['Пусто', 'Пожалуйста, напишите ответ'], caret: { on: 'reply-text', comment: 501, text: '   ' } },
+  ]
+  for (const { name, form, fail, text = 'Hello', toast: [summary, detail], caret: expected } of cases) {
+    await suite.reset()
+    if (fail) await world.fixture.control('fail', { method: 'POST', path: fail, status: 400, body: { detail: 'Слишком часто' } })
+    const page = await openDiscussion()
+    if (form === 'reply') {
+      await comment(page, 501).getByTestId('reply-open').focus()
+      await page.keyboard.press('Enter')
+    } else {
+      await page.getByTestId('comment-text').focus()
+    }
+    await page.keyboard.type(text)
+    // On to "Отправить": past the type buttons of a comment, straight from a reply's box.
+    const send = form === 'reply' ? 'reply-send' : 'comment-send'
+    for (let press = 0; press < 6 && (await caret(page)).on !== send; press++) await page.keyboard.press('Tab')
+    assert.equal((await caret(page)).on, send, name)
+    await page.keyboard.press('Enter')
+    await toast(page, summary, detail)
+    assert.deepEqual(await caret(page), expected, name)
+    await page.close()
+  }
+})
+
 // The page's next turns: whatever further presses would have started has started by then.
 const pageTurns = page => page.evaluate(() => new Promise(resolve => setTimeout(() => setTimeout(resolve, 0), 0)))
 

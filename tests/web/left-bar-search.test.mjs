@@ -146,3 +146,54 @@ test('Tab from the top of the dashboard passes the box without opening it and re
   assert.equal(await box(page).inputValue(), 'ha', 'the text stays')
   assert.equal(await page.evaluate(() => document.activeElement?.matches('[data-testid="global-search-input"]')), false)
 })
+
+const searched = () => suite.sent('GET', '/api/game/search/').map(r => new URLSearchParams(r.query).get('query'))
+const caretInBox = page => page.evaluate(() => document.activeElement?.matches('[data-testid="global-search-input"]') ?? false)
+const hitTitles = page => page.locator('.global-search__title').allInnerTexts()
+
+// Esc puts the hits away, not the search: the caret stays, and the hits of
+// the text still in the box come back without asking the backend again.
+test('by keyboard, Esc closes the hits and keeps the caret in the box; ArrowDown or a click brings back the hits of the kept text', async () => {
+  for (const [opener, reopen] of [['ArrowDown', page => page.keyboard.press('ArrowDown')], ['a click', page => box(page).click()]]) {
+    const page = await memberOn('/user/library', {})
+    const before = searched().length
+    await box(page).focus()
+    await page.keyboard.type('hal')
+    await page.getByTestId('global-search-hit').first().waitFor()
+    const shown = await hitTitles(page)
+
+    await page.keyboard.press('Escape')
+    await panel(page).waitFor({ state: 'detached' })
+    assert.equal(await caretInBox(page), true, `${opener}: the caret after Esc`)
+    await assertShown(page, true, `${opener}: closed by Esc`)
+
+    await reopen(page)
+    assert.equal(await panel(page).getAttribute('data-state'), 'hits', `${opener}: the hits at once, no search`)
+    assert.deepEqual(await hitTitles(page), shown, opener)
+    assert.equal(await caretInBox(page), true, opener)
+
+    // The next keystroke searches as ever, and nothing was asked in between.
+    await page.keyboard.type('o')
+    await suite.until(() => searched().length >= before + 2, 'the search for "halo"')
+    assert.deepEqual(searched().slice(before), ['hal', 'halo'], opener)
+    await page.close()
+  }
+})
+
+test('Esc before the hits came: ArrowDown searches the kept text again', async () => {
+  const page = await memberOn('/user/library', {})
+  await suite.fixture.control('delay', { path: '/api/game/search/', hold: true })
+  await box(page).focus()
+  await page.keyboard.type('ha')
+  await suite.until(() => searched().length === 1, 'the held search')
+  await page.keyboard.press('Escape')
+  await panel(page).waitFor({ state: 'detached' })
+  await suite.fixture.control('release', { path: '/api/game/search/' })
+
+  await page.keyboard.press('ArrowDown')
+  assert.equal(await panel(page).getAttribute('data-state'), 'searching')
+  await page.getByTestId('global-search-hit').first().waitFor()
+  assert.deepEqual(await hitTitles(page), ['Half-Life', 'Halo Infinite', 'Halfway There', 'Hades'])
+  assert.deepEqual(searched(), ['ha', 'ha'])
+  assert.equal(await caretInBox(page), true)
+})

@@ -148,7 +148,7 @@ test('a signed-in search carries the bearer token', async () => {
   await page.close()
 })
 
-test('Esc closes the panel and keeps the text; the clear button empties it and keeps the focus', async () => {
+test('Esc closes the panel and keeps the text and the caret; the clear button empties it and keeps the focus', async () => {
   const page = await visitor()
   await box(page).click()
   await box(page).pressSequentially('hal')
@@ -156,7 +156,7 @@ test('Esc closes the panel and keeps the text; the clear button empties it and k
   await box(page).press('Escape')
   await panel(page).waitFor({ state: 'detached' })
   assert.equal(await box(page).inputValue(), 'hal')
-  assert.equal(await box(page).evaluate(e => document.activeElement === e), false)
+  assert.equal(await box(page).evaluate(e => document.activeElement === e), true)
 
   await box(page).click()
   await page.getByTestId('global-search-clear').click()

@@ -172,6 +172,42 @@ describe('the panel', () => {
     expect(s.isOpen.value).toBe(open)
   })
 
+  // Opened again on the text it was closed with: what happened to that text's
+  // search before the close; the panel at once, and whether it is searched again.
+  it.each([
+    ['its hits were shown', 'hits', false, () => calls[0].resolve({ results: [hit('a')] })],
+    ['its reply was an empty list', 'nothing', false, () => calls[0].resolve({ results: [] })],
+    ['it was closed with the request in flight', 'searching', true, () => {}],
+    ['its search failed', 'searching', true, () => calls[0].answer({ status: 500 })],
+    ['the player signed in since', 'searching', true, () => { calls[0].resolve({ results: [hit('a')] }); useAuthStore().setToken('tok') }],
+  ])('when %s, it shows %s and searches again: %s', async (_name, atOnce, again, before) => {
+    const s = setup()
+    s.text.value = 'hal'
+    await vi.advanceTimersByTimeAsync(300)
+    before()
+    await settle()
+    s.close()
+    s.open()
+    expect(s.panel.value).toBe(atOnce)
+    await vi.advanceTimersByTimeAsync(299)
+    expect(calls).toHaveLength(1)
+    await vi.advanceTimersByTimeAsync(1)
+    expect(calls.map(c => c.query)).toEqual(again ? ['hal', 'hal'] : ['hal'])
+  })
+
+  it('closed during the wait of a changed text, it searches that text on opening, not the older hits', async () => {
+    const s = setup()
+    s.text.value = 'hal'
+    await vi.advanceTimersByTimeAsync(300)
+    calls[0].resolve({ results: [hit('a')] })
+    s.text.value = 'halo'
+    s.close()
+    s.open()
+    expect(s.panel.value).toBe('searching')
+    await vi.advanceTimersByTimeAsync(300)
+    expect(calls.map(c => c.query)).toEqual(['hal', 'halo'])
+  })
+
   it('the clear button empties the text, stops the search and keeps the panel open', async () => {
     const s = setup()
     s.text.value = 'hal'

@@ -1,6 +1,7 @@
 // The state of the global search box: debounced requests for at least two
 // characters, at most one request that may still be applied, and the panel.
 import { computed, nextTick, ref, watch } from 'vue'
+import { sessionLifetime, type Lifetime } from '../api/lifetime'
 import {
   fetchSearchHits, SEARCH_BLUR_CLOSE_MS, SEARCH_DEBOUNCE_MS, SEARCH_FAILURE_TEXT, SEARCH_MIN_LENGTH,
   type SearchHit,
@@ -10,7 +11,13 @@ export type SearchPanel = 'empty-hint' | 'short-hint' | 'searching' | 'error' | 
 
 export interface GlobalSearchOptions {
   focusBox?: () => void
-  blurBox?: () => void
+}
+
+// The last hits shown, with the text they answer and the session that asked.
+interface KeptHits {
+  query: string
+  hits: SearchHit[]
+  session: Lifetime
 }
 
 export function useGlobalSearch(options: GlobalSearchOptions = {}) {
@@ -24,6 +31,7 @@ export function useGlobalSearch(options: GlobalSearchOptions = {}) {
   let timer: ReturnType<typeof setTimeout> | null = null
   let blurTimer: ReturnType<typeof setTimeout> | null = null
   let current: AbortController | null = null
+  let kept: KeptHits | null = null
 
   function cancelTimer() {
     if (timer) clearTimeout(timer)
@@ -39,6 +47,7 @@ export function useGlobalSearch(options: GlobalSearchOptions = {}) {
   async function search(query: string) {
     cancelRequest()
     const request = new AbortController()
+    const session = sessionLifetime()
     current = request
     searching.value = true
     error.value = ''
@@ -46,6 +55,7 @@ export function useGlobalSearch(options: GlobalSearchOptions = {}) {
       const found = await fetchSearchHits(query, request.signal)
       if (current !== request) return
       hits.value = found
+      kept = { query, hits: found, session }
     } catch (reason) {
       if (request.signal.aborted || current !== request) return
       console.error('Global search error:', reason)
@@ -70,12 +80,26 @@ export function useGlobalSearch(options: GlobalSearchOptions = {}) {
       searching.value = false
       return
     }
+    later(query)
+  }, { flush: 'sync' })
+
+  function later(query: string) {
     searching.value = true
     timer = setTimeout(() => {
       timer = null
       void search(query)
     }, SEARCH_DEBOUNCE_MS)
-  }, { flush: 'sync' })
+  }
+
+  // Opened again on a text that was searched before: the hits of that text
+  // come back as they were, without asking again; a text whose search never
+  // ended (closed during the wait, failed) is searched as if just typed.
+  function bringBack() {
+    const query = trimmed.value
+    if (query.length < SEARCH_MIN_LENGTH || timer || current) return
+    if (kept && kept.query === query && !kept.session.ended) hits.value = kept.hits
+    else later(query)
+  }
 
   const panel = computed<SearchPanel>(() => {
     if (trimmed.value === '' && !searching.value) return 'empty-hint'
@@ -88,9 +112,13 @@ export function useGlobalSearch(options: GlobalSearchOptions = {}) {
   function open() {
     if (blurTimer) clearTimeout(blurTimer)
     blurTimer = null
+    if (isOpen.value) return
     isOpen.value = true
+    bringBack()
   }
 
+  // The text and the caret stay: the next key edits the text or opens the
+  // panel again.
   function close() {
     cancelTimer()
     cancelRequest()
@@ -101,7 +129,6 @@ export function useGlobalSearch(options: GlobalSearchOptions = {}) {
     hits.value = []
     error.value = ''
     searching.value = false
-    void nextTick(() => options.blurBox?.())
   }
 
   // A click on a hit blurs the box first; the short wait lets the click land.
