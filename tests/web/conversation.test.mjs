@@ -265,6 +265,34 @@ test('a drop and a reopen: what was posted in the gap is read again and listed o
   assert.equal(await bubbles(page).count(), 42)
 })
 
+test('a pane that shrinks or a message that grows after the first scroll keeps a reader at the end there; one who scrolled up stays put', async () => {
+  const history = Array.from({ length: 40 }, (_, i) => fromFriend(100 + i, minutesAgo(45 - i), { is_read_by_me: true }))
+  const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: history } } })
+  const pane = page.locator('[data-testid=messages-pane]')
+  await waitFor(async () => (await fromEnd(page)) < 2)
+  const frames = () => page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))))
+  // What a header or composer drawn late does: the pane loses height from below.
+  const shrink = px => pane.evaluate((p, by) => {
+    const height = `${p.clientHeight - by}px`
+    p.style.height = height
+    p.style.maxHeight = height
+  }, px)
+  const grow = id => row(page, id).evaluate((r) => { r.style.paddingBottom = '120px' })
+
+  await shrink(81)
+  await waitFor(async () => (await fromEnd(page)) < 2)
+  await grow(139)
+  await waitFor(async () => (await fromEnd(page)) < 2)
+
+  await pane.evaluate(p => p.scrollTo({ top: 100, behavior: 'instant' }))
+  await frames()
+  await shrink(40)
+  await grow(120)
+  await frames()
+  await frames()
+  assert.equal(await pane.evaluate(p => p.scrollTop), 100, 'the reader who went up keeps their place')
+})
+
 test('the scroll-down button at 201 px from the end and not at 200; the pane\'s height rules at 700 px wide', async () => {
   const history = Array.from({ length: 40 }, (_, i) => fromFriend(100 + i, at(0, 0, i), { is_read_by_me: true }))
   const page = await openThread('/user/messages/1', { chat: { threads: [direct(1)], messages: { 1: history } } })

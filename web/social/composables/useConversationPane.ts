@@ -93,16 +93,43 @@ export function useConversationPane(visit: ConversationVisit) {
     })
   }
 
+  // The end moves without a scroll when the pane shrinks (the header's bar or
+  // the composer drawn after the first scroll, on a slow machine) or a message
+  // grows (a picture loaded): a reader who follows the end stays at it.
+  let sizes: ResizeObserver | null = null
+  let rows: MutationObserver | null = null
+  function keepAtEnd(element: HTMLElement) {
+    if (typeof ResizeObserver === 'undefined' || typeof MutationObserver === 'undefined') return
+    const observer = new ResizeObserver(() => {
+      if (firstScrollDone.value && following()) scrollToNewest()
+    })
+    const box = { box: 'border-box' } as const
+    observer.observe(element, box)
+    for (const child of element.children) observer.observe(child, box)
+    // Rows taken off are let go, so a long visit holds none of them.
+    rows = new MutationObserver((records) => {
+      for (const record of records) {
+        for (const node of record.addedNodes) if (node instanceof Element) observer.observe(node, box)
+        for (const node of record.removedNodes) if (node instanceof Element) observer.unobserve(node)
+      }
+    })
+    rows.observe(element, { childList: true })
+    sizes = observer
+  }
+
   const viewport = () => (typeof window !== 'undefined' ? window.visualViewport : null)
   onMounted(() => {
     window.addEventListener('resize', fitMessagesHeight)
     viewport()?.addEventListener('resize', fitMessagesHeight)
     viewport()?.addEventListener('scroll', fitMessagesHeight)
+    if (pane.value) keepAtEnd(pane.value)
   })
   visit.onEnd(() => {
     window.removeEventListener('resize', fitMessagesHeight)
     viewport()?.removeEventListener('resize', fitMessagesHeight)
     viewport()?.removeEventListener('scroll', fitMessagesHeight)
+    sizes?.disconnect()
+    rows?.disconnect()
   })
 
   return {
