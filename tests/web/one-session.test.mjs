@@ -134,3 +134,44 @@ test('"Выход" while the guard reads the account for the library: the visito
   assert.equal(await page.locator('[data-testid="user-card"]').count(), 0)
   assert.deepEqual(sentWith(tokens().regular, signedOut), [], 'no poll or read goes on with the ended session')
 })
+
+// A tab kept in the back/forward cache, hidden or frozen may miss the storage
+// event of another tab's change. Here the change is written by the tab itself
+// (a tab gets no storage event of its own writes), then the tab is shown again.
+test('a tab that missed another tab\'s change follows it once it is shown, visible or resumed again', async () => {
+  const wakeUps = [
+    ['pageshow from the cache', () => window.dispatchEvent(new PageTransitionEvent('pageshow', { persisted: true })), null],
+    ['visible again', () => document.dispatchEvent(new Event('visibilitychange')), null],
+    ['resumed', () => document.dispatchEvent(new Event('resume')), 'staff'],
+  ]
+  for (const [name, wake, account] of wakeUps) {
+    await suite.reset()
+    const page = await suite.page()
+    await seedSession(page, tokens().regular)
+    await page.goto(suite.url + '/user/dashboard')
+    await leftBar(page).getByText('player').waitFor()
+    assert.equal(await page.evaluate(() => document.visibilityState), 'visible', name)
+
+    // Nothing changed meanwhile: the wake-up changes nothing.
+    await page.evaluate(wake)
+    await pageTurns(page)
+    assert.equal(await page.evaluate(() => location.pathname), '/user/dashboard', `${name}, unchanged`)
+    assert.equal(await leftBar(page).getByText('player').count(), 1, `${name}, unchanged`)
+    assert.equal((await storedAuth(page)).accessToken, tokens().regular, `${name}, unchanged`)
+
+    const token = account ? tokens()[account] : null
+    await page.evaluate(t => localStorage.setItem('auth', JSON.stringify({ isAuthenticated: t !== null, accessToken: t })), token)
+    await pageTurns(page)
+    assert.equal(await leftBar(page).getByText('player').count(), 1, `${name}: no storage event came`)
+    await page.evaluate(wake)
+    if (account) {
+      await leftBar(page).getByText('moderator').waitFor()
+      assert.equal(await page.evaluate(() => location.pathname), '/user/dashboard', name)
+    } else {
+      await page.getByText('Войти через Норвалис').waitFor()
+      assert.equal(await page.evaluate(() => location.pathname + location.search), '/account/auth?returnUrl=%2Fuser%2Fdashboard', name)
+      assert.deepEqual(await storedAuth(page), { isAuthenticated: false, accessToken: null }, name)
+    }
+    await page.close()
+  }
+})

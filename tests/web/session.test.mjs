@@ -155,6 +155,52 @@ test('the callback page: missing code or state, a refused code, and the way back
   await page.close()
 })
 
+// Tokens that no Authorization header can carry: every request would fail
+// before it left, and the session would never end.
+const UNSENDABLE = ['tok\nX', 'tok\u0000', 'тот', 'tok\r\nX-Injected: 1']
+
+test('a sign-on token no header can carry: the callback refuses it, and a stored one is no session', async () => {
+  for (const token of UNSENDABLE) {
+    const label = JSON.stringify(token)
+    await reset()
+    await world.fixture.control('fail', { method: 'POST', path: '/api/auth/sso/callback/', times: 1, status: 200, body: { access_token: token } })
+    const refused = await world.page()
+    await open(refused, world.web.url, '/auth/callback?code=c&state=s')
+    await refused.getByTestId('callback-error').getByText('Не получили access_token от бэка').waitFor()
+    assert.equal(await stored(refused, 'auth'), null, `${label}: nothing stored`)
+    assert.equal(await location_(refused), '/auth/callback?code=c&state=s', label)
+    await refused.close()
+
+    // Stored by an older client: the entry route, the sign-in page and a private page all see no session.
+    const page = await world.page()
+    await seedSession(page, token)
+    for (const [path, expected] of [
+      ['/', '/account/auth'],
+      ['/account/auth', '/account/auth'],
+      ['/user/dashboard', '/account/auth?returnUrl=%2Fuser%2Fdashboard'],
+    ]) {
+      await open(page, world.web.url, path)
+      await page.getByText('Войти через Норвалис').waitFor()
+      assert.equal(await location_(page), expected, `${label} at ${path}`)
+    }
+    assert.equal(requests('/api/account/user/').length, 0, `${label}: no check is tried with it`)
+    await page.close()
+  }
+
+  // And signing in again replaces it.
+  await reset()
+  const page = await world.page()
+  await seedSession(page, UNSENDABLE[0])
+  await open(page, world.web.url, '/account/auth')
+  await page.getByText('Войти через Норвалис').click()
+  await page.waitForURL(`${world.fixture.url}/__sso/authorize**`)
+  await page.click('#sign-in-regular')
+  await waitForPath(page, '/user/dashboard')
+  await page.getByTestId('user-card').waitFor()
+  assert.deepEqual(await stored(page, 'auth'), { isAuthenticated: true, accessToken: tokens().regular })
+  await page.close()
+})
+
 test('the moderator panel: staff pass; anyone else lands on the dashboard, however the address is spelled', async () => {
   const cases = [
     ['staff', '/user/admin/users', '/user/admin/users'],

@@ -69,3 +69,21 @@ test('every way a session ends leaves the same empty storage', async () => {
     assert.equal(stored.cookies, first.cookies)
   }
 })
+
+// The backend out of reach from the start and no account record kept: the
+// session stands, and "Выход" is the player's way out of it.
+test('"Выход" is offered while a session is held without its record, and ends it', async () => {
+  await suite.reset()
+  await world.fixture.control('down', { status: 0 })
+  const page = await world.page()
+  await seedSession(page, world.fixture.state.tokens.regular)
+  await open(page, world.web.url, '/user/dashboard')
+  await leftBar(page).getByText('Выход').waitFor()
+  assert.equal(await leftBar(page).locator('[data-testid="user-card"]').count(), 0, 'no record to show')
+  assert.equal(new URL(page.url()).pathname, '/user/dashboard')
+
+  await leftBar(page).getByText('Выход').click()
+  await waitForPath(page, '/account/auth')
+  await page.getByText('Войти через Норвалис').waitFor()
+  assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('auth'))), { isAuthenticated: false, accessToken: null })
+})

@@ -72,9 +72,9 @@ async function waits(socket: { status: () => { waiting: boolean } }, failures: n
 
 describe('the socket address', () => {
   it.each([
-    ['http://api.test', 'a b/c', 'ws://api.test/ws/notifications/?token=a%20b%2Fc'],
+    ['http://api.test', 'a+b/c', 'ws://api.test/ws/notifications/?token=a%2Bb%2Fc'],
     ['https://api.test/', 't', 'wss://api.test/ws/notifications/?token=t'],
-    ['https://api.test:8443', 'é&=', 'wss://api.test:8443/ws/notifications/?token=%C3%A9%26%3D'],
+    ['https://api.test:8443', '%&=#', 'wss://api.test:8443/ws/notifications/?token=%25%26%3D%23'],
   ])('%s with token %s', async (base, token, url) => {
     apiBase = base
     const { auth, socket } = await load()

@@ -1,11 +1,23 @@
 import { defineStore } from 'pinia'
 import { localStore, safe, tieAccountCopiesTo } from '../utils/persistence'
+import { sendableToken } from '../utils/bearerToken'
 
 const AUTH_KEY = 'auth'
 
+// A stored token that cannot be sent is no session, for this tab and every other.
 function tokenOfStoredAuth(text: string | null): string | null {
   const token = safe(() => (JSON.parse(text ?? 'null') as { accessToken?: unknown } | null)?.accessToken, null)
-  return typeof token === 'string' && token !== '' ? token : null
+  return sendableToken(token) ? token : null
+}
+
+// The stored state as this tab takes it: without a token that can be sent,
+// signed out, whatever flag was written beside it.
+function storedState(text: string): { isAuthenticated?: boolean, accessToken: string | null } {
+  const stored = JSON.parse(text) as { isAuthenticated?: unknown } | null
+  if (!stored || typeof stored !== 'object') return { accessToken: null }
+  const accessToken = tokenOfStoredAuth(text)
+  if (accessToken === null) return { isAuthenticated: false, accessToken }
+  return 'isAuthenticated' in stored ? { isAuthenticated: stored.isAuthenticated === true, accessToken } : { accessToken }
 }
 
 /** The token of the session stored for every tab of the browser, or null. */
@@ -24,9 +36,19 @@ const sharedAuth = {
   },
   setItem: (key: string, value: string): void => {
     if (seen !== undefined && storedAccessToken() !== seen) return
-    seen = tokenOfStoredAuth(value)
     localStore.setItem(key, value)
+    // A write that did not stick (storage off, quota) leaves the stored copy
+    // as this tab last saw it: no other tab changed it.
+    if (localStore.getItem(key) === value) seen = tokenOfStoredAuth(value)
   },
+}
+
+// Another tab changed the stored session since this tab last read or wrote
+// it, and this tab has not followed yet (plugins/otherTabs).
+export function storedSessionMoved(): boolean {
+  // Made (and read from storage) first, so `seen` is this app's.
+  useAuthStore()
+  return seen !== undefined && seen !== storedAccessToken()
 }
 
 export const useAuthStore = defineStore('auth', {
@@ -44,12 +66,13 @@ export const useAuthStore = defineStore('auth', {
     // "Signed in?" before anything is sent with the token: one is held
     // (requests, sockets, push, the entry route, the guard's first step).
     // Whether the backend still accepts it is a check's answer.
-    signedIn: (state): boolean => typeof state.accessToken === 'string' && state.accessToken !== '',
+    signedIn: (state): boolean => sendableToken(state.accessToken),
   },
   actions: {
+    // Only a token that can be sent is held (the sign-on refuses any other).
     setToken(token: string | null) {
-      this.accessToken = token
-      this.isAuthenticated = typeof token === 'string' && token !== ''
+      this.accessToken = sendableToken(token) ? token : null
+      this.isAuthenticated = this.accessToken !== null
     },
     setAuthenticated(flag: boolean) {
       this.isAuthenticated = flag
@@ -59,15 +82,16 @@ export const useAuthStore = defineStore('auth', {
       this.isAuthenticated = false
     },
   },
-  persist: { key: AUTH_KEY, storage: sharedAuth, pick: ['isAuthenticated', 'accessToken'] },
+  persist: {
+    key: AUTH_KEY,
+    storage: sharedAuth,
+    pick: ['isAuthenticated', 'accessToken'],
+    serializer: { serialize: JSON.stringify, deserialize: storedState },
+  },
 })
 
 tieAccountCopiesTo({
   held: () => (useAuthStore().signedIn ? useAuthStore().accessToken : null),
   stored: storedAccessToken,
-  inStep: () => {
-    // Made (and read from storage) first, so `seen` is this app's.
-    useAuthStore()
-    return seen === undefined || seen === storedAccessToken()
-  },
+  inStep: () => !storedSessionMoved(),
 })

@@ -1,8 +1,8 @@
-import { describe, it, expect, beforeEach } from 'vitest'
+import { describe, it, expect, beforeEach, vi } from 'vitest'
 import { createPinia, setActivePinia, defineStore } from 'pinia'
 import { createPersistedState } from 'pinia-plugin-persistedstate'
 import { createApp, nextTick } from 'vue'
-import { useAuthStore } from './auth'
+import { storedAccessToken, storedSessionMoved, useAuthStore } from './auth'
 import { useUserStore } from './user'
 import { cookieStore, localStore } from '../utils/persistence'
 
@@ -52,7 +52,8 @@ describe('auth and user stores', () => {
 
   it.each([
     ['setToken with a token', (a: ReturnType<typeof useAuthStore>) => a.setToken('t'), { accessToken: 't', isAuthenticated: true }],
-    ['setToken with an empty one', (a: ReturnType<typeof useAuthStore>) => a.setToken(''), { accessToken: '', isAuthenticated: false }],
+    ['setToken with an empty one', (a: ReturnType<typeof useAuthStore>) => a.setToken(''), { accessToken: null, isAuthenticated: false }],
+    ['setToken with one no header can carry', (a: ReturnType<typeof useAuthStore>) => a.setToken('tok\r\nX: 1'), { accessToken: null, isAuthenticated: false }],
     ['setAuthenticated leaves the token', (a: ReturnType<typeof useAuthStore>) => { a.setToken('t'); a.setAuthenticated(false) }, { accessToken: 't', isAuthenticated: false }],
     ['logout', (a: ReturnType<typeof useAuthStore>) => { a.setToken('t'); a.logout() }, { accessToken: null, isAuthenticated: false }],
     ['$reset', (a: ReturnType<typeof useAuthStore>) => { a.setToken('t'); a.$reset() }, { accessToken: null, isAuthenticated: false }],
@@ -60,6 +61,44 @@ describe('auth and user stores', () => {
     const auth = useAuthStore()
     act(auth)
     expect({ accessToken: auth.accessToken, isAuthenticated: auth.isAuthenticated }).toEqual(expected)
+  })
+
+  // A session stored with such a token (by an older client, or written by
+  // hand) holds nothing: no request could ever carry it.
+  it.each(['tok\nX', 'tok\u0000', 'тот', 'tok\r\nX-Injected: 1'])('take a stored token no header can carry as no session: %j', (token) => {
+    localStorage.setItem('auth', JSON.stringify({ isAuthenticated: true, accessToken: token }))
+    const auth = useAuthStore()
+    expect([auth.accessToken, auth.isAuthenticated, auth.signedIn]).toEqual([null, false, false])
+    expect(storedAccessToken()).toBeNull()
+    expect(storedSessionMoved()).toBe(false)
+  })
+
+  it('keep the flag written beside a token that can be sent', () => {
+    localStorage.setItem('auth', JSON.stringify({ isAuthenticated: false, accessToken: 'abc' }))
+    const auth = useAuthStore()
+    expect([auth.accessToken, auth.isAuthenticated, auth.signedIn]).toEqual(['abc', false, true])
+  })
+
+  it('tell a session another tab stored from one this tab could not write', async () => {
+    useAuthStore().setToken('abc')
+    await nextTick()
+    expect(storedSessionMoved()).toBe(false)
+    localStorage.setItem('auth', JSON.stringify({ isAuthenticated: false, accessToken: null }))
+    expect(storedSessionMoved()).toBe(true)
+    useAuthStore().$hydrate()
+    await nextTick()
+    expect(storedSessionMoved()).toBe(false)
+
+    // Storage refusing every write: the token lives on in this tab only.
+    const setItem = vi.spyOn(window.localStorage, 'setItem').mockImplementation(() => { throw new Error('QuotaExceededError') })
+    try {
+      useAuthStore().setToken('def')
+      await nextTick()
+      expect(useAuthStore().accessToken).toBe('def')
+      expect(storedSessionMoved()).toBe(false)
+    } finally {
+      setItem.mockRestore()
+    }
   })
 
   it('a store may name its own key, storage and members; the default is a cookie', async () => {

@@ -2,6 +2,7 @@
 import { orThrow } from '../api/client'
 import { exchangeSsoCode, getSignInUrl } from '../api/sso'
 import { getApiUrl } from './configs'
+import { sendableToken } from './bearerToken'
 import { REFERRAL_STORAGE_KEY } from './referralKey'
 
 export class SsoFailure extends Error {}
@@ -68,9 +69,11 @@ export async function startSignIn(ref: string | undefined): Promise<string> {
   return address
 }
 
+// A token that no request could carry is as good as none: stored, it would
+// hold a session that every request fails before it leaves.
 export async function exchangeCode(code: string, state: string): Promise<string> {
   const reply = orThrow(await exchangeSsoCode(code, state))
-  if (typeof reply?.access_token !== 'string' || reply.access_token === '') {
+  if (!sendableToken(reply?.access_token)) {
     throw new SsoFailure('Не получили access_token от бэка')
   }
   return reply.access_token
