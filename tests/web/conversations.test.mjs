@@ -6,6 +6,7 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { open, seedSession, waitFor, waitForPath } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
+import { BACKEND_DOWN } from './lib/backend-down.mjs'
 
 const suite = pageSuite()
 const { world, sent } = suite
@@ -211,6 +212,33 @@ test('a group needs a name that is not blank and two friends; it posts them as c
   await waitForPath(page, '/user/messages')
   await page.locator('[data-testid=thread-row]').first().waitFor()
   assert.equal(await rows(page).first().getAttribute('data-thread-id'), String(created.id))
+})
+
+test('conversations and friends that cannot be read: the list and the dialog say so, not that there are none; read again, they show', async () => {
+  for (const [kind, down] of BACKEND_DOWN) {
+    await suite.reset()
+    await world.fixture.control('chat', { friends, threads: [{ id: 11, thread_type: 'DIRECT', participants_info: [me, { id: 2, nickname: 'Alpha' }] }] })
+    const page = await world.page()
+    await seedSession(page, world.fixture.state.tokens.regular)
+    await world.fixture.control('down', down)
+    await open(page, world.web.url, '/user/messages')
+    const card = page.getByTestId('empty-card')
+    await card.getByText('Не удалось загрузить беседы').waitFor()
+    assert.equal(await card.locator('.social-empty-line').innerText(), 'Попробуйте обновить страницу', kind)
+    assert.deepEqual([await card.count(), await rows(page).count(), await page.getByText('Нет сообщений').count()], [1, 0, 0], kind)
+    await page.getByTestId('new-thread').click()
+    await page.getByTestId('picker-failed').getByText('Не удалось загрузить друзей. Попробуйте обновить страницу').waitFor()
+    assert.equal(await page.getByText('У вас пока нет друзей').count(), 0, kind)
+
+    await world.fixture.control('up')
+    await page.reload()
+    await row(page, 11).waitFor()
+    assert.equal(await card.count(), 0, kind)
+    await page.getByTestId('new-thread').click()
+    await pick(page, 'Alpha').waitFor()
+    assert.equal(await page.getByTestId('picker-failed').count(), 0, kind)
+    await page.close()
+  }
 })
 
 test('a refused creation alerts the error or the own text and keeps the choices; reopened, the dialog is DIRECT and empty', async () => {

@@ -235,7 +235,7 @@ test('placeholder tabs: heading, the game record as text, the community title, a
   await page.close()
 })
 
-test('achievements: no slug, nothing stored, latest unlock on Xbox: replaced by /xbox, list read twice', async () => {
+test('achievements: no slug, nothing stored, latest unlock on Xbox: replaced by /xbox, the list read once', async () => {
   const page = await signedInPage()
   await open(page, world.web.url, '/games/7')
   const before = await page.evaluate(() => history.length)
@@ -243,11 +243,10 @@ test('achievements: no slug, nothing stored, latest unlock on Xbox: replaced by 
   await waitForPath(page, '/games/7/achivements/xbox')
   await page.locator('[data-testid=achievements-counter]').waitFor()
   assert.equal(await text(page, '[data-testid=achievements-subtitle]'), 'Все достижения: Xbox')
-  // The list of the corrected address is read again; that read can come after the counter shows.
+  // The corrected address keeps the page that chose it: nothing is read again.
   const listReads = () => gameReads().filter(p => p === '/api/game/public/7/achievements/').length
-  await until(() => listReads() >= 2, 'the second read of the list')
   await page.waitForLoadState('networkidle')
-  assert.equal(listReads(), 2)
+  assert.equal(listReads(), 1)
   assert.equal(await page.evaluate(() => history.length), before + 1)
   assert.equal(await page.evaluate(() => sessionStorage.getItem('last-platform-7')), '2')
   assert.equal(await page.title(), `${GAME} — Достижения Xbox | Норвалис`)
@@ -257,6 +256,36 @@ test('achievements: no slug, nothing stored, latest unlock on Xbox: replaced by 
     `Полный список достижений и прогресса по игре ${GAME} на платформе Xbox.`)
   assert.equal(await page.locator('meta[property="og:title"]').getAttribute('content'), `${GAME} — Достижения Xbox`)
   await page.close()
+})
+
+test('achievements opened from a dashboard card: every read of the page goes once', async () => {
+  await world.fixture.control('strips', { 'recent-games/': [{ id: 7007, game_id: 7, title: GAME, image: '', latest_played: '1970-01-01', total_hours: 1 }] })
+  const page = await signedInPage()
+  await open(page, world.web.url, '/user/dashboard')
+  const link = page.locator('[data-strip="RecentGames"] a[aria-label="Достижения"]').first()
+  await link.waitFor()
+  await page.waitForLoadState('networkidle')
+  const since = world.fixture.state.requests.length
+  const reads = () => world.fixture.state.requests.slice(since).map(r => `${r.method} ${r.path}`).filter(r => r.includes(' /api/'))
+  await link.click()
+  await waitForPath(page, '/games/7/achivements/xbox')
+  await page.locator('[data-testid=achievements-counter]').waitFor()
+  // A page built again would send its counts only after its own game read:
+  // by then every read of a second build but the plans' has been sent.
+  const last = ['GET /api/game/public/7/achievements/stats/', 'POST /api/account/game-details/']
+  await until(() => last.every(r => reads().includes(r)), 'the counts and the plans')
+  const counted = {}
+  for (const r of reads()) counted[r] = (counted[r] ?? 0) + 1
+  assert.deepEqual(counted, {
+    'GET /api/game/public/7': 1,
+    'GET /api/account/user/': 1,
+    'GET /api/game/public/7/achievements/': 1,
+    'GET /api/game/public/7/header/': 1,
+    'GET /api/game/account/user-game/7/': 1,
+    'POST /api/account/game-details/': 1,
+    'GET /api/game/public/7/achievements/stats/': 1,
+  })
+  assert.equal(await text(page, '[data-testid=achievements-subtitle]'), 'Все достижения: Xbox')
 })
 
 for (const [name, path, stored, address, platform] of [

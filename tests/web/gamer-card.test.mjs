@@ -5,6 +5,7 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { open, seedSession, until } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
+import { BACKEND_DOWN } from './lib/backend-down.mjs'
 
 const FRONT = 'https://norvalis.test'
 const HISTORY = '/api/account/my-game-history/'
@@ -129,6 +130,34 @@ test('the public switch: one save per flip in order, a failed last save goes bac
   await until(() => alerts.length === 1, 'the alert')
   assert.deepEqual(alerts, ['Не удалось скопировать ссылку.'])
   assert.equal((await refused.locator('[data-testid=copy-link]').innerText()).trim(), 'Копировать ссылку')
+})
+
+test('a record that cannot be read: the card says so, with no zeros, no switch and no page link; read again, it shows', async () => {
+  for (const [kind, down] of BACKEND_DOWN) {
+    await suite.reset()
+    await world.fixture.control('user', { user: { nickname: 'player', is_public: true, user_configs: { games_played: 4 } } })
+    const page = await world.page()
+    await seedSession(page, world.fixture.state.tokens.regular)
+    await world.fixture.control('down', down)
+    await open(page, world.web.url, '/user/gamerCard')
+    const failed = page.locator('[data-testid=card-failed]')
+    await failed.waitFor()
+    assert.deepEqual([await failed.locator('h2').innerText(), await failed.locator('p').innerText()],
+      ['Не удалось загрузить карточку геймера', 'Попробуй обновить страницу'], kind)
+    for (const shown of ['card-nickname', 'card-avatar', 'public-switch', 'public-page-link', 'copy-link']) {
+      assert.equal(await page.locator(`[data-testid=${shown}]`).count(), 0, `${kind}: ${shown}`)
+    }
+    assert.equal(await page.locator('[data-counter]').count(), 0, kind)
+
+    await world.fixture.control('up')
+    await page.reload()
+    await until(async () => (await visibleText(page, 'card-nickname')) === 'player', `${kind}: the record once the backend is back`)
+    assert.equal(await failed.count(), 0, kind)
+    assert.equal(await page.locator('[data-counter=games_played] strong').innerText(), '4', kind)
+    assert.equal(await page.locator('[data-testid=public-switch] input').isChecked(), true, kind)
+    assert.equal(await page.locator('[data-testid=public-page-link]').getAttribute('href'), '/gamers/player', kind)
+    await page.close()
+  }
 })
 
 const ev = (game_title, extra = {}) => ({ game_title, event_date: '2024-03-05T12:00:00', ...extra })

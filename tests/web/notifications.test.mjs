@@ -179,3 +179,22 @@ test('a failed list read says it failed, not that there are none; the next read 
   await page.getByText('Нет непрочитанных уведомлений.').waitFor()
   assert.equal(await failed.count(), 0)
 })
+
+test('"Прочитать все" pressed three times while the first is held sends one, and its outcome shows once released', async () => {
+  const READ_ALL = '/api/notifications/inbox/read-all/'
+  const marks = () => suite.requests(r => r.method === 'POST' && r.path === READ_ALL)
+  const page = await openInbox([note(1), note(2)])
+  await until(async () => (await items(page).count()) === 2, 'two items')
+  await world.fixture.control('delay', { method: 'POST', path: READ_ALL, hold: true })
+  const button = page.getByTestId('inbox-read-all')
+  await button.click({ clickCount: 3 })
+  await until(() => marks().length > 0, 'the mark')
+  assert.equal(await button.isDisabled(), true)
+  // Whatever a press could still start would leave in the next turns.
+  await page.evaluate(() => new Promise(resolve => setTimeout(() => setTimeout(resolve, 0), 0)))
+  assert.equal(marks().length, 1)
+  await world.fixture.control('release', { path: READ_ALL })
+  await until(async () => (await items(page).evaluateAll(list => list.every(el => el.dataset.read === 'yes'))), 'every item read')
+  await button.waitFor({ state: 'detached' })
+  assert.equal(marks().length, 1)
+})

@@ -5,6 +5,7 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { open, seedSession, waitForPath, routeTo } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
+import { BACKEND_DOWN } from './lib/backend-down.mjs'
 
 const suite = pageSuite()
 const { world, sent, until } = suite
@@ -281,28 +282,45 @@ test('PlayStation: no "xl" picture, a failed verification, then a link on an acc
   assert.equal(await status(page, 'Steam'), 'Не подключено')
 })
 
-test('a failed account read leaves every card unlinked; the cards still to come', async () => {
-  await world.fixture.control('user', { user: { steam_id: STEAM_READABLE, xbox_id: 'Gamer One', ps_id: 'ps-player', ps_error: 'hidden' } })
-  const page = await world.page()
-  await seedSession(page, world.fixture.state.tokens.regular)
-  let seen = 0
-  // The guard's check passes; every read after it fails.
-  await page.route('**/api/account/user/', route => (++seen > 1 ? route.fulfill({ status: 500, body: '{}' }) : route.continue()))
-  const lines = world.consoleLines.length
-  await open(page, world.web.url, '/user/profile')
-  await page.locator('[data-testid="platforms-tab"]').waitFor()
-  for (const name of ['Steam', 'Xbox', 'PlayStation']) assert.equal(await status(page, name), 'Не подключено', name)
-  assert.equal(await page.locator('[data-testid="platform-mark"]').count(), 0)
-  assert.ok(logged('Error fetching data:', lines))
+test('an account that cannot be read: platforms and payments say so and offer no link; read again, they show; the cards still to come', async () => {
+  for (const [kind, down] of BACKEND_DOWN) {
+    await suite.reset()
+    await world.fixture.control('user', { user: { steam_id: STEAM_READABLE, xbox_id: 'Gamer One', ps_id: 'ps-player', ps_error: 'hidden' } })
+    const page = await world.page()
+    await seedSession(page, world.fixture.state.tokens.regular)
+    await world.fixture.control('down', down)
+    const lines = world.consoleLines.length
+    await open(page, world.web.url, '/user/profile')
+    const failed = page.locator('[data-testid="platforms-failed"]')
+    await failed.waitFor()
+    assert.deepEqual([await failed.locator('h2').innerText(), await failed.locator('p').innerText()],
+      ['Не удалось загрузить данные аккаунта', 'Попробуй обновить страницу'], kind)
+    for (const name of ['Steam', 'Xbox', 'PlayStation']) assert.equal(await card(page, name).count(), 0, `${kind}: ${name}`)
+    assert.equal(await page.locator('[data-testid="platform-mark"], [data-testid="link-id"]').count(), 0, kind)
+    assert.ok(logged('Error fetching data:', lines), kind)
 
-  assert.deepEqual(await page.locator('.profile-link-card').evaluateAll(list => list.map(c => c.dataset.platform)),
-    ['Steam', 'Xbox', 'PlayStation', 'Nintendo', 'Epic Games', 'Ubisoft'])
-  for (const name of ['Nintendo', 'Epic Games', 'Ubisoft']) {
-    assert.equal(await status(page, name), 'Скоро', name)
-    const field = card(page, name).locator('input')
-    assert.deepEqual([await field.isDisabled(), await field.getAttribute('placeholder')], [true, 'Совсем скоро...'], name)
+    // The cards still to come are the page's own.
+    assert.deepEqual(await page.locator('.profile-link-card').evaluateAll(list => list.map(c => c.dataset.platform)),
+      ['Nintendo', 'Epic Games', 'Ubisoft'], kind)
+    for (const name of ['Nintendo', 'Epic Games', 'Ubisoft']) {
+      assert.equal(await status(page, name), 'Скоро', name)
+      const field = card(page, name).locator('input')
+      assert.deepEqual([await field.isDisabled(), await field.getAttribute('placeholder')], [true, 'Совсем скоро...'], name)
+    }
+    assert.equal(await card(page, 'Nintendo').locator('img').getAttribute('src'), '/img/nintendo.png')
+    await page.locator('.custom-tab-button', { hasText: 'Платежи и подписки' }).click()
+    await page.locator('[data-testid="payments-failed"]').getByText('Не удалось загрузить данные аккаунта').waitFor()
+    assert.equal(await page.locator('[data-testid="payments-no-subscription"], [data-testid="payments-no-contribution"]').count(), 0, kind)
+
+    await world.fixture.control('up')
+    await page.reload()
+    await until(async () => (await card(page, 'PlayStation').count()) === 1, `${kind}: the cards once the backend is back`)
+    for (const name of ['Steam', 'Xbox', 'PlayStation']) assert.equal(await status(page, name), 'Подключено', `${kind}: ${name}`)
+    assert.equal(await idField(page, 'Xbox').inputValue(), 'Gamer One', kind)
+    assert.equal(await page.locator('[data-testid="platform-mark"]').count(), 1, kind)
+    assert.equal(await failed.count(), 0, kind)
+    await page.close()
   }
-  assert.equal(await card(page, 'Nintendo').locator('img').getAttribute('src'), '/img/nintendo.png')
 })
 
 test('Xbox: a triple press on "Подтверждаю" while the verification is held sends one and shows its outcome once', async () => {

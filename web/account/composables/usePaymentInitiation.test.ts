@@ -79,15 +79,17 @@ describe('initiatePayment', () => {
 
   it.each([
     ['opened', true, null],
-    ['not got by the browser', false, 'https://pay.example/p/7'],
+    ['not got by the browser', false, 'https://xn--80aa5alfu.xn--p1ai/p/7'],
   ])('a provider\'s page %s: the move goes ahead, and only an unopened page is kept for the confirmation page', async (_name, opened, kept) => {
     sessionStorage.clear()
     signIn('tok', { user_id: 15, user_configs: {} })
-    backend.reply(200, { Success: true, PaymentURL: 'https://pay.example/p/7', PaymentId: 7 })
+    backend.reply(200, { Success: true, PaymentURL: 'https://оплата.рф/p/7', PaymentId: 7 })
     navigation.openWindow.mockResolvedValue(opened)
     const { initiatePayment, error, busy } = usePaymentInitiation(navigation)
     await initiatePayment(197, 1)
     expect([error.value, busy.value]).toEqual(['', false])
+    // The address as parsed, the form the shell admits.
+    expect(navigation.openWindow).toHaveBeenCalledWith('https://xn--80aa5alfu.xn--p1ai/p/7')
     expect(navigation.loadPage).toHaveBeenCalledWith('/subscription/confirmation?paymentId=7')
     expect(unopenedPage('7')).toBe(kept)
     expect(unopenedPage('8')).toBeNull()

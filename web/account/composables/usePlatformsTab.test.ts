@@ -13,7 +13,7 @@ let error: ReturnType<typeof vi.spyOn>
 beforeEach(() => {
   backend = stubBackend()
   signIn('tok')
-  account = { form: reactive(emptyProfileForm()), steamLinked: ref(false), xboxLinked: ref(false), psLinked: ref(false), loadAccount: vi.fn(async () => {}) }
+  account = { form: reactive(emptyProfileForm()), steamLinked: ref(false), xboxLinked: ref(false), psLinked: ref(false), readFailed: ref(false), loadAccount: vi.fn(async () => {}) }
   error = vi.spyOn(console, 'error').mockImplementation(() => {})
 })
 afterEach(() => { vi.unstubAllGlobals(); vi.restoreAllMocks() })

@@ -36,7 +36,21 @@ describe('the profile page account load', () => {
     const account = useProfileAccount()
     await account.loadAccount()
     await account.loadAccount()
-    expect([account.form.xbox_id, account.xboxLinked.value]).toEqual(['tag', true])
+    expect([account.form.xbox_id, account.xboxLinked.value, account.readFailed.value]).toEqual(['tag', true, false])
     expect(error).toHaveBeenCalledWith('Error fetching data:', expect.any(String))
+  })
+
+  it.each<[string, () => void]>([
+    ['a server failure', () => backend.replyOnce(503, { detail: 'x' })],
+    ['an empty answer', () => backend.replyOnce(200, null)],
+  ])('a first read that fails (%s) says so until a read answers', async (_name, first) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {})
+    first()
+    backend.reply(200, { steam_id: '7656', user_configs: {} })
+    const account = useProfileAccount()
+    await account.loadAccount()
+    expect([account.readFailed.value, account.steamLinked.value]).toEqual([true, false])
+    await account.loadAccount()
+    expect([account.readFailed.value, account.steamLinked.value]).toEqual([false, true])
   })
 })

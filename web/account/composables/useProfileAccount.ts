@@ -11,6 +11,10 @@ export interface ProfileAccount {
   steamLinked: Ref<boolean>
   xboxLinked: Ref<boolean>
   psLinked: Ref<boolean>
+  // No record has been read and the last read failed: the panels say so
+  // instead of showing an empty copy as the account's (every platform
+  // unlinked, no subscription). A later read that fails keeps what was read.
+  readFailed: Ref<boolean>
   loadAccount: () => Promise<void>
 }
 
@@ -19,13 +23,18 @@ export function useProfileAccount(): ProfileAccount {
   const steamLinked = ref(false)
   const xboxLinked = ref(false)
   const psLinked = ref(false)
+  const readFailed = ref(false)
+  let read = false
 
   async function loadAccount() {
     const reply = await getAccount()
-    if (!reply.ok) {
-      console.error('Error fetching data:', reply.message)
+    if (!reply.ok || typeof reply.data !== 'object' || reply.data === null) {
+      console.error('Error fetching data:', reply.ok ? 'пустой ответ' : reply.message)
+      if (!read && (reply.ok || reply.reason !== 'aborted')) readFailed.value = true
       return
     }
+    read = true
+    readFailed.value = false
     Object.assign(form, profileFormFrom(reply.data))
     // A flag once set stays set: the page offers no unlinking.
     if (form.steam_id) steamLinked.value = true
@@ -33,5 +42,5 @@ export function useProfileAccount(): ProfileAccount {
     if (form.xbox_id) xboxLinked.value = true
   }
 
-  return { form, steamLinked, xboxLinked, psLinked, loadAccount }
+  return { form, steamLinked, xboxLinked, psLinked, readFailed, loadAccount }
 }

@@ -5,6 +5,11 @@ describe('paymentPageUrl', () => {
   it.each([
     [{ Success: true, PaymentURL: 'https://pay.example/p?x=1' }, 'https://pay.example/p?x=1'],
     [{ Success: true, PaymentURL: 'http://127.0.0.1:9/page' }, 'http://127.0.0.1:9/page'],
+    // What parses goes on parsed, as the shell admits it.
+    [{ Success: true, PaymentURL: 'https://оплата.рф/p?id=1' }, 'https://xn--80aa5alfu.xn--p1ai/p?id=1'],
+    [{ Success: true, PaymentURL: 'https://pay.example/a b' }, 'https://pay.example/a%20b'],
+    [{ Success: true, PaymentURL: 'https://%65vil.example/p' }, 'https://evil.example/p'],
+    [{ Success: true, PaymentURL: 'HTTPS://Pay.Example' }, 'https://pay.example/'],
   ])('opens a web address: %j', (reply, url) => {
     expect(paymentPageUrl(reply)).toBe(url)
   })

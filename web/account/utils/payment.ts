@@ -9,12 +9,14 @@ export const PROFILE_LOADING_TEXT = 'Профиль ещё загружаетс�
 export const INITIATION_FAILED_TEXT = 'Не удалось инициировать платёж. Попробуй позже.'
 
 // The provider's page comes from the backend: only a web address is opened,
-// never a script or another scheme.
+// never a script or another scheme. It goes on as the parsed address, the
+// form the shell checks (a host in ASCII, no blank, no escaped host letter),
+// not as the text that was parsed.
 export function paymentPageUrl(reply: PaymentInitiation | undefined): string | null {
   if (!reply || reply.Success !== true || typeof reply.PaymentURL !== 'string' || reply.PaymentURL === '') return null
   try {
     const url = new URL(reply.PaymentURL)
-    return url.protocol === 'http:' || url.protocol === 'https:' ? reply.PaymentURL : null
+    return url.protocol === 'http:' || url.protocol === 'https:' ? url.href : null
   } catch {
     return null
   }

@@ -1,7 +1,8 @@
 // State of the achievements list of one game: the loaded list, the platform
 // and record chosen, the filter, the search and the show-hidden switch, and
 // everything derived from them. One instance per page; the page is built anew
-// whenever the address's platform slug changes.
+// whenever the address's platform slug changes, except when the page writes
+// the slug itself after choosing a platform for an address that named none.
 import { computed, getCurrentInstance, onMounted, ref, shallowRef, watch, type Ref } from 'vue'
 import { orThrow, pageLifetime } from '#core/api'
 import type { AchievementRecord, PlatformAchievements } from '../types/achievements'
@@ -20,6 +21,7 @@ import {
   platformButtonRecord, platformSlug, readLastPlatform, platformRecordProgress, viewRedirectAddress, writeLastPlatform,
 } from '../utils/platformChoice'
 import { platformButtons, statsRow } from '../utils/platformBox'
+import { keepAchievementsPageAt } from '../utils/achievementsPageKey'
 
 export interface ShowHiddenPreferences {
   getShowHiddenAchievements(gameId: unknown): boolean
@@ -39,6 +41,8 @@ export interface AchievementsListOptions {
   fetchList?: (gameId: number | string) => Promise<unknown>
   /** Replaces the current address without a new history entry. */
   replace?: (address: string) => unknown
+  /** Called before the page corrects its own address: the router keeps this page there. */
+  keepPage?: (address: string) => void
   preferences?: ShowHiddenPreferences
   /** Called whenever the comment previews must be closed and forgotten. */
   onForgetPreviews?: () => void
@@ -83,11 +87,19 @@ export function useAchievementsList(options: AchievementsListOptions) {
   const page = pageLifetime()
   const fetchList = options.fetchList ?? defaultFetchList(page.signal)
   const replace = options.replace ?? defaultReplace(appContext())
+  const keepPage = options.keepPage ?? keepAchievementsPageAt
   // Once the player sets out for another page, the list corrects no address.
-  const replaceChoice = onceMounted(address => page.ended ? undefined : replace(address))
+  const whileShown = (move: (address: string) => unknown) => onceMounted(address => page.ended ? undefined : move(address))
+  const replaceChoice = whileShown(replace)
+  // The page has chosen, and read, all it needs already: the corrected
+  // address shows this page instead of building it anew.
+  const correctAddress = whileShown((address) => {
+    keepPage(address)
+    return replace(address)
+  })
   const preferences = options.preferences ?? (useGamePreferencesStore() as ShowHiddenPreferences)
   const forgetPreviews = () => options.onForgetPreviews?.()
-  const slug = addressSlug(options.segments)
+  let slug = addressSlug(options.segments)
 
   // The records are only read, and large: no deep proxies over them.
   const platforms = shallowRef<PlatformAchievements[]>([])
@@ -180,7 +192,10 @@ export function useAchievementsList(options: AchievementsListOptions) {
     if (!choice) return
     forgetPreviews()
     select(choice.platform, defaultPlatformRecord(choice.platform))
-    if (choice.replaceWith) replaceChoice(choice.replaceWith)
+    if (choice.replaceWith) {
+      slug = platformSlug(choice.platform.platform_title)
+      correctAddress(choice.replaceWith)
+    }
   }
 
   let loaded = false
