@@ -264,7 +264,7 @@ test('a payment start that answers after the player left opens no provider windo
   }
 })
 
-test('the achievements list: a move to another page ends its read at once, so no address correction meets the guard\'s read of the next page', async () => {
+test('the achievements list: a list that answers while the guard reads for the next page corrects no address, and the move arrives', async () => {
   const LIST = '/api/game/public/7/achievements/'
   const USER = '/api/account/user/'
   await hold(LIST)
@@ -279,9 +279,10 @@ test('the achievements list: a move to another page ends its read at once, so no
   await startMove(page, '/user/library')
   await until(() => suite.sent('GET', USER).length === reads + 1, 'the guard\'s read for the library')
   await release(LIST)
-  // The page's lifetime ended with the move's start, not at its unmount.
-  assert.equal(await listEnd, 'cancelled')
+  // The answer waits for the router's word on the move: no correction meanwhile.
+  assert.equal(await listEnd, 'answered')
   await pageTurns(page)
+  assert.equal(await page.evaluate(() => location.pathname), '/games/7/achivements')
   await release(USER)
   await waitForPath(page, '/user/library')
   await settled(page)

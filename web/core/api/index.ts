@@ -66,8 +66,10 @@
 //   that carries the token belongs to that token's session by default: once
 //   the session ended or another token is held its answer is never delivered
 //   (a read is also cancelled); `outlivesSession: true` only where an answer
-//   must still be seen. A page's lifetime ends as soon as a navigation sets
-//   out to leave the page, before the guard of the next one has answered.
+//   must still be seen. While a navigation that leaves the page is under way
+//   (its guard still reading), the page's lifetime is held: work still starts,
+//   its outcomes wait. It ends once the router has left the page, and goes on
+//   with what waited when the router gives the move up.
 //
 //     const page = pageLifetime()                  // ends with the component's or composable's scope
 //     const game = await page.run(signal => getGame(id, signal))

@@ -1,6 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { effectScope } from 'vue'
-import { apiRequest, latestOf, lifetime, pageLifetime, saveSeries, sessionLifetime } from '#core/api'
+import { createApp, defineComponent, effectScope, h } from 'vue'
+import { createMemoryHistory, createRouter, RouterView, type Router } from 'vue-router'
+import { apiRequest, latestOf, lifetime, pageLifetime, saveSeries, sessionLifetime, type Lifetime } from '#core/api'
+import { followMoves, leavePagesFor } from './lifetime'
 import { signIn, stubBackend, type StubBackend, type StubReply } from '#core/testing'
 import { endSession } from '../utils/session'
 import { useAuthStore } from '../stores/auth'
@@ -73,6 +75,104 @@ describe('a page\'s lifetime', () => {
     const late = vi.fn()
     child.onEnd(late)
     expect(late).toHaveBeenCalledTimes(1)
+  })
+})
+
+// A router of three pages, run as the client runs it: the setting out first,
+// then a guard that the test holds once armed, and the router's outcomes
+// followed. The page on screen is /a, with its lifetime.
+async function pageOnScreen() {
+  const lifetimes: Lifetime[] = []
+  const Page = defineComponent({ setup: () => { lifetimes.push(pageLifetime()); return () => h('p') } })
+  const router = createRouter({
+    history: createMemoryHistory(),
+    routes: ['/a', '/b', '/c'].map(path => ({ path, component: Page })),
+  })
+  router.beforeEach(to => leavePagesFor(to))
+  // The next navigation's guard waits for the test's answer.
+  const guard: { armed: boolean, answer: (result: unknown) => void } = { armed: false, answer: () => {} }
+  router.beforeEach(() => {
+    if (!guard.armed) return
+    guard.armed = false
+    return new Promise((resolve, reject) => {
+      guard.answer = result => (result instanceof Error ? reject(result) : resolve(result as undefined))
+    })
+  })
+  followMoves(router)
+  await router.push('/a')
+  const app = createApp(RouterView)
+  app.use(router)
+  app.mount(document.createElement('div'))
+  await vi.waitFor(() => expect(lifetimes).toHaveLength(1))
+  return { router, guard, page: lifetimes[0], unmount: () => app.unmount() }
+}
+
+// A move that ends without an error, as a navigation's promise does.
+const moving = (router: Router, to: string) => router.push(to).catch(() => {})
+
+describe('a page\'s lifetime while a move that leaves it is under way', () => {
+  // How the move from /a to /b ends, and what becomes of the page's outcomes.
+  type Guard = { answer: (result: unknown) => void }
+  it.each<[string, 'delivered' | 'dropped', (guard: Guard, router: Router) => Promise<unknown> | void]>([
+    ['the move arrives', 'dropped', guard => guard.answer(undefined)],
+    ['a click on the page\'s own address gives it up, before its guard answers', 'delivered', async (guard, router) => {
+      await moving(router, '/a')
+      guard.answer(undefined)
+    }],
+    ['the guard refuses it', 'delivered', guard => guard.answer(false)],
+    ['the guard fails', 'delivered', guard => guard.answer(new Error('guard'))],
+    ['the guard sends the player back to the page', 'delivered', guard => guard.answer('/a')],
+    ['the guard sends the player on to another page', 'dropped', guard => guard.answer('/c')],
+    ['a newer move sets out and arrives', 'dropped', async (guard, router) => {
+      await moving(router, '/c')
+      guard.answer(undefined)
+    }],
+  ])('%s: the outcomes are %s', async (_name, fate, end) => {
+    const { router, guard, page, unmount } = await pageOnScreen()
+    guard.armed = true
+    const move = moving(router, '/b')
+    await settle()
+
+    // Work started meanwhile still starts; its outcomes wait, and nothing is cancelled.
+    const answers: Array<() => void> = []
+    const later = <T>(value: T) => new Promise<T>((resolve) => { answers.push(() => resolve(value)) })
+    const child = latestOf(page)()
+    const seen = {
+      run: watchOutcome(page.run(() => later('run'))),
+      keep: watchOutcome(page.keep(() => later('keep'))),
+      child: watchOutcome(child.run(() => later('child'))),
+    }
+    expect(answers).toHaveLength(3)
+    for (const answer of answers) answer()
+    await settle()
+    expect([seen.run.outcome, seen.keep.outcome, seen.child.outcome]).toEqual(['pending', 'pending', 'pending'])
+    expect([page.ended, page.signal.aborted, child.signal.aborted]).toEqual([false, false, false])
+
+    await end(guard, router)
+    await move
+    await settle()
+    if (fate === 'delivered') {
+      expect(router.currentRoute.value.path).toBe('/a')
+      expect([seen.run.value, seen.keep.value, seen.child.value]).toEqual(['run', { kept: true, value: 'keep' }, 'child'])
+      expect(page.ended).toBe(false)
+    } else {
+      expect(router.currentRoute.value.path).not.toBe('/a')
+      expect([seen.run.outcome, seen.keep.value, seen.child.outcome]).toEqual(['pending', { kept: false }, 'pending'])
+      expect([page.signal.aborted, child.signal.aborted]).toEqual([true, true])
+    }
+    unmount()
+  })
+
+  it('a move that shows the page again holds nothing', async () => {
+    const { router, guard, page, unmount } = await pageOnScreen()
+    guard.armed = true
+    const move = moving(router, '/a?tab=2')
+    await settle()
+    await expect(page.run(async () => 'now')).resolves.toBe('now')
+    guard.answer(undefined)
+    await move
+    expect(page.ended).toBe(false)
+    unmount()
   })
 })
 

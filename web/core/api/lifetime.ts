@@ -5,8 +5,16 @@
 // cancelled, and an answer that still comes is never delivered: the promise of
 // `run` then never settles, so no code after the await runs for a page that
 // is gone, a session that ended or a read that a newer one replaced.
+//
+// A page's lifetime is held while a navigation that would leave the page is
+// under way: its work still starts and its requests go on, but their outcomes
+// wait. The router's word decides: the page is left (the lifetime ends and
+// what waited is dropped), or the move is given up (what waited is delivered,
+// and the page goes on as if no move had begun).
 import { getCurrentInstance, getCurrentScope, inject, onScopeDispose } from 'vue'
-import { matchedRouteKey, type RouteRecordNormalized } from 'vue-router'
+import {
+  isNavigationFailure, matchedRouteKey, NavigationFailureType, type NavigationFailure, type RouteRecordNormalized, type Router,
+} from 'vue-router'
 import { onSessionEnd } from '../utils/session/registry'
 import { accessToken } from './client'
 
@@ -15,14 +23,16 @@ export interface Lifetime {
   readonly signal: AbortSignal
   readonly ended: boolean
   // Starts the work with the signal; its answer (or failure) is delivered only
-  // while the lifetime lasts. A save that must still reach the backend is
-  // simply not given the signal: only its answer is dropped.
+  // while the lifetime lasts, and not before a hold on it is released. A save
+  // that must still reach the backend is simply not given the signal: only
+  // its answer is dropped.
   run<T>(start: (signal: AbortSignal) => T | Promise<T>): Promise<T>
   // The same for a caller that must answer whatever happens (a store action
   // that others await): once the lifetime ended it resolves { kept: false }
   // instead of never settling, and the caller writes nothing.
   keep<T>(start: (signal: AbortSignal) => T | Promise<T>): Promise<Kept<T>>
-  // A lifetime that ends with this one, or before it by its own end().
+  // A lifetime that ends with this one, or before it by its own end(), and is
+  // held while this one is.
   child(): Lifetime
   // Runs once at the end (at once when it has ended); returns the way to forget it.
   onEnd(hook: () => void): () => void
@@ -33,15 +43,24 @@ export type Kept<T> = { kept: true, value: T } | { kept: false }
 
 const never = <T>(): Promise<T> => new Promise<T>(() => {})
 
+// Outcomes that came while their lifetime was held; each looks again at every release.
+const waiting = new Set<() => void>()
+function releaseWaiting(): void {
+  for (const retry of [...waiting]) retry()
+}
+
 class Span implements Lifetime {
   readonly #controller = new AbortController()
   readonly #hooks = new Set<() => void>()
   // Checked whenever the lifetime is asked about: a session's lifetime also
   // ends the moment its token is no longer the one held.
   readonly #wanted: () => boolean
+  // Whether its outcomes must wait for now.
+  readonly #holding: () => boolean
 
-  constructor(wanted: () => boolean = () => true) {
+  constructor(wanted: () => boolean = () => true, holding: () => boolean = () => false) {
     this.#wanted = wanted
+    this.#holding = holding
   }
 
   get signal(): AbortSignal {
@@ -51,6 +70,10 @@ class Span implements Lifetime {
   get ended(): boolean {
     if (!this.#controller.signal.aborted && !this.#wanted()) this.end()
     return this.#controller.signal.aborted
+  }
+
+  get held(): boolean {
+    return !this.ended && this.#holding()
   }
 
   end(): void {
@@ -77,7 +100,7 @@ class Span implements Lifetime {
   }
 
   child(): Lifetime {
-    const child = new Span(() => !this.ended)
+    const child = new Span(() => !this.ended, () => this.held)
     const forget = this.onEnd(() => child.end())
     child.onEnd(forget)
     return child
@@ -93,7 +116,8 @@ class Span implements Lifetime {
   }
 
   // Starts the work unless the lifetime has ended, and hands on its outcome
-  // only while it lasts; `dropped` stands for an outcome that came too late.
+  // only while it lasts, once no hold is on it; `dropped` stands for an
+  // outcome that came too late.
   #deliver<T>(start: (signal: AbortSignal) => T | Promise<T>, dropped: () => Promise<T>): Promise<T> {
     if (this.ended) return dropped()
     let started: Promise<T>
@@ -103,12 +127,28 @@ class Span implements Lifetime {
       started = Promise.reject(error)
     }
     return new Promise<T>((resolve, reject) => {
+      let outcome: (() => void) | null = null
+      let settled = false
+      let forget = () => {}
+      const settle = (how: () => void) => {
+        if (settled) return
+        settled = true
+        waiting.delete(handOn)
+        forget()
+        how()
+      }
+      const handOn = (): void => {
+        if (outcome === null) return
+        if (this.ended) settle(() => resolve(dropped()))
+        else if (this.held) waiting.add(handOn)
+        else settle(outcome)
+      }
       // An answer that will never come (a request of an ended session) must
       // not keep a caller of keep() waiting.
-      const forget = this.onEnd(() => resolve(dropped()))
+      forget = this.onEnd(() => settle(() => resolve(dropped())))
       started.then(
-        (value) => { forget(); if (this.ended) resolve(dropped()); else resolve(value) },
-        (error: unknown) => { forget(); if (this.ended) resolve(dropped()); else reject(error) },
+        (value) => { outcome = () => resolve(value); handOn() },
+        (error: unknown) => { outcome = () => reject(error); handOn() },
       )
     })
   }
@@ -125,13 +165,13 @@ export function lifetime(): Lifetime {
  * Called outside any scope it lasts until end() is called.
  */
 export function pageLifetime(): Lifetime {
-  const own = new Span()
-  if (getCurrentScope()) onScopeDispose(() => own.end())
-  // A page's own: it also ends as soon as a navigation sets out to leave it,
-  // before that navigation's guard has answered and long before the page
-  // unmounts, so no late answer moves the player or alerts over the next page.
   const route = getCurrentInstance() ? inject(matchedRouteKey, null) : null
   const record = route?.value
+  // A page's own is held while a move that does not show the page again is
+  // under way, and ends once the router has left the page, before the page
+  // unmounts: no late answer moves the player or alerts over the next page.
+  const own = record ? new Span(undefined, () => leaving(record)) : new Span()
+  if (getCurrentScope()) onScopeDispose(() => own.end())
   if (record) {
     const page = { record, end: () => own.end() }
     shownPages.add(page)
@@ -140,11 +180,45 @@ export function pageLifetime(): Lifetime {
   return own
 }
 
-const shownPages = new Set<{ record: RouteRecordNormalized, end: () => void }>()
+type Move = { readonly matched: readonly RouteRecordNormalized[] }
 
-/** A navigation to `to` begins: the pages it does not show again end. */
-export function leavePagesFor(to: { matched: readonly RouteRecordNormalized[] }): void {
-  for (const page of [...shownPages]) if (!to.matched.includes(page.record)) page.end()
+const shownPages = new Set<{ record: RouteRecordNormalized, end: () => void }>()
+// The navigations that set out, and the one under way, whose answer is awaited.
+const setOut = new WeakSet<Move>()
+let underWay: Move | null = null
+
+const leaving = (record: RouteRecordNormalized): boolean => underWay !== null && !underWay.matched.includes(record)
+
+/**
+ * A navigation to `to` sets out (the first of its guards): the pages it does
+ * not show again are held until the router has answered. A redirect sets out
+ * anew; the pages its target shows again go on at once.
+ */
+export function leavePagesFor(to: Move): void {
+  setOut.add(to)
+  underWay = to
+  releaseWaiting()
+}
+
+/**
+ * The router's outcome of a navigation to `to`: arrived when there is no
+ * failure; else given up and the router stays where it was. The outcome of
+ * one that a newer navigation superseded changes nothing: the newer decides.
+ * A navigation that never set out (a click on the page's own address, which
+ * the router refuses as a duplicate) decides as well: nothing else is under way.
+ */
+export function moveSettled(to: Move, failure?: NavigationFailure | Error | void): void {
+  if (failure && isNavigationFailure(failure, NavigationFailureType.cancelled)) return
+  if (setOut.has(to) && to !== underWay) return
+  underWay = null
+  if (!failure) for (const page of [...shownPages]) if (!to.matched.includes(page.record)) page.end()
+  releaseWaiting()
+}
+
+/** Settles the page lifetimes on each of the router's outcomes: a failure, an error or an arrival. */
+export function followMoves(router: Pick<Router, 'afterEach' | 'onError'>): void {
+  router.afterEach((to, _from, failure) => moveSettled(to, failure))
+  router.onError((error: unknown, to) => moveSettled(to, error instanceof Error ? error : new Error(String(error))))
 }
 
 let session: { token: string | null, span: Span } | null = null

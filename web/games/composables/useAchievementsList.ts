@@ -4,7 +4,7 @@
 // whenever the address's platform slug changes, except when the page writes
 // the slug itself after choosing a platform for an address that named none.
 import { computed, getCurrentInstance, onMounted, ref, shallowRef, watch, type Ref } from 'vue'
-import { orThrow, pageLifetime } from '#core/api'
+import { orThrow, pageLifetime, type Lifetime } from '#core/api'
 import type { AchievementRecord, PlatformAchievements } from '../types/achievements'
 import { getAchievementsList } from '../api/game'
 import type { AchievementStats, GamePlatformInfo } from '../types/game'
@@ -64,14 +64,16 @@ const defaultReplace = (inApp: InApp) => (address: string) => inApp(() => naviga
 
 // A new address while the page is still being put up (its parts still
 // loading) can keep this instance instead of building the page anew, so a
-// choice's address waits until the page is mounted.
-function onceMounted(replace: (address: string) => unknown): (address: string) => unknown {
+// choice's address waits until the page is mounted. By then the player may
+// have set out for another page: the address then waits for the router too.
+function onceMounted(replace: (address: string) => unknown, page: Lifetime): (address: string) => unknown {
   if (!getCurrentInstance()) return replace
   let mounted = false
   let waiting: string | null = null
   onMounted(() => {
     mounted = true
-    if (waiting !== null) replace(waiting)
+    const address = waiting
+    if (address !== null) void page.run(() => address).then(replace)
     waiting = null
   })
   return (address) => {
@@ -88,8 +90,8 @@ export function useAchievementsList(options: AchievementsListOptions) {
   const fetchList = options.fetchList ?? defaultFetchList(page.signal)
   const replace = options.replace ?? defaultReplace(appContext())
   const keepPage = options.keepPage ?? keepAchievementsPageAt
-  // Once the player sets out for another page, the list corrects no address.
-  const whileShown = (move: (address: string) => unknown) => onceMounted(address => page.ended ? undefined : move(address))
+  // Once the page is left, the list corrects no address.
+  const whileShown = (move: (address: string) => unknown) => onceMounted(address => page.ended ? undefined : move(address), page)
   const replaceChoice = whileShown(replace)
   // The page has chosen, and read, all it needs already: the corrected
   // address shows this page instead of building it anew.

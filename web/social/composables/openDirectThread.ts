@@ -138,8 +138,8 @@ export function useOpenDirectThread(caller: DirectThreadCaller) {
   const user = useUserStore()
   const friends = useFriendsStore()
   const ownRecord = () => user.user as { id?: unknown } | undefined
-  // The opening belongs to the page that asked for it: once the player set
-  // out for another page, its answers move nobody and alert nothing.
+  // The opening belongs to the page that asked for it: once the player has
+  // left for another page, its answers move nobody and alert nothing.
   const page = pageLifetime()
   return createDirectThreadOpener(caller, {
     signedIn: viewerSignedIn,
