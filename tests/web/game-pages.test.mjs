@@ -82,6 +82,51 @@ test('the four reads go one after another, the header beside them; a visitor sen
   await visitor.close()
 })
 
+// A session that ends on a public page leaves the page standing: its reads
+// that were out with the token are asked again as a visitor's, and draw what
+// a visitor sees, never the ended session's answers.
+const FACTS = ['Одиночная игра', 'можно играть вместе', '≈ 30 ч. на прохождение', '42 чел играют', '5 чел прошли']
+for (const [path, held, seen] of [
+  ['/games/7/achivements/steam', ['/api/game/public/7/header/', '/api/game/public/7/achievements/'], async (page) => {
+    await page.locator('[data-testid=achievements-counter]').waitFor()
+    assert.equal(await page.locator('[data-testid=achievements-state][data-state=loading]').count(), 0)
+    assert.equal(await text(page, '[data-testid=achievements-subtitle]'), 'Все достижения: Steam')
+    // A visitor's list: no records of the player's own.
+    assert.deepEqual(await page.locator('.platform-button-progress').allInnerTexts(), ['--/18', '--/17', '--/18'])
+  }],
+  ['/games/7', ['/api/game/public/7/header/'], async (page) => {
+    const meta = await page.locator('[data-testid=game-meta]').innerText()
+    for (const fact of FACTS) assert.ok(meta.includes(fact), `${fact} in ${meta}`)
+    assert.deepEqual(await page.locator('.game-genre').allInnerTexts(), ['Ролевая', 'Приключения'])
+  }],
+]) {
+  test(`${path}: the account read refused while the page's reads are out; released, they show what a visitor sees`, async () => {
+    const ACCOUNT = '/api/account/user/'
+    const token = `Bearer ${world.fixture.state.tokens.regular}`
+    await world.fixture.control('fail', { method: 'GET', path: ACCOUNT, status: 401 })
+    for (const read of [ACCOUNT, ...held]) await world.fixture.control('delay', { path: read, hold: true })
+    const page = await signedInPage()
+    await page.goto(`${world.web.url}${path}`)
+    const reads = (read, authorization) => suite.sent('GET', read).filter(r => r.headers.authorization === authorization)
+    // The layout's session check and the page's own account read are out
+    // beside the page's reads.
+    await until(() => reads(ACCOUNT, token).length >= 2 && held.every(read => reads(read, token).length === 1), 'the reads with the token')
+    await world.fixture.control('release', { path: ACCOUNT })
+    await until(() => page.evaluate(() => JSON.parse(localStorage.getItem('auth') ?? 'null')?.accessToken === null), 'the end of the session')
+    await until(() => held.every(read => reads(read, undefined).length === 1), 'the reads asked again without the token')
+    for (const read of held) await world.fixture.control('release', { path: read })
+
+    await page.locator('[data-testid=game-header]').waitFor()
+    await until(async () => await page.locator('.game-header-year').count() === 1, 'the year in the header')
+    assert.equal(await text(page, '.game-header-name'), GAME)
+    assert.equal(await text(page, '.game-header-year'), '(2019)')
+    await seen(page)
+    assert.equal(new URL(page.url()).pathname, path)
+    assert.equal(await page.getByText('Войти через Норвалис').count(), 0)
+    await page.close()
+  })
+}
+
 for (const [name, path, setup] of [
   ['an unknown game', '/games/999', null],
   ['a game read that fails with 500', '/games/7', { path: '/api/game/public/7', status: 500 }],

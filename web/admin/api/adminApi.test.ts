@@ -141,16 +141,15 @@ describe('an expired session', () => {
 
   it('a late 401 for a token already replaced leaves the new session alone', async () => {
     signIn('old')
-    backend.respond(async () => {
+    backend.respond(async (request) => {
+      if (request.headers.Authorization === 'Bearer new') return { status: 200, body: { results: ['of the new session'] } }
       useAuthStore().setToken('new') // signed in again while the read was out
       return { status: 401 }
     })
-    // The answer of the old session is never delivered.
-    let settled = false
-    void useAdminApi('users/?_=1').then(() => { settled = true })
-    await vi.waitFor(() => expect(backend.requests).toHaveLength(1))
-    for (let turn = 0; turn < 10; turn++) await new Promise(resolve => setTimeout(resolve, 0))
-    expect(settled).toBe(false)
+    // The answer of the old session is never delivered: the read is the new session's.
+    const reply = await useAdminApi('users/?_=1')
+    expect(reply).toMatchObject({ ok: true, data: { results: ['of the new session'] } })
+    expect(backend.requests.map(r => r.headers.Authorization)).toEqual(['Bearer old', 'Bearer new'])
     expect(useAuthStore().accessToken).toBe('new')
     expect(navigate).not.toHaveBeenCalled()
   })

@@ -8,5 +8,6 @@ export const accountRequest = <T>(path: string | ApiPath, method: Method = 'GET'
   apiRequest<T>('account', path, { method, body, headers: JSON_HEADERS, session: 'end-on-401' })
 
 // The session check: a refusal is the caller's to judge, so it ends nothing.
-export const getAccountUser = (): Promise<ApiResult<AccountUser>> =>
-  apiRequest<AccountUser>('account', 'user/', { headers: JSON_HEADERS })
+// Its signal is the checked session's: a check is never asked again for another.
+export const getAccountUser = (signal?: AbortSignal): Promise<ApiResult<AccountUser>> =>
+  apiRequest<AccountUser>('account', 'user/', { headers: JSON_HEADERS, signal })

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { apiPath, apiRequest, apiUrl, accessToken, orThrow, ApiError } from '#core/api'
+import { apiPath, apiRequest, apiUrl, accessToken, orThrow, sessionLifetime, ApiError } from '#core/api'
 import { signIn, stubBackend, type StubBackend } from '#core/testing'
-import { onSessionEnd } from '#core/utils/session'
+import { endSession, onSessionEnd } from '#core/utils/session'
 import { useAuthStore } from '../stores/auth'
 import { useUserStore } from '../stores/user'
 
@@ -236,77 +236,152 @@ describe('an expired session', () => {
 })
 
 describe('a request belongs to the session of its token', () => {
-  // The answer is held until the test lets it go.
-  function heldAnswer() {
-    let answer: (reply: { status: number, body?: unknown }) => void = () => {}
-    backend.respond(() => new Promise((resolve) => { answer = resolve }))
-    return (status: number, body?: unknown) => answer({ status, body })
+  // Each request's answer is held until the test lets it go, in the order sent.
+  function heldAnswers() {
+    const answers: Array<(reply: { status: number, body?: unknown }) => void> = []
+    backend.respond(() => new Promise((resolve) => { answers.push(resolve) }))
+    return answers
+  }
+  const turns = async (n = 20) => {
+    for (let turn = 0; turn < n; turn++) await new Promise(resolve => setTimeout(resolve, 0))
+  }
+  const sent = async (count: number) => {
+    for (let turn = 0; turn < 50 && backend.requests.length < count; turn++) await turns(1)
+    expect(backend.requests).toHaveLength(count)
   }
   const settles = async (promise: Promise<unknown>) => {
     let settled = false
     void promise.then(() => { settled = true }, () => { settled = true })
-    for (let turn = 0; turn < 20; turn++) await new Promise(resolve => setTimeout(resolve, 0))
+    await turns()
     return settled
   }
+  // The two ways a session stops being the one held: its end (the signal
+  // aborts at once), or another token stored (found when the answer comes).
+  const changes = [
+    ['the session ended', () => { endSession() }, undefined],
+    ['another token is held', () => useAuthStore().setToken('t2'), 'Bearer t2'],
+  ] as const
 
-  it.each([
-    ['the session ended', () => useAuthStore().logout()],
-    ['another token is held', () => useAuthStore().setToken('t2')],
-  ])('%s: the answer is never delivered, with nothing asked of the caller', async (_name, change) => {
+  it.each(changes)('%s: a read is asked again as the session now held asks it, and only that answer is delivered', async (_name, change, authorization) => {
     signIn('t1')
-    const answer = heldAnswer()
-    const reply = apiRequest('account', 'user-games/', { session: 'end-on-401' })
-    await Promise.resolve()
+    const answers = heldAnswers()
+    const reply = apiRequest('game', 'public/7/header/')
+    await sent(1)
     change()
-    answer(200, { games: ['A'] })
+    answers[0]({ status: 200, body: { of: 't1' } })
+    await sent(2)
+    expect(backend.requests[0].signal?.aborted).toBe(true)
+    expect(backend.requests[1].headers.Authorization).toBe(authorization)
     expect(await settles(reply)).toBe(false)
-    expect(backend.last().signal?.aborted).toBe(true)
+    answers[1]({ status: 200, body: { of: 'now' } })
+    expect(await reply).toMatchObject({ ok: true, data: { of: 'now' } })
   })
 
-  it('a write of an ended session still reaches the backend; only its answer is dropped', async () => {
+  it.each(changes)('%s: a store\'s read under its session\'s lifetime is neither asked again nor delivered', async (_name, change) => {
     signIn('t1')
-    const answer = heldAnswer()
-    const reply = apiRequest('notifications', 'devices/unregister/', { method: 'POST', body: { provider: 'web' } })
-    await Promise.resolve()
-    useAuthStore().logout()
-    expect(backend.last().signal?.aborted ?? false).toBe(false)
-    answer(200, {})
+    const answers = heldAnswers()
+    const reply = sessionLifetime().run(signal => apiRequest('notifications', 'inbox/', { signal }))
+    await sent(1)
+    change()
+    answers[0]({ status: 200, body: { count: 3 } })
     expect(await settles(reply)).toBe(false)
+    expect(backend.requests).toHaveLength(1)
+  })
+
+  it('the caller\'s own signal goes with the read asked again', async () => {
+    signIn('t1')
+    const answers = heldAnswers()
+    const page = new AbortController()
+    const reply = apiRequest('game', 'public/7/achievements/', { signal: page.signal })
+    await sent(1)
+    endSession()
+    await sent(2)
+    page.abort()
+    expect(await reply).toMatchObject({ ok: false, reason: 'aborted' })
+    expect(answers).toHaveLength(2)
+  })
+
+  it('a read asked again whose next session ends too answers a failure', async () => {
+    signIn('t1')
+    const answers = heldAnswers()
+    const reply = apiRequest('game', 'public/7/header/')
+    await sent(1)
+    useAuthStore().setToken('t2')
+    answers[0]({ status: 200, body: {} })
+    await sent(2)
+    endSession()
+    expect(await reply).toMatchObject({ ok: false, status: 0, reason: 'session-ended', data: undefined })
+    expect(backend.requests).toHaveLength(2)
+  })
+
+  it('a write of an ended session still reaches the backend; its caller gets a failure, never its answer', async () => {
+    signIn('t1')
+    const answers = heldAnswers()
+    const reply = apiRequest('notifications', 'inbox/5/read/', { method: 'POST' })
+    await sent(1)
+    endSession()
+    expect(backend.requests[0].signal?.aborted ?? false).toBe(false)
+    answers[0]({ status: 200, body: { read: true } })
+    expect(await reply).toMatchObject({ ok: false, status: 0, reason: 'session-ended', data: undefined })
+    expect(backend.requests.filter(r => r.path.endsWith('/inbox/5/read/'))).toHaveLength(1)
   })
 
   it('a 401 to a token no longer held ends nothing of the next session', async () => {
     signIn('t1')
-    const answer = heldAnswer()
+    const answers = heldAnswers()
     const reply = apiRequest('account', 'user/', { session: 'end-on-401' })
-    await Promise.resolve()
+    await sent(1)
     useAuthStore().setToken('t2')
-    answer(401)
-    expect(await settles(reply)).toBe(false)
+    answers[0]({ status: 401 })
+    await sent(2)
+    answers[1]({ status: 200, body: { nickname: 'second' } })
+    expect(await reply).toMatchObject({ ok: true, data: { nickname: 'second' } })
     expect(useAuthStore().accessToken).toBe('t2')
+  })
+
+  // A visitor's read has no session to end or to check.
+  it.each([
+    ['end-on-401', 401],
+    ['sign-in-on-403', 403],
+  ] as const)('the visitor\'s read asked again, refused (%s, %s), ends and moves nothing', async (session, status) => {
+    const assign = vi.spyOn(window.location, 'assign').mockImplementation(() => {})
+    const ended = vi.fn()
+    signIn('t1')
+    const answers = heldAnswers()
+    const reply = apiRequest('chat', 'threads/', { session })
+    await sent(1)
+    endSession()
+    await sent(2)
+    const forget = onSessionEnd(ended)
+    answers[1]({ status, body: {} })
+    expect(await reply).toMatchObject({ ok: false, status })
+    forget()
+    expect(assign).not.toHaveBeenCalled()
+    expect(ended).not.toHaveBeenCalled()
   })
 
   it('is delivered while the session lasts, and after it only when the caller opts out', async () => {
     signIn('t1')
-    let answer = heldAnswer()
+    const answers = heldAnswers()
     const kept = apiRequest('account', 'user/')
-    await Promise.resolve()
-    answer(200, { n: 1 })
+    await sent(1)
+    answers[0]({ status: 200, body: { n: 1 } })
     expect(await kept).toMatchObject({ ok: true, data: { n: 1 } })
 
-    answer = heldAnswer()
     const outliving = apiRequest('account', 'logout/', { method: 'POST', outlivesSession: true })
-    await Promise.resolve()
-    useAuthStore().logout()
-    answer(200, { n: 2 })
+    await sent(2)
+    endSession()
+    answers[1]({ status: 200, body: { n: 2 } })
     expect(await outliving).toMatchObject({ ok: true, data: { n: 2 } })
   })
 
   it('a request without a token belongs to no session', async () => {
-    const answer = heldAnswer()
+    const answers = heldAnswers()
     const reply = apiRequest('game', 'public/7/')
-    await Promise.resolve()
+    await sent(1)
     useAuthStore().setToken('t2')
-    answer(200, { id: 7 })
+    answers[0]({ status: 200, body: { id: 7 } })
     expect(await reply).toMatchObject({ ok: true, data: { id: 7 } })
+    expect(backend.requests).toHaveLength(1)
   })
 })

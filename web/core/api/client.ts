@@ -39,14 +39,20 @@ export interface RequestOptions {
   // The request outlives the page that sends it (its unload does not cancel it).
   keepalive?: boolean
   session?: SessionRule
-  // A request that carries the token belongs to that token's session: once
-  // the session ended or another token is held, a read is cancelled, and no
-  // answer is delivered (the promise never settles). True only where the
-  // answer must still be seen after that.
+  // A request that carries the token belongs to that token's session, and
+  // its answer is never handed to anyone once that session ended or another
+  // token is held. A read is then cancelled and asked again, once, under the
+  // session now held (without a token for a visitor), unless the caller's own
+  // signal has ended too; a write still reaches the backend, and its caller
+  // gets the failure 'session-ended'. True only where the answer itself must
+  // still be seen after the end.
   outlivesSession?: boolean
 }
 
-export type FailureReason = 'http' | 'network' | 'aborted' | 'invalid-body' | 'invalid-path'
+// 'session-ended': the request carried the token of a session that ended
+// while it was out, so its answer is no one's: a write's outcome is not
+// known, and a read asked again met the end of the next session as well.
+export type FailureReason = 'http' | 'network' | 'aborted' | 'invalid-body' | 'invalid-path' | 'session-ended'
 
 export interface ApiSuccess<T> {
   ok: true
@@ -241,8 +247,6 @@ function reactToSession(rule: SessionRule, status: number, carriedToken: boolean
   }
 }
 
-const never = <T>(): Promise<T> => new Promise<T>(() => {})
-
 // Aborted when either is.
 function eitherSignal(session: AbortSignal, own: AbortSignal | undefined): AbortSignal {
   if (!own) return session
@@ -255,8 +259,78 @@ function eitherSignal(session: AbortSignal, own: AbortSignal | undefined): Abort
   return both.signal
 }
 
+// What a request that carried the token meets when its session ended while
+// it was out: the answer, whatever it was, is not its caller's.
+const SESSION_ENDED = Symbol('session ended')
+
+interface Exchange {
+  url: string
+  method: Method
+  label: string
+  headers: Record<string, string>
+  body: BodyInit | undefined
+  rule: SessionRule
+  options: RequestOptions
+}
+
+// One send with the token held now; it answers SESSION_ENDED instead of a
+// result once the token's session has ended.
+async function exchange<T>(request: Exchange): Promise<ApiResult<T> | typeof SESSION_ENDED> {
+  const { method, label, options } = request
+  const headers = { ...request.headers }
+  const token = options.auth === false ? null : accessToken()
+  if (token) headers.Authorization = `Bearer ${token}`
+
+  const owner = token !== null && options.outlivesSession !== true ? sessionLifetime() : null
+  // A read of an ended session is cancelled; a write still goes to the
+  // backend (the player made it), only its answer is withheld.
+  const signal = owner && method === 'GET' ? eitherSignal(owner.signal, options.signal) : options.signal
+
+  const init: RequestInit = { method, headers }
+  if (request.body !== undefined) init.body = request.body
+  if (signal) init.signal = signal
+  if (options.credentials) init.credentials = options.credentials
+  if (options.keepalive) init.keepalive = true
+
+  let response: Response
+  try {
+    response = await globalThis.fetch(request.url, init)
+  } catch (error) {
+    if (owner?.ended) return SESSION_ENDED
+    const aborted = isAbort(error, options.signal)
+    return {
+      ok: false,
+      status: 0,
+      reason: aborted ? 'aborted' : 'network',
+      data: undefined,
+      message: `${label}: ${aborted ? 'отменён' : 'нет ответа'}`,
+      cause: error,
+    }
+  }
+
+  const { data, parsed } = await readBody(response)
+  // Looked at before the answer acts: a 401 of a token no longer held ends
+  // nothing, and the answer that ends its own session is still its caller's.
+  if (owner?.ended) return SESSION_ENDED
+  if (response.ok && parsed) return { ok: true, status: response.status, data: data as T }
+  reactToSession(request.rule, response.status, token !== null)
+  const failure: ApiFailure = {
+    ok: false,
+    status: response.status,
+    reason: response.ok ? 'invalid-body' : 'http',
+    data,
+    message: `${label}: ${response.ok ? 'ответ не JSON' : `статус ${response.status}`}`,
+  }
+  const said = response.ok ? undefined : userMessageOf(data)
+  if (said !== undefined) failure.userMessage = said
+  return failure
+}
+
+const sessionEnded = (label: string): ApiFailure =>
+  ({ ok: false, status: 0, reason: 'session-ended', data: undefined, message: `${label}: сеанс завершён, пока запрос был в пути` })
+
 // One request, one result; never throws for an answer or a lost connection,
-// and never retries.
+// and never retries a failure.
 export async function apiRequest<T = unknown>(service: Service, path: string | ApiPath, options: RequestOptions = {}): Promise<ApiResult<T>> {
   const method = options.method ?? 'GET'
   const pathText = typeof path === 'string' ? path : path.text
@@ -278,52 +352,21 @@ export async function apiRequest<T = unknown>(service: Service, path: string | A
       body = options.body as BodyInit
     }
   }
-  const token = options.auth === false ? null : accessToken()
-  if (token) headers.Authorization = `Bearer ${token}`
-
-  const owner = token !== null && options.outlivesSession !== true ? sessionLifetime() : null
-  // A read of an ended session is cancelled; a write still goes to the
-  // backend (the player made it), only its answer is dropped.
-  const signal = owner && method === 'GET' ? eitherSignal(owner.signal, options.signal) : options.signal
-
-  const init: RequestInit = { method, headers }
-  if (body !== undefined) init.body = body
-  if (signal) init.signal = signal
-  if (options.credentials) init.credentials = options.credentials
-  if (options.keepalive) init.keepalive = true
-
-  let response: Response
-  try {
-    response = await globalThis.fetch(apiUrl(service, path, options.query, options.queryEncoding), init)
-  } catch (error) {
-    if (owner?.ended) return never()
-    const aborted = isAbort(error, options.signal)
-    return {
-      ok: false,
-      status: 0,
-      reason: aborted ? 'aborted' : 'network',
-      data: undefined,
-      message: `${label}: ${aborted ? 'отменён' : 'нет ответа'}`,
-      cause: error,
-    }
+  const request: Exchange = {
+    url: apiUrl(service, path, options.query, options.queryEncoding), method, label, headers, body, rule: options.session ?? 'keep', options,
   }
 
-  const { data, parsed } = await readBody(response)
-  // Looked at before the answer acts: a 401 of a token no longer held ends
-  // nothing, and the answer that ends its own session is still its caller's.
-  if (owner?.ended) return never()
-  if (response.ok && parsed) return { ok: true, status: response.status, data: data as T }
-  reactToSession(options.session ?? 'keep', response.status, token !== null)
-  const failure: ApiFailure = {
-    ok: false,
-    status: response.status,
-    reason: response.ok ? 'invalid-body' : 'http',
-    data,
-    message: `${label}: ${response.ok ? 'ответ не JSON' : `статус ${response.status}`}`,
-  }
-  const said = response.ok ? undefined : userMessageOf(data)
-  if (said !== undefined) failure.userMessage = said
-  return failure
+  const first = await exchange<T>(request)
+  if (first !== SESSION_ENDED) return first
+  if (method !== 'GET') return sessionEnded(label)
+  // A read the caller no longer wants (an account store's, whose lifetime
+  // was the session's) is not asked again.
+  if (options.signal?.aborted) return { ok: false, status: 0, reason: 'aborted', data: undefined, message: `${label}: отменён` }
+  // Asked again as the session now held would ask it: the page still shows,
+  // and a public page's read is a visitor's now. A refusal of a request that
+  // carried no token has nothing to end or to check.
+  const again = await exchange<T>(accessToken() === null ? { ...request, rule: 'keep' } : request)
+  return again === SESSION_ENDED ? sessionEnded(label) : again
 }
 
 // For the helpers whose contract is to throw: the failure as an error that

@@ -42,8 +42,9 @@
 //   page moves to /account/auth).
 // - result: { ok: true, status, data } or { ok: false, status, reason, data,
 //   message, userMessage } with reason 'http' | 'network' | 'aborted' |
-//   'invalid-body' | 'invalid-path'; status is 0 when no answer came. It never
-//   throws for an answer or a lost connection and never retries. orThrow(result)
+//   'invalid-body' | 'invalid-path' | 'session-ended'; status is 0 when no
+//   answer came. It never throws for an answer or a lost connection and never
+//   retries a failure. orThrow(result)
 //   gives the data or throws an ApiError { status, statusCode, data, line } for
 //   helpers whose contract is to throw.
 // - One reply shape: ApiResult is the only result type of an HTTP request
@@ -64,9 +65,16 @@
 //   once it ended: the promise of run() then never settles, so nothing after
 //   the await runs. No counter, ticket or chain of a page's own. A request
 //   that carries the token belongs to that token's session by default: once
-//   the session ended or another token is held its answer is never delivered
-//   (a read is also cancelled); `outlivesSession: true` only where an answer
-//   must still be seen. While a navigation that leaves the page is under way
+//   the session ended or another token is held its answer is never handed
+//   to anyone. A read is then cancelled and asked again, once, as the session
+//   now held asks it (without a token for a visitor), so a public page that
+//   stays gets a visitor's answer; a read whose own signal ended with the
+//   session (a store's, under sessionLifetime()) is not asked again, and a
+//   session check hands on its session's signal for that. A write still
+//   reaches the backend and answers the failure 'session-ended', so no lock
+//   stays held; so does a read asked again whose next session ended too.
+//   `outlivesSession: true` only where the answer itself must still be seen
+//   after the end. While a navigation that leaves the page is under way
 //   (its guard still reading), the page's lifetime is held: work still starts,
 //   its outcomes wait. It ends once the router has left the page, and goes on
 //   with what waited when the router gives the move up.

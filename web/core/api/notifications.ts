@@ -31,5 +31,7 @@ export interface DeviceRegistration {
 export const registerDevice = (device: DeviceRegistration): Promise<ApiResult<unknown>> =>
   apiRequest('notifications', 'devices/register/', { ...common, method: 'POST', body: device })
 
+// Sent as a session ends (a sign-out's last word): its answer, only logged,
+// still comes once the session is over.
 export const unregisterDevice = (device: Pick<DeviceRegistration, 'provider' | 'token'>): Promise<ApiResult<unknown>> =>
-  apiRequest('notifications', 'devices/unregister/', { ...common, method: 'POST', body: device })
+  apiRequest('notifications', 'devices/unregister/', { ...common, method: 'POST', body: device, outlivesSession: true })

@@ -2,6 +2,7 @@
 // limit, uploaded at once, held with a local preview until a send carries its
 // media id. Uploaded pictures that are never sent stay on the server.
 import { onBeforeUnmount, ref, shallowRef, type Ref } from 'vue'
+import { pageLifetime } from '#core/api'
 import type { ChatId, ChatMedia } from '../types/chat'
 import { uploadMessageGif, uploadMessageImage } from '../api/chat'
 import { UPLOAD_LIMITS, type PickerKind } from '../utils/chatMedia'
@@ -16,6 +17,8 @@ const uploads = { image: uploadMessageImage, gif: uploadMessageGif }
 export function useChatAttachment(threadId: ChatId | null, blocked: Ref<boolean>) {
   const uploading = ref(false)
   const pending = shallowRef<PendingAttachment | null>(null)
+  // An upload that answers after the page was left (a sign-out) alerts nothing.
+  const page = pageLifetime()
 
   const release = (attachment: PendingAttachment | null) => {
     if (attachment) URL.revokeObjectURL(attachment.preview)
@@ -39,7 +42,7 @@ export function useChatAttachment(threadId: ChatId | null, blocked: Ref<boolean>
     }
     uploading.value = true
     try {
-      const reply = await uploads[kind](file, threadId)
+      const reply = await page.run(() => uploads[kind](file, threadId))
       const media = (reply.data as { media?: unknown } | null)?.media
       if (reply.ok && media && typeof media === 'object') {
         release(pending.value)

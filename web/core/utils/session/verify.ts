@@ -13,10 +13,11 @@ export interface SessionCheck {
   refused: boolean
 }
 
-// Never throws, changes no store, logs nothing.
-export async function verifySession(): Promise<SessionCheck> {
+// Never throws, changes no store, logs nothing. The signal is that of the
+// session checked (sessionLifetime()), so that its end cancels the check.
+export async function verifySession(signal?: AbortSignal): Promise<SessionCheck> {
   if (!useAuthStore().signedIn) return { isAuthenticated: false, data: undefined, refused: true }
-  const reply = await getAccountUser()
+  const reply = await getAccountUser(signal)
   if (reply.ok) return { isAuthenticated: true, data: reply.data, refused: false }
   return { isAuthenticated: false, data: undefined, refused: reply.status === 401 }
 }
