@@ -21,7 +21,11 @@ beforeEach(() => {
   }))
   vi.spyOn(console, 'error').mockImplementation(errors)
 })
+// A search left open would still hold its request when the next test ends
+// the session it was sent in, and that request is then asked again there.
+const made: (() => void)[] = []
 afterEach(() => {
+  for (const end of made.splice(0)) end()
   vi.useRealTimers()
   vi.unstubAllGlobals()
 })
@@ -29,6 +33,7 @@ afterEach(() => {
 function setup() {
   const scope = effectScope()
   const search = scope.run(() => useGlobalSearch())!
+  made.push(() => { search.dispose(); scope.stop() })
   search.open()
   return search
 }
