@@ -85,3 +85,30 @@ test('a failed achievement read leaves the content empty and raises no toast', a
   assert.equal(await page.title(), 'Достижение | Норвалис')
   await page.close()
 })
+
+// The alternative text cut to the picture's square ("Смот", "Achie") is what
+// a failed picture would show; the client's own stands in its place.
+test('achievement pictures that fail to load give way to the client\'s "no image" picture: the page\'s header and card, the list\'s rows', async () => {
+  const page = await signedInPage()
+  await page.route('**/media/achievements/**', route => route.abort())
+  const cases = [
+    // [address, the pictures there]
+    ['/games/7/achivements/view/15', '[data-testid="achievement-header-picture"], [data-testid="achievement-picture"]'],
+    ['/games/7/achivements/steam', '[data-testid="achievement-card"] img'],
+  ]
+  for (const [path, pictures] of cases) {
+    await open(page, world.web.url, path)
+    await page.locator(pictures).first().waitFor()
+    // Those in the window: the rows' pictures load as they come into view.
+    const drawn = await page.waitForFunction((selector) => {
+      const shown = [...document.querySelectorAll(selector)].filter((img) => {
+        const r = img.getBoundingClientRect()
+        return r.bottom > 0 && r.top < innerHeight
+      })
+      return shown.length > 1 && shown.every(img => img.complete && img.naturalWidth > 0) && shown.map(img => new URL(img.src).pathname)
+    }, pictures)
+    const addresses = await drawn.jsonValue()
+    assert.deepEqual([...new Set(addresses)], ['/img/no_image.png'], path)
+  }
+  await page.close()
+})

@@ -4,9 +4,10 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
+import { join } from 'node:path'
 import { open, seedSession, waitForPath, until } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
-import { deploymentFile } from './lib/paths.mjs'
+import { deploymentFile, repoRoot } from './lib/paths.mjs'
 
 const suite = pageSuite()
 const { world } = suite
@@ -410,13 +411,17 @@ test('achievements: chips, flags and search narrow the cards and the counter', a
 
 test('achievements: a hidden locked achievement is masked until "Скрытые" is on, which survives a reload', async () => {
   const page = await signedInPage()
+  // The outside file store, out of the tests' reach, serves a picture here:
+  // one that failed would give way to the client's own.
+  const hiddenPicture = JSON.parse(readFileSync(deploymentFile, 'utf8')).web.hiddenAchievementImageUrl
+  await page.route(hiddenPicture, route => route.fulfill({ path: join(repoRoot, 'web/static/img/no_image.png') }))
   await openList(page, '/games/7/achivements/xbox')
   const search = page.locator('[data-testid=achievements-search]')
   await search.fill('voice from')
   assert.deepEqual(await cardTitles(page), ['Это скрытое достижение'])
   const card = page.locator('[data-testid=achievement-card]').first()
   assert.equal(await card.locator('.achievement-card-description').innerText(), 'оно скрыто во избежание спойлеров')
-  const hiddenPicture = JSON.parse(readFileSync(deploymentFile, 'utf8')).web.hiddenAchievementImageUrl
+  await page.waitForFunction(() => document.querySelector('[data-testid=achievement-card] img').complete)
   assert.equal(await card.locator('img').getAttribute('src'), hiddenPicture)
   assert.equal(await card.locator('img').getAttribute('alt'), 'Achievement icon')
   assert.deepEqual(await card.locator('.achievement-tag').allInnerTexts(), ['Сюжетные'])

@@ -246,6 +246,32 @@ test('the user card without user_configs, with an avatar path made absolute', as
   await page.close()
 })
 
+test('a nickname too long for the card is cut with "…" and named whole on hover; the levels stay in the card, the bar does not scroll sideways', async () => {
+  await reset()
+  const nickname = 'ОченьДлинныйНикнеймИгрокаБезЕдиногоПробелаВоВсёмИмени202'
+  assert.equal(nickname.length, 56)
+  await world.fixture.control('user', { user: { nickname, user_configs: { norvalis_level: 9, steam_level: 31, xbox_level: 12345, games_played: 140, games_finished: 12 } } })
+  const page = await signedInPage('/games', { context: { viewport: { width: 1280, height: 800 } } })
+  const card = page.locator('[data-testid="user-card"]')
+  const name = card.locator('.nickname')
+  assert.equal(await name.getAttribute('title'), `@${nickname}`)
+  // The ellipsis is drawn only where the box is narrower than its one line.
+  assert.deepEqual(await name.evaluate((el) => {
+    const s = getComputedStyle(el)
+    return { narrower: el.scrollWidth > el.clientWidth, textOverflow: s.textOverflow, overflowX: s.overflowX, whiteSpace: s.whiteSpace }
+  }), { narrower: true, textOverflow: 'ellipsis', overflowX: 'hidden', whiteSpace: 'nowrap' })
+  const box = await card.boundingBox()
+  const nameBox = await name.boundingBox()
+  for (const level of await card.locator('.platform-level').all()) {
+    const b = await level.boundingBox()
+    assert.ok(b.x >= nameBox.x + nameBox.width && b.x + b.width <= box.x + box.width, `${await level.innerText()} beside the name, inside the card`)
+  }
+  assert.equal(await card.locator('.platform-level').count(), 2)
+  const bar = await page.locator('.left-bar-scroll').evaluate(el => [el.scrollWidth, el.clientWidth])
+  assert.equal(bar[0], bar[1], 'no sideways scroll of the bar')
+  await page.close()
+})
+
 test('night mode from the account turns the theme dark without a write; switching it off writes once', async () => {
   await reset()
   await world.fixture.control('user', { user: { nightmode: true } })

@@ -36,6 +36,23 @@ test('the lit and the unlit bulb are two glyphs', async () => {
   assert.notEqual(on.glyph, off.glyph)
 })
 
+test('reached by Tab, the switch shows a mark of its own and tells its name', async () => {
+  const page = await member()
+  await page.evaluate(() => document.fonts.ready.then(() => true))
+  const box = await nightSwitch(page).boundingBox()
+  // The switch with room around it for a ring.
+  const around = { x: box.x - 8, y: box.y - 8, width: box.width + 16, height: box.height + 16 }
+  const unfocused = await page.screenshot({ clip: around })
+  const onSwitch = () => page.evaluate(() => document.activeElement?.closest('[data-testid="night-switch"]') !== null)
+  for (let presses = 0; !(await onSwitch()); presses++) {
+    assert.ok(presses < 5, 'the switch among the first stops of the keyboard')
+    await page.keyboard.press('Tab')
+  }
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Ночная тема')
+  const focused = await page.screenshot({ clip: around })
+  assert.ok(!focused.equals(unfocused), 'the focused switch is drawn otherwise')
+})
+
 test('off, on, off, on: the first write failing last leaves the theme dark', async () => {
   const page = await member()
   const answered = (nightmode, status) => page.waitForResponse(r => r.url().endsWith(USER) && r.request().method() === 'PATCH'

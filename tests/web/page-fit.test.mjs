@@ -1,9 +1,10 @@
-// Every page of the route table at the window's own size, a wide screen and
-// a phone, for a visitor, a player and a moderator on the fixture's data:
-// the document never scrolls beside the content area, no text or icon is
-// cut or drawn over another, tables and tab strips fit a wide window, and
-// nothing of the content stands beside a fixed header or under the phone's
-// bottom bar. Each role moves through its pages in one page of the browser,
+// Every page of the route table at the window's own size, a wide screen, a
+// small browser window and a phone, for a visitor, a player and a moderator
+// on the fixture's data: the document never scrolls beside the content area
+// and neither it nor the left bar sideways, no text or icon is cut or drawn
+// over another, tables and tab strips fit a wide window (in a small one a
+// table may scroll inside its own box), and nothing of the content stands
+// beside a fixed header or under the phone's bottom bar. Each role moves through its pages in one page of the browser,
 // as the left bar moves, at the top of each page and at its end.
 import { describe, test, before } from 'node:test'
 import assert from 'node:assert/strict'
@@ -17,10 +18,14 @@ import { direct, fromFriend, minutesAgo } from './lib/conversation.mjs'
 const suite = pageSuite({ reset: false })
 
 const phoneAgent = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1'
+// `fit`: what the size asks of tables and tab strips (lib/fit.mjs).
 const SIZES = [
-  { name: 'the desktop window, 1280 × 800', context: { viewport: { width: 1280, height: 800 } } },
-  { name: 'a wide screen, 1920 × 1080', context: { viewport: { width: 1920, height: 1080 } } },
-  { name: 'a phone, 390 × 844', context: { viewport: { width: 390, height: 844 }, userAgent: phoneAgent, isMobile: true, hasTouch: true } },
+  { name: 'the desktop window, 1280 × 800', context: { viewport: { width: 1280, height: 800 } }, fit: { wide: true } },
+  { name: 'a wide screen, 1920 × 1080', context: { viewport: { width: 1920, height: 1080 } }, fit: { wide: true } },
+  // Below the window's own least width (960 × 600): the content column beside
+  // the left bar is about 480 px.
+  { name: 'a small browser window, 800 × 600', context: { viewport: { width: 800, height: 600 } }, fit: { wide: true, tablesFit: false } },
+  { name: 'a phone, 390 × 844', context: { viewport: { width: 390, height: 844 }, userAgent: phoneAgent, isMobile: true, hasTouch: true }, fit: { wide: false } },
 ]
 
 // The fixture's records behind each path parameter.
@@ -68,7 +73,9 @@ async function seedWorld() {
 }
 
 // Until the page has stopped changing: fonts loaded, no node added or
-// changed (nor a class) for 300 ms and no transition running.
+// changed (nor a class) for 300 ms and no transition running or waiting for
+// its first frame (an element entering stands at its start, shifted, until
+// the frame after it is drawn, which a busy machine can hold back).
 function settle(page) {
   return page.evaluate(() => new Promise((resolve) => {
     let last = performance.now()
@@ -78,6 +85,7 @@ function settle(page) {
     const check = () => {
       const now = performance.now()
       const moving = document.getAnimations().some(a => a.playState === 'running' && a.effect?.getComputedTiming().iterations !== Infinity)
+        || document.querySelector('[class*="-enter-active"], [class*="-leave-active"]') !== null
       if ((now - last > 300 && !moving) || now - start > 8000) {
         observer.disconnect()
         resolve()
@@ -99,8 +107,8 @@ async function visit(page, path, first) {
 const CUT_ON_PURPOSE = ['.achievement-card-description', '.platform-button-label', '.game-header-top']
 
 // What does not fit on one page: at its top, then at its end.
-async function look(page, wide) {
-  const top = await page.evaluate(misfits, { wide, cutOnPurpose: CUT_ON_PURPOSE })
+async function look(page, fit) {
+  const top = await page.evaluate(misfits, { ...fit, cutOnPurpose: CUT_ON_PURPOSE })
   const scrolled = await page.evaluate(() => {
     const region = document.querySelector('.main-content')
     if (!region || region.scrollHeight <= region.clientHeight) return false
@@ -112,7 +120,7 @@ async function look(page, wide) {
   // A batch added at the end moves the end further.
   await page.evaluate(() => { const region = document.querySelector('.main-content'); region.scrollTop = region.scrollHeight })
   await settle(page)
-  const end = await page.evaluate(misfits, { wide, cutOnPurpose: CUT_ON_PURPOSE })
+  const end = await page.evaluate(misfits, { ...fit, cutOnPurpose: CUT_ON_PURPOSE })
   return [...new Set([...top, ...end])]
 }
 
@@ -120,16 +128,15 @@ describe('pages at the window size', { concurrency: true }, () => {
   before(seedWorld)
   for (const size of SIZES) {
     test(`every page fits ${size.name}`, async () => {
-      const wide = size.context.viewport.width > 768
       const misfit = []
       for (const role of ROLES) {
-        // Closed here: the three sizes run side by side.
+        // Closed here: the sizes run side by side.
         const page = await suite.ownPage({ context: size.context })
         try {
           if (role.name !== 'visitor') await seedSession(page, suite.fixture.state.tokens[role.name])
           for (const [n, path] of role.paths.entries()) {
             await visit(page, path, n === 0)
-            for (const what of await look(page, wide)) misfit.push(`${size.context.viewport.width} ${role.name} ${path} (${await page.evaluate(() => location.pathname)}): ${what}`)
+            for (const what of await look(page, size.fit)) misfit.push(`${size.context.viewport.width} ${role.name} ${path} (${await page.evaluate(() => location.pathname)}): ${what}`)
           }
         } finally {
           await page.close()

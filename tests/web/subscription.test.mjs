@@ -301,18 +301,37 @@ test('in the shell: a page the browser got leaves the usual wait; one it did not
   }
 })
 
-test('the pages without the left bar, plans and confirmation, show the way back, and it leads back', async () => {
-  for (const path of ['/subscription', '/subscription/confirmation?paymentId=pay-1']) {
-    const page = await tab({ signedIn: true })
+test('the pages without the left bar, sign-in, plans and confirmation, show the way back: one Tab stop by its name, and it leads back', async () => {
+  const cases = [
+    // [address, signed in, where the way back leads; a visitor's start is the sign-in page itself]
+    ['/account/auth', false, null],
+    ['/subscription', true, '/user/dashboard'],
+    ['/subscription/confirmation?paymentId=pay-1', true, '/user/dashboard'],
+  ]
+  for (const [path, signedIn, home] of cases) {
+    const page = await tab({ signedIn })
     await open(page, world.web.url, path)
     const back = page.getByRole('link', { name: 'На главную' })
     await back.waitFor()
     assert.ok(await back.isVisible(), path)
     const box = await back.boundingBox()
     assert.ok(box.x >= 0 && box.y >= 0 && box.y < 200, `${path}: at the top of the page, ${JSON.stringify(box)}`)
-    await back.click()
-    await waitForPath(page, '/user/dashboard')
-    await page.locator('[data-testid="left-bar"]').waitFor()
+    // The keyboard meets the arrow once, as the link itself, and goes on past it.
+    const onArrow = () => page.evaluate(() => document.activeElement?.closest('[data-testid="home-arrow"]') !== null)
+    for (let presses = 0; !(await onArrow()); presses++) {
+      assert.ok(presses < 10, `${path}: the arrow among the first stops`)
+      await page.keyboard.press('Tab')
+    }
+    assert.ok(await back.evaluate(el => el === document.activeElement), `${path}: the stop is the named link`)
+    await page.keyboard.press('Tab')
+    assert.equal(await onArrow(), false, `${path}: one stop`)
+    await page.keyboard.press('Shift+Tab')
+    assert.ok(await back.evaluate(el => el === document.activeElement), `${path}: back on it`)
+    if (home) {
+      await page.keyboard.press('Enter')
+      await waitForPath(page, home)
+      await page.locator('[data-testid="left-bar"]').waitFor()
+    }
     await page.close()
   }
 })

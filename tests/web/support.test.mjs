@@ -120,6 +120,35 @@ test('creating: a 400 shows its detail and keeps the form; a success opens the n
   await page.close()
 })
 
+// The kit's drop-down keeps Escape to itself, its list open or not.
+test('Escape in the new-ticket form: on the open "Категория" list it shuts the list, then closes the dialog, as from "Тема"', async () => {
+  const cases = [
+    // [where the caret is, the field, the category list opened first]
+    ['the category list', '#support-category', true],
+    ['the category field, its list shut', '#support-category', false],
+    ['the subject', '#support-subject', false],
+  ]
+  for (const [where, field, listOpen] of cases) {
+    const page = await signedIn()
+    await page.getByTestId('support-button').click()
+    await page.getByTestId('support-new').click()
+    await page.locator(field).focus()
+    if (listOpen) {
+      const list = page.getByRole('listbox')
+      await page.keyboard.press('ArrowDown')
+      await list.waitFor()
+      await page.keyboard.press('Escape')
+      await list.waitFor({ state: 'detached' })
+      assert.equal((await store(page, 'state')).isOpen, true, `${where}: the first Escape shuts only the list`)
+      assert.ok(await page.getByTestId('support-create').isVisible(), where)
+    }
+    await page.keyboard.press('Escape')
+    await page.getByTestId('support-create').waitFor({ state: 'detached' })
+    assert.deepEqual(await store(page, 'state'), { isOpen: false, view: 'list', selectedTicketId: null, prefill: null }, where)
+    await page.close()
+  }
+})
+
 test('a prefill opens the create form filled from it; a category alone leaves the texts empty', async () => {
   const cases = [
     [{ category: 'complaint' }, 'Жалоба', '', ''],

@@ -1,11 +1,14 @@
 // Whether a page fits the window as a person sees it: run in the page with
 // `page.evaluate(misfits, { wide })`, it names what does not fit. `wide` is
-// the window wider than the one breakpoint (768 px), where tables and tab
-// strips must not scroll sideways; `cutOnPurpose`, selectors of the boxes
-// that cut their text by design; `within`, a selector that keeps the look to
-// what lies inside the elements it names.
+// the window wider than the one breakpoint (768 px), where tab strips and
+// tables must not scroll sideways; `tablesFit: false` lets a table scroll
+// inside a box of its own (a small browser window, where the content column
+// is narrower than the table); `cutOnPurpose`, selectors of the boxes that
+// cut their text by design; `within`, a selector that keeps the look to what
+// lies inside the elements it names.
 //
 // - the document itself scrolls (the content area is the page's one scroller);
+// - the content area or the left bar scrolls sideways;
 // - text or an icon cut by a box that clips it, or off the window's side,
 //   unless the element carries its whole text as a tooltip (a title);
 // - text or icons drawn over one another;
@@ -15,7 +18,7 @@
 //
 // The content area's scroll position is the caller's: the checks of fixed
 // bars look at where the content stands now.
-export function misfits({ wide, cutOnPurpose = [], within = null }) {
+export function misfits({ wide, tablesFit = wide, cutOnPurpose = [], within = null }) {
   const found = []
   const W = innerWidth
   const H = innerHeight
@@ -36,6 +39,11 @@ export function misfits({ wide, cutOnPurpose = [], within = null }) {
 
   const doc = document.scrollingElement
   if (doc.scrollHeight > H || doc.scrollWidth > W) say(`the document is ${doc.scrollWidth}×${doc.scrollHeight} in a ${W}×${H} window`)
+  // Both scroll up and down only: a sideways scroll is something wider than its column.
+  for (const [selector, name] of [['.main-content', 'the content area'], ['.left-bar-scroll', 'the left bar']]) {
+    const scroller = document.querySelector(selector)
+    if (scroller && scroller.scrollWidth > scroller.clientWidth + 1) say(`${name} scrolls ${scroller.scrollWidth - scroller.clientWidth} px sideways`)
+  }
 
   const fixedOf = (el) => {
     for (let a = el; a && a !== document.body; a = a.parentElement) if (style(a).position === 'fixed') return a
@@ -139,7 +147,7 @@ export function misfits({ wide, cutOnPurpose = [], within = null }) {
     }
   }
 
-  if (wide) {
+  if (tablesFit) {
     for (const table of document.querySelectorAll('table')) {
       const r = table.getBoundingClientRect()
       if (!r.width) continue
@@ -150,6 +158,8 @@ export function misfits({ wide, cutOnPurpose = [], within = null }) {
         break
       }
     }
+  }
+  if (wide) {
     for (const strip of document.querySelectorAll('.custom-tabs-wrapper')) {
       if (strip.scrollWidth > strip.clientWidth + 1) say(`a tab strip ${strip.scrollWidth} px wide in a box of ${strip.clientWidth} px: ${where(strip)}`)
     }

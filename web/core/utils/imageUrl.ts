@@ -18,5 +18,16 @@ export function buildImageUrl<F = string>(path: unknown, fallback: F | string = 
   return `${configs().serverUrl}${path.startsWith('/') ? '' : '/'}${path}`
 }
 
+/**
+ * A picture's `error` handler: the client's own "no image" picture takes the
+ * place of one that fails, rather than the engine's broken mark and a cut
+ * alternative text. Set on the element itself, so a list of thousands holds
+ * no state for it; a new address from the page replaces it as usual.
+ */
+export function showNoImage(event: Event): void {
+  const picture = event.target as HTMLImageElement
+  if (!picture.src.endsWith(noImageUrl)) picture.src = noImageUrl
+}
+
 /** The picture of a secret achievement, from the deployment's settings. */
 export const hiddenAchievementImageUrl = (): string => runtimeSetting('hiddenAchievementImageUrl')
