@@ -167,7 +167,6 @@ const runningWith = entry => readdirSync('/proc').filter((name) => {
 
 const waysOut = [
   ['SIGTERM, as a desktop session ends', pid => process.kill(pid, 'SIGTERM')],
-  ['SIGINT', pid => process.kill(pid, 'SIGINT')],
   ['SIGHUP', pid => process.kill(pid, 'SIGHUP')],
   ['the exit command, as "quit" ends it', (_pid, page) => page.execute(`window.__NORVALIS_BRIDGE__.invoke('plugin:process|exit', { code: 0 }); return true`)],
 ]

@@ -652,7 +652,11 @@ extern "C" [[noreturn]] void nrv_host_build_and_run(nrv::host::Builder* builder,
         g_unsetenv("GDK_GL");
     // The end of a desktop session, a terminal's Ctrl+C or its closing: the
     // program ends as "quit" ends it, its pages let go first, within the bound.
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    // One it was started to ignore (nohup, a script's background job) stays so.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
         g_unix_signal_add(
             signal,
             [](gpointer data) -> gboolean {
@@ -660,6 +664,7 @@ extern "C" [[noreturn]] void nrv_host_build_and_run(nrv::host::Builder* builder,
                 return G_SOURCE_CONTINUE;
             },
             app);
+    }
     g_idle_add_full(
         G_PRIORITY_HIGH,
         [](gpointer data) -> gboolean {
