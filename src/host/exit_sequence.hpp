@@ -1,11 +1,12 @@
 #pragma once
 // How the program ends, whichever way out was taken: the tray's "quit", a
-// close with no tray to hide to, a restart, an update's installer. Each
-// window's page goes first, as a browser lets a closed tab go, so that it
-// runs what it does when it is left (its pagehide handlers, where it writes
-// what it had put off); the windows leave the screen at once. A page that
-// takes longer than the bound holds the end up no longer: a hung page cannot
-// keep the program alive.
+// close with no tray to hide to, a restart, an update's installer, a signal
+// that ends the program (a desktop session ending). Each window's page goes
+// first, as a browser lets a closed tab go, so that it runs what it does when
+// it is left (its pagehide handlers, where it writes or sends what it had put
+// off); the windows leave the screen at once. A page that takes longer than
+// the bound holds the end up no longer: a hung page cannot keep the program
+// alive.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -14,7 +15,8 @@
 
 namespace nrv::host {
 
-// Long enough for a page to write thousands of kept rows on a busy machine.
+// Long enough for a page to write thousands of kept rows on a busy machine,
+// or for the backend to answer what it sent as it went.
 inline constexpr std::chrono::milliseconds page_leave_bound{5000};
 
 enum class AfterExit { End, Restart };

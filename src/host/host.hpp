@@ -35,8 +35,9 @@ public:
     virtual Result<void> unminimize() = 0;
     virtual Result<void> set_focus() = 0;
     // Lets the window's page go as a browser lets a closed tab go: it runs
-    // what it does when it is left (its pagehide handlers). Calls `left` on
-    // the loop's thread once it has; a hung page may never call it.
+    // what it does when it is left (its pagehide handlers, once however the
+    // process then ends). Calls `left` on the loop's thread once it has and
+    // what it sent meanwhile has been answered; a hung page may never call it.
     virtual void leave_page(std::function<void()> left) = 0;
 };
 

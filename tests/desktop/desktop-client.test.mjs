@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
-import { existsSync, mkdtempSync, readFileSync, writeFileSync, chmodSync } from 'node:fs'
+import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync, chmodSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { createInterface } from 'node:readline'
@@ -23,7 +23,7 @@ const UUID_V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f
 
 const work = mkdtempSync(join(tmpdir(), 'nrv-desktop-client-'))
 const toasts = []
-let bus, listener, fixture, release, driver, session, zip, installerRecord
+let bus, busAddress, listener, fixture, release, driver, session, zip, installerRecord
 
 function startBus(dir) {
   return new Promise((resolve, reject) => {
@@ -45,7 +45,8 @@ function startListener(env) {
   })
 }
 
-// Starts the program between WebKitWebDriver and it, to keep its exit code.
+// Starts the program between WebKitWebDriver and it, to keep its exit code
+// (dir/exit-code) and its process id (dir/pid).
 function launcher(dir) {
   const file = join(dir, 'launch.sh')
   writeFileSync(file, `#!/bin/sh
@@ -68,6 +69,7 @@ before(async () => {
   await ensureDisplay()
   const started = await startBus(work)
   bus = started.daemon
+  busAddress = started.address
   const home = prepareHome(tempHome())
   const env = { ...home.env, DBUS_SESSION_BUS_ADDRESS: started.address, NO_AT_BRIDGE: '1', TMPDIR: work }
   listener = await startListener({ ...process.env, ...env })
@@ -147,6 +149,70 @@ test('after the fixture drops the socket the window reconnects about 2 s later',
   t.diagnostic(`reconnected after ${wait} s`)
   assert.ok(wait >= 1.9, `reconnected after ${wait} s`)
 })
+
+// Every way out lets the page go first, as a closed tab goes: its pagehide
+// handlers run once (the engine's own pagehide as the process ends reaches
+// none of them), and a change the page had put off for its second reaches
+// the backend before the program ends with 0. The page's timers are held
+// from the change on, as in a page too busy for them.
+// The processes whose environment holds the entry: a program and the web
+// view's helpers it started, which outlive it for a while.
+const runningWith = entry => readdirSync('/proc').filter((name) => {
+  try {
+    return /^\d+$/.test(name) && readFileSync(`/proc/${name}/environ`, 'latin1').split('\0').includes(entry)
+  } catch {
+    return false
+  }
+})
+
+const waysOut = [
+  ['SIGTERM, as a desktop session ends', pid => process.kill(pid, 'SIGTERM')],
+  ['SIGHUP', pid => process.kill(pid, 'SIGHUP')],
+  ['the exit command, as "quit" ends it', (_pid, page) => page.execute(`window.__NORVALIS_BRIDGE__.invoke('plugin:process|exit', { code: 0 }); return true`)],
+]
+for (const [way, leave] of waysOut) {
+  test(`${way}: a change the page put off reaches the backend, its pagehide handlers run once, exit code 0`, async (t) => {
+    const dir = mkdtempSync(join(work, 'way-out-'))
+    const own = await startDriver()
+    t.after(() => {
+      if (existsSync(join(dir, 'pid')) && !existsSync(join(dir, 'exit-code'))) {
+        try { process.kill(Number(readFileSync(join(dir, 'pid'), 'utf8')), 'SIGKILL') } catch {}
+      }
+      own.stop()
+    })
+    const marker = `NRV_WAY_OUT=${dir}`
+    const env = { ...prepareHome(tempHome()).env, DBUS_SESSION_BUS_ADDRESS: busAddress, NO_AT_BRIDGE: '1', TMPDIR: work, NRV_WAY_OUT: dir }
+    const page = await own.launch(launcher(dir), env)
+    await page.waitForScript(`return location.pathname === '/account/auth'`)
+    await page.execute(`localStorage.setItem('auth', JSON.stringify({ isAuthenticated: true, accessToken: arguments[0] }))`,
+      [fixture.state.tokens.regular])
+    await page.navigate(`${ORIGIN}/user/profile?tab=notifications`)
+    const toggle = `document.querySelector('.notif-type[data-code="friend_request_new"] .notif-switch[data-channel="in_app"] input')`
+    await page.waitForScript(`return !!${toggle}`)
+    const stored = () => fixture.state.notifications.preferences.find(p => p.code === 'friend_request_new').in_app
+    const before = stored()
+    const saves = requests('PATCH', '/api/notifications/preferences/').length
+    await page.execute(`window.setTimeout = () => 0
+      addEventListener('pagehide', () => console.log('pagehide ran here'))
+      ${toggle}.click()`)
+    assert.equal(await page.execute(`return ${toggle}.checked`), !before)
+    assert.equal(requests('PATCH', '/api/notifications/preferences/').length, saves, 'the change waits for its second')
+
+    await leave(Number(readFileSync(join(dir, 'pid'), 'utf8')), page)
+    const code = await waitFor(() => existsSync(join(dir, 'exit-code')) && readFileSync(join(dir, 'exit-code'), 'utf8'),
+      { what: 'the end of the program' })
+    assert.equal(code.trim(), '0')
+    const sent = requests('PATCH', '/api/notifications/preferences/').slice(saves)
+    assert.deepEqual(sent.map(r => r.body.find(item => item.code === 'friend_request_new').in_app), [!before])
+    assert.equal(stored(), !before)
+    // The lines the page wrote to its console, the last ones as the web view
+    // ended after the program: once all of them are gone, read in one more turn.
+    await waitFor(() => runningWith(marker).length === 0, { what: 'the web view\'s processes to end' })
+    await new Promise(resolve => setImmediate(resolve))
+    const runs = (own.output.stdout + own.output.stderr).split('\n').filter(line => line.includes('pagehide ran here'))
+    assert.equal(runs.length, 1, runs.join('\n'))
+  })
+}
 
 test('the banner offers the newer release; installing runs to the installer and exit code 0', async () => {
   const title = await session.waitForScript(`return document.querySelector('[data-testid="desktop-updater-title"]')?.innerText`)

@@ -151,6 +151,24 @@ test('a change still waiting for its second when the page reloads is saved, and 
   assert.equal(patches().length, 1)
 })
 
+test('a change made while the earlier save is held goes when the page closes: the whole list as the player last saw it', async () => {
+  await world.fixture.control('notification-settings', { preferences: [type('friend_request_new'), type('marketing_news')] })
+  await world.fixture.control('delay', { method: 'PATCH', path: '/api/notifications/preferences/', hold: true, times: 1 })
+  const page = await openPanel({ clock: true })
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 500))
+  await toggle(page, 'friend_request_new', 'in_app').click()
+  await page.clock.runFor(1000)
+  await until(() => patches().length === 1, 'the first save')
+  await page.clock.runFor(800)
+  await toggle(page, 'marketing_news', 'in_app').click()
+  await page.clock.runFor(300)
+  await page.close()
+  await until(() => patches().length === 2, 'the save of the page closed')
+  assert.deepEqual(patches()[1].body.map(i => [i.code, i.in_app]), [['friend_request_new', false], ['marketing_news', false]])
+  assert.equal(world.fixture.state.notifications.preferences.find(p => p.code === 'marketing_news').in_app, false)
+  await world.fixture.control('release', { path: '/api/notifications/preferences/' })
+})
+
 test('a save of a type far down a long list: the stored list comes back and the reader keeps the cards drawn', async () => {
   const codes = Array.from({ length: 40 }, (_, i) => `type_${i}`)
   await world.fixture.control('notification-settings', { channels: { email: { connected: true } }, preferences: codes.map(code => type(code)) })

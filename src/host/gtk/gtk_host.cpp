@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -30,6 +31,16 @@
 
 namespace nrv::host {
 namespace {
+
+// The exit sequence runs a page's pagehide handlers itself (leave_page), and
+// the engine would run them again as the process ends. A listener in a world
+// of its own, in place before any of the page's, stops every pagehide once
+// that one has gone through.
+constexpr const char* leave_world = "norvalis-leave";
+constexpr const char* leave_guard_script = "var left = false;"
+                                           "addEventListener('pagehide', (event) => {"
+                                           "  if (left) event.stopImmediatePropagation();"
+                                           "}, true);";
 
 class GtkWindowHandle final : public Window {
 public:
@@ -59,21 +70,37 @@ public:
     }
     // The toolkit has no call that unloads a page and tells when it has: the
     // page's own pagehide handlers are run as an unload runs them, and the
-    // script's answer tells when they have. A page that fails the script has
-    // nothing more to run.
+    // script answers once the requests they sent have been answered, since
+    // they end with the process here where a browser lets a closed tab's go
+    // on. A page that fails the script has nothing more to run.
     void leave_page(std::function<void()> left) override {
-        static constexpr const char* leave_script = "dispatchEvent(new PageTransitionEvent('pagehide', "
-                                                    "{persisted: false}))";
-        webkit_web_view_evaluate_javascript(
-            m_view, leave_script, -1, nullptr, nullptr, nullptr,
+        static constexpr const char* leave_script = R"js(
+            const sent = [];
+            const fetch = window.fetch;
+            window.fetch = function (...args) {
+                const answer = fetch.apply(this, args);
+                sent.push(answer.catch(() => {}));
+                return answer;
+            };
+            try {
+                dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));
+            } finally {
+                window.fetch = fetch;
+            }
+            await Promise.all(sent);
+        )js";
+        webkit_web_view_call_async_javascript_function(
+            m_view, leave_script, -1, nullptr, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 std::unique_ptr<std::function<void()>> left(static_cast<std::function<void()>*>(data));
                 g_autoptr(GError) error = nullptr;
                 g_autoptr(JSCValue) value =
-                    webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
                 (*left)();
             },
             new std::function<void()>(std::move(left)));
+        // Set once the handlers above have run: the page runs the two scripts in turn.
+        webkit_web_view_evaluate_javascript(m_view, "left = true", -1, leave_world, nullptr, nullptr, nullptr, nullptr);
     }
     GtkWindow* native() const { return m_window; }
     WebKitWebView* view() const { return m_view; }
@@ -256,6 +283,10 @@ private:
         }
 
         g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
+        g_autoptr(WebKitUserScript) leave_guard = webkit_user_script_new_for_world(
+            leave_guard_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+            leave_world, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, leave_guard);
         WebKitWebView* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_web_context,
                                                            "user-content-manager", content,
 #ifdef NORVALIS_AUTOMATION
@@ -264,6 +295,11 @@ private:
                                                            nullptr));
         WebKitSettings* settings = webkit_web_view_get_settings(view);
         webkit_settings_set_enable_javascript(settings, !config.javascript_disabled);
+#ifdef NORVALIS_AUTOMATION
+        // A window test reads what the page writes to its console, the last
+        // lines of a page that goes with the process too.
+        webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+#endif
         if (m_drawing_path == DrawingPath::Software)
             webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         if (config.user_agent)
@@ -614,6 +650,21 @@ extern "C" [[noreturn]] void nrv_host_build_and_run(nrv::host::Builder* builder,
         fatal(display_failure);
     if (skip_gl_probe)
         g_unsetenv("GDK_GL");
+    // The end of a desktop session, a terminal's Ctrl+C or its closing: the
+    // program ends as "quit" ends it, its pages let go first, within the bound.
+    // One it was started to ignore (nohup, a script's background job) stays so.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        g_unix_signal_add(
+            signal,
+            [](gpointer data) -> gboolean {
+                static_cast<GtkApp*>(data)->request_exit(0);
+                return G_SOURCE_CONTINUE;
+            },
+            app);
+    }
     g_idle_add_full(
         G_PRIORITY_HIGH,
         [](gpointer data) -> gboolean {

@@ -309,6 +309,72 @@ describe('leaving the page', () => {
     expect(toasts).toEqual([])
   })
 
+  // Each PATCH held until the test answers it: its answer, or a failure.
+  const holdEach = () => {
+    const held: Array<(ok?: boolean) => void> = []
+    backend.respond(req => new Promise((resolve) => {
+      held.push((ok = true) => resolve(ok ? { status: 200, body: req.body } : { status: 500, body: {} }))
+    }))
+    return held
+  }
+  const unload = () => { window.dispatchEvent(new Event('pagehide')) }
+
+  it.each([
+    ['unloaded', () => unload()],
+    ['left for another page, then unloaded', () => { panel.dispose(); unload() }],
+  ])('a save out, then %s: what the player last saw goes at once, kept alive', async (_how, leave) => {
+    const held = holdEach()
+    panel.preferences.value[0].email = true
+    await settle()
+    await vi.advanceTimersByTimeAsync(1000)
+    panel.preferences.value[1].email = true
+    await settle()
+    leave()
+    await settle()
+    expect(patches()).toHaveLength(2)
+    expect(emails(1)).toEqual([true, true])
+    expect(keptAlive()).toEqual([false, true])
+    unload()
+    await settle()
+    expect(patches()).toHaveLength(2)
+    held.forEach(answer => answer())
+    await settle()
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(patches()).toHaveLength(2)
+  })
+
+  // A page the browser keeps and shows again hears both answers.
+  it.each([
+    ['the earlier save answers first', [0, 1], true, 2],
+    ['the earlier save answers last: the list goes once more', [1, 0], true, 3],
+    ['the earlier save fails first', [0, 1], false, 2],
+    ['the earlier save fails last', [1, 0], false, 2],
+  ])('a save out, then unloaded and shown again: %s', async (_order, order, earlierOk, sends) => {
+    const held = holdEach()
+    panel.preferences.value[0].email = true
+    await settle()
+    await vi.advanceTimersByTimeAsync(1000)
+    panel.preferences.value[1].email = true
+    await settle()
+    unload()
+    await settle()
+    for (const n of order) {
+      held[n](n === 1 || earlierOk)
+      await settle()
+    }
+    await vi.advanceTimersByTimeAsync(1000)
+    await settle()
+    held.slice(2).forEach(answer => answer())
+    await settle()
+    expect(patches()).toHaveLength(sends)
+    expect(emails(sends - 1)).toEqual([true, true])
+    expect([panel.preferences.value[0].email, panel.preferences.value[1].email]).toEqual([true, true])
+    expect([panel.saving.value, panel.errorText.value]).toEqual([false, ''])
+    expect(toasts.map(t => t.severity)).toEqual(Array(sends - 1).fill('success'))
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(patches()).toHaveLength(sends)
+  })
+
   it('a leaving save that fails is logged, not retried', async () => {
     backend.respond(() => ({ status: 500, body: {} }))
     panel.preferences.value[0].email = true

@@ -1,5 +1,6 @@
 // The notification settings panel's state: the channels, the preference list
 // and its save one second after the last change. The panel gives the toasts.
+import type { ApiFailure } from '#core/api'
 import { readList } from '#core/utils/records'
 import { getCurrentScope, onScopeDispose, ref, shallowRef } from 'vue'
 import { getNotificationSettings, sendNotificationPreferences } from '../api/notificationSettings'
@@ -30,9 +31,17 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
   const loading = ref(false)
   const saving = ref(false)
   const errorText = ref('')
-  // What the server holds, as the last load or save left it.
+  // What the server holds, as the last answer to a load or save said.
   let saved: PreferenceSaveItem[] = []
+  // Saves are numbered; those still out keep what they sent. Two are out at
+  // once only when the page went while one was.
+  let saves = 0
+  const out = new Map<number, PreferenceSaveItem[]>()
+  // The newest save the server said it took.
+  let storedTurn = 0
   let changedDuringSave = false
+  // An earlier save answered after a later one: the server may hold its list.
+  let resend = false
   let checkQueued = false
   let timer: ReturnType<typeof setTimeout> | null = null
   let disposed = false
@@ -101,40 +110,74 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     }, SAVE_DELAY_MS)
   }
 
-  // `keepalive`: the page is going, and the save must outlive it.
-  async function saveNotificationPreferences(keepalive = false) {
+  async function saveNotificationPreferences() {
     if (saving.value) return
+    await send(false)
+  }
+
+  // `keepalive`: the page is going, and the save must outlive it.
+  async function send(keepalive: boolean) {
     cancelTimer()
+    const turn = ++saves
+    const sent = preferences.value.map(toSaveItem)
+    out.set(turn, sent)
     saving.value = true
     errorText.value = ''
     changedDuringSave = false
-    const sent = preferences.value.map(toSaveItem)
     const reply = await sendNotificationPreferences(sent, { keepalive: keepalive || disposed })
-    if (disposed) return leftSaveAnswered(reply, sent)
-    if (reply.ok) {
-      if (Array.isArray(reply.data)) {
-        // The stored state; a change made meanwhile stays on screen and goes
-        // next. A load asked for while it is read brings the state instead.
-        const turn = loads
-        const read = await readRecords(readList(reply.data), () => turn === loads)
-        if (read) {
-          saved = read.items
-          if (!changedDuringSave) preferences.value = read.records
-        }
-      } else {
-        // Without a list the server holds what was sent, not what is on screen now.
+    if (reply.ok) await stored(reply.data, sent, turn)
+    else failed(reply, turn)
+    out.delete(turn)
+    if (out.size === 0) settle()
+  }
+
+  // Only the newest save's answer is the page's to show; an earlier one
+  // tells only what the server held.
+  async function stored(data: unknown, sent: PreferenceSaveItem[], turn: number) {
+    const newest = () => turn === saves && !disposed
+    if (newest() && Array.isArray(data)) {
+      // The stored state; a change made meanwhile stays on screen and goes
+      // next. A load asked for while it is read brings the state instead.
+      const loadTurn = loads
+      const read = await readRecords(readList(data), () => loadTurn === loads && newest())
+      if (read) {
+        saved = read.items
+        if (!changedDuringSave) preferences.value = read.records
+      } else if (loadTurn === loads) {
         saved = sent
       }
-      notify({ severity: 'success', summary: 'Сохранено', detail: 'Настройки уведомлений обновлены', life: 1800 })
     } else {
-      console.error('Не удалось сохранить настройки уведомлений', reply.message)
-      const errors = reply.data && typeof reply.data === 'object' ? (reply.data as { errors?: unknown }).errors : undefined
-      errorText.value = formatPreferenceErrors(errors) || SAVE_ERROR
-      notify({ severity: 'error', summary: 'Не сохранилось', detail: errorText.value, life: 3500 })
+      // Without a list the server holds what was sent, not what is on screen now.
+      saved = sent
     }
+    if (storedTurn > turn) resend = true
+    storedTurn = Math.max(storedTurn, turn)
+    if (turn === saves && !disposed) notify({ severity: 'success', summary: 'Сохранено', detail: 'Настройки уведомлений обновлены', life: 1800 })
+  }
+
+  function failed(reply: ApiFailure, turn: number) {
+    console.error('Не удалось сохранить настройки уведомлений', reply.message)
+    if (turn !== saves || disposed) return
+    const errors = reply.data && typeof reply.data === 'object' ? (reply.data as { errors?: unknown }).errors : undefined
+    errorText.value = formatPreferenceErrors(errors) || SAVE_ERROR
+    notify({ severity: 'error', summary: 'Не сохранилось', detail: errorText.value, life: 3500 })
+  }
+
+  // Every save is in: a change made meanwhile, or a list the server took
+  // out of order, goes next; at once for a page already left. A failed save
+  // is not sent again by itself.
+  function settle() {
     saving.value = false
-    if (changedDuringSave && !holdsSaved(preferences.value, saved)) schedulePreferencesSave()
+    const again = (changedDuringSave || resend) && !holdsSaved(preferences.value, saved)
     changedDuringSave = false
+    resend = false
+    if (!disposed) {
+      if (again) schedulePreferencesSave()
+    } else if (again) {
+      void send(true)
+    } else {
+      stopListening()
+    }
   }
 
   // The changes of one moment are looked at together, as a watch would.
@@ -152,39 +195,30 @@ export function useNotificationSettings(notify: (toast: SettingsToast) => void) 
     })
   }
 
-  // The page was left while a save ran, or with a change not yet sent: its
-  // answer has no page to show it on, so it is only logged; a change made
-  // meanwhile goes next, at once.
-  function leftSaveAnswered(reply: Awaited<ReturnType<typeof sendNotificationPreferences>>, sent: PreferenceSaveItem[]) {
-    saving.value = false
-    if (!reply.ok) {
-      console.error('Не удалось сохранить настройки уведомлений', reply.message)
-      return
-    }
-    saved = sent
-    sendLeftChange()
-  }
-
-  // A change the user made is sent when the page is left, not dropped with
-  // its timer: at once, and kept alive past a page load that follows.
-  function sendLeftChange() {
+  // What the player last saw is sent when the page goes, not dropped with
+  // its timer. A page unloaded gets no answer to a save still out, so its
+  // change goes now, whatever is out, kept alive past the page; a page left
+  // for another of the client's waits for that answer (settle).
+  function sendLeftChange(unloaded: boolean) {
     cancelTimer()
-    if (saving.value || loading.value || holdsSaved(preferences.value, saved)) return
-    void saveNotificationPreferences(true)
+    if (loading.value || (out.size > 0 && !unloaded)) return
+    if (holdsSaved(preferences.value, out.get(saves) ?? saved)) return
+    void send(true)
   }
 
-  // A reload or a closed window unloads the page without leaving it.
-  const onPageHide = () => { if (!disposed) sendLeftChange() }
+  // A reload or a closed window unloads the page without leaving it; a page
+  // left with a save out still listens until every save is in.
+  const onPageHide = () => sendLeftChange(true)
   const stopListening = () => { if (typeof window !== 'undefined') window.removeEventListener('pagehide', onPageHide) }
   if (typeof window !== 'undefined') window.addEventListener('pagehide', onPageHide)
-  if (getCurrentScope()) onScopeDispose(stopListening)
 
   function dispose() {
     if (disposed) return
     disposed = true
-    stopListening()
-    sendLeftChange()
+    sendLeftChange(false)
+    if (out.size === 0) stopListening()
   }
+  if (getCurrentScope()) onScopeDispose(dispose)
 
   return { channels, preferences, loading, saving, errorText, loadNotificationSettings, saveNotificationPreferences, dispose }
 }
