@@ -121,7 +121,10 @@ describe('a visit', () => {
     const socket = FakeSocket.all[0]
     socket.open()
     let redraws = 0
-    watch(view().messages, () => { redraws += 1 }, { flush: 'sync' })
+    // Redraws that put messages in; the read marks of the pause that follows
+    // redraw the same list, maybe before the wait below looks.
+    const ids = (list: readonly { id?: unknown }[] | undefined) => (list ?? []).map(m => m.id).join()
+    watch(view().messages, (now, before) => { if (ids(now) !== ids(before)) redraws += 1 }, { flush: 'sync' })
     const at = (i: number) => new Date(Date.UTC(2026, 0, 2, 10, 0, 0, i)).toISOString()
     for (let i = 0; i < 120; i++) {
       socket.receive({ type: 'new_message', thread_id: 1, message_id: 100 + i, sender_id: 42, content: `m${i}`, message_type: 'TEXT', timestamp: at(i) })
