@@ -143,7 +143,7 @@ class Span implements Lifetime {
         else if (this.held) waiting.add(handOn)
         else settle(outcome)
       }
-      // An answer that will never come (a request of an ended session) must
+      // An answer that comes only after the end (or never) must
       // not keep a caller of keep() waiting.
       forget = this.onEnd(() => settle(() => resolve(dropped())))
       started.then(
