@@ -10,9 +10,26 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source ./scripts/lib/stages.sh
 source ./scripts/xvfb.sh
-trap '_stage_report; stop_xvfb' EXIT
+
+# Everything the run starts after the set-up (which may start system
+# services) carries this marker in its environment. At the end, also of a
+# failed run, whatever still carries it once the stragglers have had their
+# moment is named, ended and fails the run.
+run_marker=
+finish() {
+  local status=$?
+  _stage_report
+  stop_xvfb
+  if [ -n "$run_marker" ]; then
+    node scripts/lib/leftovers.mjs "$run_marker" || status=1
+  fi
+  exit "$status"
+}
+trap finish EXIT
 
 stage "set-up" ./scripts/setup.sh
+run_marker=NORVALIS_TEST_RUN=$$-$(date +%s%N)
+export "${run_marker?}"
 stage "web build" env NORVALIS_BUILD_STEP=web ./scripts/build.sh
 node tests/web/budget.mjs
 

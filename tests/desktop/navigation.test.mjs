@@ -69,8 +69,18 @@ const loadedFrom = () => driver.execute('return window.__before ? null : perform
 // First, on the page the window opened itself. Each address replaces the
 // one before while the name is still being looked up; whatever gets through,
 // the browser gets three a second at most, and no more than three in all
-// while no one clicks.
+// while no one clicks (one of them the first address below).
 test('a script looping over 100 outside addresses reaches the browser a few times a second at most', async () => {
+  // Under automation the engine keeps every navigation in the page's own web
+  // process, which may load a site only once the network process has heard
+  // from the engine that it may. A navigation that replaces one still being
+  // decided can get there first (the likelier the busier the machine), and
+  // the network process then has the page's web process ended: the page
+  // reloads and the driver deletes its session. One navigation to the site
+  // from the page at rest first, so the loop is the shell's alone to judge.
+  const first = browser.recorded().length
+  await driver.execute('location.href = \'https://loop.example/first\'')
+  await waitFor(() => browser.recorded().length > first, { what: 'the first address in the browser' })
   const count = browser.recorded().length
   const started = Date.now()
   await driver.execute(`

@@ -336,7 +336,9 @@ describe('tray, close-to-tray and second launch', { skip, concurrency: false }, 
     await close(main)
     await waitFor('main hidden', async () => !(await viewable(main)))
 
-    const reference = await launchThatEndsAtOnce(t)
+    // Launches that end at once just before and just after it: the machine's
+    // load of the same moments moves them as it moves the hand-over.
+    const before = await launchThatEndsAtOnce(t)
 
     // From another folder, with extra arguments, and with no display or
     // session bus: the hand-over needs neither. The instance that hid its
@@ -348,6 +350,7 @@ describe('tray, close-to-tray and second launch', { skip, concurrency: false }, 
     })
     const result = await within(second.exited, 'the end of the second launch')
     assert.equal(result.code, 0, result.stderr)
+    const reference = Math.max(before, await launchThatEndsAtOnce(t))
     assert.equal(first.running, true, 'closing the window must not end the program')
     assert.deepEqual(await windowsOf(first.pid), [main], 'the same window, not a new one')
     const figures = `the second launch took ${result.ms.toFixed(1)} ms, a launch that ends at once ${reference.toFixed(1)} ms`

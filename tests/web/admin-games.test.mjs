@@ -47,6 +47,7 @@ const manyGames = n => Array.from({ length: n }, (_, i) => ({ id: 1000 + i, titl
 
 test('the list: title, header, the first read, paging, the search pause, replies and a failed read', async () => {
   await setRows(manyGames(120))
+  const asked = Date.now()
   const page = await gamesPage()
   assert.equal(await page.title(), 'Список игр на портале Норвалис | Норвалис')
   assert.equal(await page.locator('.page-header-title').innerText(), 'Игры')
@@ -55,7 +56,9 @@ test('the list: title, header, the first read, paging, the search pause, replies
     'Поиск: название, ID игры, IGDB ID, ID на платформе (Steam appid, PSN/Xbox)')
   assert.equal(reads().length, 1)
   assert.match(lastQuery(), /^\?page=1&page_size=50&_=\d+$/)
-  assert.ok(Math.abs(Number(lastQuery().split('_=')[1]) - Date.now()) < 60000)
+  // The cache breaker is the moment of the read, after the page was asked for.
+  const stamp = Number(lastQuery().split('_=')[1])
+  assert.ok(stamp >= asked && stamp <= Date.now(), `${stamp} outside ${asked}…now`)
   assert.equal(await counter(page), 'Найдено: 120')
   assert.equal(await bodyRows(page).count(), 50)
   assert.equal(await page.locator('.p-paginator-page').count(), 3)

@@ -43,10 +43,13 @@ async function choose(page, testid, label) {
 
 test('the first read, the counter and three pages of 120 rows', async () => {
   await setRows(makeUsers(120))
+  const asked = Date.now()
   const page = await usersPage()
   assert.equal(reads().length, 1)
   assert.match(lastQuery(), /^\?page=1&page_size=50&_=\d+$/)
-  assert.ok(Math.abs(Number(lastQuery().split('_=')[1]) - Date.now()) < 60000)
+  // The cache breaker is the moment of the read, after the page was asked for.
+  const stamp = Number(lastQuery().split('_=')[1])
+  assert.ok(stamp >= asked && stamp <= Date.now(), `${stamp} outside ${asked}…now`)
   assert.equal(await counter(page), 'Найдено: 120')
   assert.equal(await bodyRows(page).count(), 50)
   assert.equal(await page.locator('.p-paginator-page').count(), 3)

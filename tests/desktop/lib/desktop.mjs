@@ -6,10 +6,26 @@ import { tmpdir } from 'node:os'
 import { join, dirname } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { createServer } from 'node:net'
+import { endMarked } from '../../../scripts/lib/leftovers.mjs'
 
 export const repoRoot = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..')
 export const buildDir = process.env.NORVALIS_BUILD_DIR || join(repoRoot, 'build')
 export const binary = (name = 'norvalis-hub') => join(buildDir, name)
+
+// Every process this test file starts carries this in its environment, also
+// one that leaves the file's process group (the driver, a bus GLib starts):
+// whatever is still running when the file ends is ended with it, also when
+// the test runner ends the file at its time limit.
+const fileMarker = ['NRV_TEST_FILE', `${process.pid}-${Date.now()}`]
+process.env[fileMarker[0]] = fileMarker[1]
+const endFile = () => endMarked(fileMarker.join('='))
+process.on('exit', endFile)
+for (const [signal, code] of [['SIGTERM', 143], ['SIGINT', 130]]) {
+  process.once(signal, () => {
+    endFile()
+    process.exit(code)
+  })
+}
 
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms))
 

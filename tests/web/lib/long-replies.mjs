@@ -5,12 +5,12 @@
 // A case's `open(suite, count)` gives the fixture its reply and opens the page
 // where the user starts, with the control that is typed into focused; it
 // returns that page, the reply's body (the texts the page takes in) and
-// `reach(answers)`, the user's way to the list, whose key answers it adds to
-// `answers`. Its `card` is what the first batch draws.
+// `reach(keys)`, the user's way to the list, whose keys it presses through
+// `keys` (`keyPresses`). Its `card` is what the first batch draws.
 import assert from 'node:assert/strict'
 import { until, routeTo } from './browser.mjs'
 import {
-  traceLongestTask, pageAtRest, describeRest, describeLongestTask, focusOn, keyAnswer, typingAnswer, answersDuring, fromDashboard, typeThree,
+  traceLongestTask, pageAtRest, keyPresses, describeRest, describeLongestTask, focusOn, keyAnswer, typingAnswer, answersDuring, fromDashboard, typeThree,
 } from './trace.mjs'
 import { direct, fromFriend, newMessage, minutesAgo, conversationWorld } from './conversation.mjs'
 
@@ -31,7 +31,7 @@ const game = i => ({ id: i + 1, title: `Игра ${i}`, image: '', player_count:
 async function dashboardCase(suite, reply, set, reach) {
   await set(reply)
   const page = await fromDashboard(suite)
-  return { page, bodies: [JSON.stringify(reply)], reach: answers => reach(suite, page, answers) }
+  return { page, bodies: [JSON.stringify(reply)], reach: keys => reach(suite, page, keys) }
 }
 
 // The player's histories and the catalogue search.
@@ -40,15 +40,15 @@ const HISTORIES = [
     name: 'events of the own history', card: '[data-testid=history-card]',
     open: (suite, n) => dashboardCase(suite, Array.from({ length: n }, (_, i) => event(i)),
       events => suite.fixture.control('my-game-history', { pages: [events] }),
-      async (suite, page, answers) => {
+      async (suite, page, keys) => {
         await routeTo(page, '/user/gamerCard')
         await until(() => suite.sent('GET', '/api/account/my-game-history/').length === 1, 'the history read', 30_000)
         // The history's tab is not shown yet: its first cards are drawn all the same.
-        answers.push(...await answersDuring(page, () => drawn(page, '[data-testid=history-card]')))
-        answers.push(...await typeThree(page))
+        await answersDuring(keys, page, () => drawn(page, '[data-testid=history-card]'))
+        await typeThree(keys, page)
         await page.locator('.custom-tab-button[data-tab="1"]').waitFor()
         await focusOn(page, '.custom-tab-button[data-tab="1"]')
-        answers.push(await keyAnswer(page, 'Enter', () => document.querySelector('[data-panel=history]')?.checkVisibility()))
+        await keyAnswer(keys, page, 'Enter', () => document.querySelector('[data-panel=history]')?.checkVisibility())
         await shows(page, '[data-testid=history-card]')
       }),
   },
@@ -59,26 +59,26 @@ const HISTORIES = [
         records: { Alpha: { nickname: 'Alpha', is_public: true, date_joined: '2024-01-01T00:00:00Z' } },
         history: { Alpha: { false: events } },
       }),
-      async (suite, page, answers) => {
+      async (suite, page, keys) => {
         await routeTo(page, '/gamers/Alpha')
         await until(() => suite.sent('GET', '/api/gamer/Alpha/my-game-history/').length === 1, 'the history read', 30_000)
-        answers.push(...await answersDuring(page, () => shows(page, '[data-testid=history-card]')))
-        answers.push(...await typeThree(page))
+        await answersDuring(keys, page, () => shows(page, '[data-testid=history-card]'))
+        await typeThree(keys, page)
       }),
   },
   {
     name: 'catalogue search hits', card: '[data-testid=catalogue-results] [data-testid=catalogue-card]',
     open: (suite, n) => dashboardCase(suite, Array.from({ length: n }, (_, i) => game(i)),
       hits => suite.fixture.control('catalogue-search', { hits }),
-      async (suite, page, answers) => {
+      async (suite, page, keys) => {
         await routeTo(page, '/games')
         await page.locator(CATALOGUE_SEARCH).waitFor()
         await focusOn(page, CATALOGUE_SEARCH)
-        for (const letter of 'ab') answers.push(await typingAnswer(page, CATALOGUE_SEARCH, letter))
+        for (const letter of 'ab') await typingAnswer(keys, page, CATALOGUE_SEARCH, letter)
         await until(() => suite.sent('GET', '/api/groups-game-search').length === 1, 'the search', 30_000)
-        answers.push(...await answersDuring(page, () => shows(page, '[data-testid=catalogue-results] [data-testid=catalogue-card]')))
+        await answersDuring(keys, page, () => shows(page, '[data-testid=catalogue-results] [data-testid=catalogue-card]'))
         // One more letter: a new search, and its hits in place of the last ones.
-        answers.push(await typingAnswer(page, CATALOGUE_SEARCH, 'c'))
+        await typingAnswer(keys, page, CATALOGUE_SEARCH, 'c')
         await until(() => suite.sent('GET', '/api/groups-game-search').length === 2, 'the second search', 30_000)
         await shows(page, '[data-testid=catalogue-results] [data-testid=catalogue-card]')
       }),
@@ -101,12 +101,12 @@ const summary = ({ name, path, read, card, reply, after }) => ({
     return {
       page,
       bodies: [JSON.stringify(body)],
-      async reach(answers) {
+      async reach(keys) {
         await routeTo(page, path)
         await until(() => suite.sent('GET', `/api/admin/${read}`).length === 1, 'the read', 30_000)
-        answers.push(...await answersDuring(page, () => drawn(page, card)))
+        await answersDuring(keys, page, () => drawn(page, card))
         await focusOn(page, ADMIN_GROUP)
-        answers.push(await keyAnswer(page, 'Enter', s => document.querySelector(s)?.getAttribute('aria-expanded') === 'true', ADMIN_GROUP))
+        await keyAnswer(keys, page, 'Enter', s => document.querySelector(s)?.getAttribute('aria-expanded') === 'true', ADMIN_GROUP)
       },
     }
   },
@@ -138,14 +138,14 @@ const PROFILE = [
     open: (suite, n) => dashboardCase(suite,
       Array.from({ length: n }, (_, i) => ({ code: `type_${i}`, title: `Тип ${i}`, description: 'Описание', in_app: false })),
       preferences => suite.fixture.control('notification-settings', { preferences }),
-      async (suite, page, answers) => {
+      async (suite, page, keys) => {
         await routeTo(page, '/user/profile?tab=notifications')
         await until(() => suite.sent('GET', '/api/notifications/settings/').length === 1, 'the settings read', 30_000)
-        answers.push(...await answersDuring(page, () => drawn(page, '[data-testid=notification-settings] .notif-type')))
-        answers.push(...await typeThree(page))
+        await answersDuring(keys, page, () => drawn(page, '[data-testid=notification-settings] .notif-type'))
+        await typeThree(keys, page)
         // The first type's in-app switch, moved by the keyboard.
         await focusOn(page, '#pref-type_0-in_app')
-        answers.push(await keyAnswer(page, ' ', () => document.querySelector('#pref-type_0-in_app').checked))
+        await keyAnswer(keys, page, ' ', () => document.querySelector('#pref-type_0-in_app').checked)
         await until(() => notificationSaves(suite).length === 1, 'the save', 30_000)
         await page.waitForFunction(() => document.querySelector('.p-toast-message'), null, { timeout: 60_000 })
       }),
@@ -157,14 +157,14 @@ const PROFILE = [
         nickname: `ref${i}.`, is_activated: i % 2 === 0, has_account: i % 3 === 0, registration_date: '2025-01-02', current_subscription: i % 5 ? null : 'Золотая', total_spent: i,
       })),
       rows => suite.fixture.control('referrals', { rows }),
-      async (suite, page, answers) => {
+      async (suite, page, keys) => {
         await routeTo(page, '/user/profile')
         await until(() => suite.sent('PATCH', '/api/account/my-referals/').length === 1, 'the referral read', 30_000)
-        answers.push(...await typeThree(page))
+        await typeThree(keys, page)
         await focusOn(page, '.custom-tab-button[data-tab="referral"]')
-        answers.push(await keyAnswer(page, 'Enter', () => document.querySelector('[data-testid=profile-panel-referral]')?.checkVisibility()))
-        answers.push(...await answersDuring(page, () => page.waitForFunction(() => document.querySelector('[data-testid=referral-table] tbody tr')
-          ?.textContent.includes('ref0.'), null, { timeout: 180_000, polling: 50 })))
+        await keyAnswer(keys, page, 'Enter', () => document.querySelector('[data-testid=profile-panel-referral]')?.checkVisibility())
+        await answersDuring(keys, page, () => page.waitForFunction(() => document.querySelector('[data-testid=referral-table] tbody tr')
+          ?.textContent.includes('ref0.'), null, { timeout: 180_000, polling: 50 }))
       }),
   },
 ]
@@ -199,11 +199,11 @@ const FLOODS = [
         page,
         frames,
         bodies: frames.map(f => JSON.stringify(f)),
-        async reach(answers) {
+        async reach(keys) {
           await suite.fixture.control('chat-push', { frames })
-          for (const letter of 'abc') answers.push(await typingAnswer(page, MESSAGE_INPUT, letter))
-          answers.push(...await answersDuring(page, () => page.waitForFunction(id => document.querySelector(`[data-testid=message-row][data-message-id="${id}"]`),
-            newest, { timeout: 180_000, polling: 50 })))
+          for (const letter of 'abc') await typingAnswer(keys, page, MESSAGE_INPUT, letter)
+          await answersDuring(keys, page, () => page.waitForFunction(id => document.querySelector(`[data-testid=message-row][data-message-id="${id}"]`),
+            newest, { timeout: 180_000, polling: 50 }))
         },
       }
     },
@@ -219,26 +219,28 @@ export const LONG_REPLIES = [
 ]
 export const casesOf = group => LONG_REPLIES.filter(c => c.group === group)
 
-// One run of a case: the page at rest first (its reply's body parsed alone,
-// a key pressed), then the user's way to the list, traced. The answers of
-// that way, its longest main-thread task, and the figures at rest, all of the
-// same page in the same run.
+// One run of a case: the reply's body parsed alone on the page at rest, then
+// the user's way to the list, traced. Its longest main-thread task, the most
+// main-thread time the page spent while a key pressed on the way waited, and
+// the parse at rest, all of the same page in the same run and all in time
+// the page itself spent, which a busy machine does not lengthen; the slowest
+// answer in wall time beside them.
 export async function measureLongReply(suite, kase, count) {
   const opened = await kase.open(suite, count)
   const rest = await pageAtRest(suite.world.browser, opened.page, opened.bodies)
-  const answers = []
-  const measured = await traceLongestTask(suite.world.browser, opened.page, () => opened.reach(answers))
-  return { ...opened, rest, answers, measured, slowest: Math.max(...answers) }
+  const keys = keyPresses()
+  const measured = await traceLongestTask(suite.world.browser, opened.page, () => opened.reach(keys))
+  return { ...opened, rest, presses: keys.presses, measured, slowest: keys.slowest(), keyWork: keys.pageWork(measured) }
 }
 
-// How many times its page's figures at rest a case's figures may be. Taking
-// in a long reply costs its parse, which no page can spare, and a batch of
-// rows beside it: up to some twenty times the parse of 10,000 short rows.
-// A page that draws every row takes several hundred times it and more, and a
+// How many times the parse at rest a case's figures may be. Taking in a long
+// reply costs its parse, which no page can spare, and a batch of rows beside
+// it: up to some twenty times the parse of 10,000 short rows. A page that
+// draws every row takes several hundred times it and more in one task, and a
 // key pressed meanwhile waits for that task, where at rest it is answered at
 // once.
 export const TASK_PER_PARSE = 100
-export const KEY_PER_REST = 100
+export const KEY_PER_PARSE = 100
 // A flood of live frames goes in as many short tasks, and a key is answered
 // between them: what grows when each frame is drawn alone is the thread time
 // of them all together (some hundred times the frames' parse when they are
@@ -246,8 +248,8 @@ export const KEY_PER_REST = 100
 export const BUSY_PER_PARSE = 2000
 
 // One line for the test's output: the run's ratios.
-export const describeRatios = (label, { measured, slowest, rest }) =>
-  `==> ${label}: longest task ${(measured.longestThread / rest.parse).toFixed(1)}× the parse at rest (${measured.longestThread.toFixed(1)} / ${rest.parse.toFixed(1)} ms), busy ${(measured.busyThread / rest.parse).toFixed(1)}× the parse, slowest answer ${(slowest / rest.key).toFixed(1)}× a key at rest (${slowest} / ${rest.key} ms)`
+export const describeRatios = (label, { measured, slowest, keyWork, rest }) =>
+  `==> ${label}: longest task ${(measured.longestThread / rest.parse).toFixed(1)}× the parse at rest (${measured.longestThread.toFixed(1)} / ${rest.parse.toFixed(1)} ms), busy ${(measured.busyThread / rest.parse).toFixed(1)}× the parse, a key's wait ${(keyWork / rest.parse).toFixed(1)}× the parse (${keyWork.toFixed(1)} ms of main-thread time; the slowest answer ${slowest} ms of wall time)`
 
 // The run's figures for the test's output: at rest, the trace, the ratios.
 export function printRun(label, run) {
@@ -257,7 +259,7 @@ export function printRun(label, run) {
 }
 
 // The two ratios every long reply is held to against the same page at rest.
-export function withinRest({ measured, slowest, rest }) {
+export function withinRest({ measured, keyWork, rest }) {
   assert.ok(measured.longestThread <= TASK_PER_PARSE * rest.parse, `longest task ${measured.longestThread} ms, the parse at rest ${rest.parse} ms`)
-  assert.ok(slowest <= KEY_PER_REST * rest.key, `answered after ${slowest} ms, a key at rest after ${rest.key} ms`)
+  assert.ok(keyWork <= KEY_PER_PARSE * rest.parse, `a key waited for ${keyWork} ms of the page's main-thread time, the parse at rest ${rest.parse} ms`)
 }

@@ -1,11 +1,26 @@
 import { routeTo } from './browser.mjs'
 
+// Logged on the traced page's main thread as a trace starts: the trace holds
+// every renderer of the browser (another test's page closing among them),
+// and this names the one to read.
+const TRACED = 'nrv-traced-page'
+// latencyInfo: when each input event was queued for the page's main thread.
+const TRACE_CATEGORIES = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'latencyInfo']
+
+// Starts a browser trace of the page's work and marks the page's main thread in it.
+export async function startTrace(browser, page) {
+  await browser.startTracing(page, { categories: TRACE_CATEGORIES })
+  await page.evaluate(mark => console.timeStamp(mark), TRACED)
+}
+
 // The main thread's tasks of a Chromium trace (Browser.stopTracing's buffer):
 // how many, the longest in milliseconds, and the events over 5 ms inside it.
+// The thread is the one `startTrace` marked, else the first renderer's.
 export function longestMainThreadTask(buffer) {
   const trace = JSON.parse(buffer.toString('utf8'))
   const events = trace.traceEvents ?? trace
-  const main = events.find(e => e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
+  const main = events.find(e => e.name === 'TimeStamp' && e.args?.data?.message === TRACED)
+    ?? events.find(e => e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
   const tasks = events.filter(e => e.name === 'RunTask' && e.ph === 'X' && (!main || (e.pid === main.pid && e.tid === main.tid)))
   const top = tasks.reduce((a, b) => (b.dur > a.dur ? b : a))
   const within = task => events.filter(e => e.ph === 'X' && e.pid === task.pid && e.tid === task.tid && e !== task && e.ts >= task.ts
@@ -18,17 +33,45 @@ export function longestMainThreadTask(buffer) {
   const longestThread = tasks.reduce((most, t) => Math.max(most, t.tdur ?? t.dur), 0) / 1000
   // The thread time of every task together: how long the page was busy.
   const busyThread = tasks.reduce((sum, t) => sum + (t.tdur ?? t.dur), 0) / 1000
-  return { events, tasks, top, longest: top.dur / 1000, longestThread, busyThread, inside, within }
+  const work = workWithin(tasks)
+  // Each input event the main thread took: from the moment the renderer
+  // queued it for the thread to the end of its handling.
+  const inputs = events.filter(e => e.args?.chrome_latency_info?.step === 'STEP_HANDLE_INPUT_EVENT_MAIN'
+    && e.args.current_task && (!main || (e.pid === main.pid && e.tid === main.tid)))
+    .map(e => ({ queued: e.args.current_task.task_queued_time_us, handled: e.ts + e.dur }))
+  return { events, tasks, top, longest: top.dur / 1000, longestThread, busyThread, inside, within, workWithin: work, inputWait: inputWait(inputs, work) }
+}
+
+// The thread time the main thread spent on its tasks between two moments of
+// the trace's clock (µs of CLOCK_MONOTONIC, which process.hrtime reads too),
+// in ms: a task that runs over either end counts by its share inside.
+const workWithin = tasks => (from, to) => tasks.reduce((sum, t) => {
+  const inside = Math.min(t.ts + t.dur, to) - Math.max(t.ts, from)
+  return inside > 0 ? sum + inside * ((t.tdur ?? t.dur) / t.dur) : sum
+}, 0) / 1000
+
+// The most main-thread time the page spent while one of its input events
+// between two moments waited and was handled, in ms: the page's own share of
+// a key's wait, which the machine's other work cannot stretch (the driver's
+// and the browser's way to the page is not in it, nor a moment the thread
+// was not running). With no input event there, it throws: a figure of
+// nothing would pass anything.
+const inputWait = (inputs, work) => (from, to) => {
+  const taken = inputs.filter(i => i.queued >= from && i.handled <= to)
+  if (taken.length === 0) throw new Error('the trace holds no input event the page took between the key\'s moments')
+  return Math.max(...taken.map(i => work(i.queued, i.handled)))
 }
 
 // Traces the steps on a page and reads the longest main-thread task, with its
 // thread time beside the wall time: on a machine shared with other work, a
 // task's wall time also counts the moments its thread was not running.
+// `inputWait(from, to)` gives the page's main-thread time an input event
+// between two moments of the trace waited for (a key's wait, `keyPresses`).
 export async function traceLongestTask(browser, page, steps) {
-  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
+  await startTrace(browser, page)
   await steps()
-  const { tasks, longest, longestThread, busyThread, inside } = longestMainThreadTask(await browser.stopTracing())
-  return { tasks: tasks.length, longest, longestThread, busyThread, inside }
+  const { tasks, longest, longestThread, busyThread, inside, inputWait } = longestMainThreadTask(await browser.stopTracing())
+  return { tasks: tasks.length, longest, longestThread, busyThread, inside, inputWait }
 }
 
 // One line for the test's output.
@@ -36,33 +79,57 @@ export function describeLongestTask(label, { tasks, longest, longestThread, busy
   return `==> ${label}: ${tasks} main-thread tasks, the longest ${longest.toFixed(1)} ms (thread time ${longestThread.toFixed(1)} ms), ${busyThread.toFixed(0)} ms busy in all${inside.length ? ` (${inside.slice(0, 8).join(', ')})` : ''}`
 }
 
-// The two figures of a page at rest that a timed test holds its figures
-// against, measured on the same page in the same run, so that the machine's
-// speed cancels out. `parse`: how long the page takes to parse `bodies` (a
-// reply's text, or the texts of a stream's frames) in one go, the least it
-// must spend to take them in: the least of three, timed in the page (wall
-// time, so never less than the thread time it stands for, and no trace
-// that can miss the task). `key`: the slowest of ten presses of a modifier
-// at rest, timed as `keyAnswer` does.
+// How long the page takes to parse `bodies` (a reply's text, or the texts of
+// a stream's frames) in one go, the least it must spend to take them in: the
+// figure a timed test holds the page's thread time against, measured on the
+// same page in the same run. The least of three in the main thread's own
+// time, read from a trace between marks the page logs around each parse: a
+// busy machine stretches a parse's wall time, not this.
+const PARSE = 'nrv-parse'
 export async function pageAtRest(browser, page, bodies) {
-  const parse = await page.evaluate((texts) => {
-    const times = []
+  await browser.startTracing(page, { categories: TRACE_CATEGORIES })
+  await page.evaluate(([texts, mark]) => {
     for (let i = 0; i < 3; i++) {
-      const start = performance.now()
+      console.timeStamp(`${mark}-start`)
       for (const text of texts) JSON.parse(text)
-      times.push(performance.now() - start)
+      console.timeStamp(`${mark}-end`)
     }
-    return Math.min(...times)
-  }, bodies)
-  const keys = []
-  for (let i = 0; i < 10; i++) {
-    const asked = Date.now()
-    await page.keyboard.press('Shift')
-    keys.push(Date.now() - asked)
+  }, [bodies, PARSE])
+  const events = JSON.parse((await browser.stopTracing()).toString('utf8')).traceEvents
+  const marks = events.filter(e => e.name === 'TimeStamp' && e.args?.data?.message?.startsWith(`${PARSE}-`)).sort((a, b) => a.ts - b.ts)
+  const times = []
+  for (let i = 0; i + 1 < marks.length; i += 2) {
+    const [start, end] = marks.slice(i, i + 2)
+    if (start.args.data.message === `${PARSE}-start` && end.args.data.message === `${PARSE}-end` && start.tts !== undefined)
+      times.push((end.tts - start.tts) / 1000)
   }
-  // Whole milliseconds at the least: a press can come back within the
-  // clock's own step.
-  return { parse, key: Math.max(1, ...keys) }
+  if (times.length !== 3) throw new Error(`the trace holds ${times.length} of the three parses at rest`)
+  return { parse: Math.min(...times) }
+}
+
+// The keys pressed on a page, each as the driver's press returns once the
+// page has handled it: `presses` holds each one's moments on the trace's
+// clock and its wall time. A key's wait in wall time also counts the moments
+// the machine gave to other work and the key's way to the page; the page's
+// own share of it is the main-thread time its input events waited for in a
+// trace (`pageWork`).
+export function keyPresses() {
+  const presses = []
+  const now = () => Number(process.hrtime.bigint() / 1000n)
+  return {
+    presses,
+    async press(page, key) {
+      const from = now()
+      await page.keyboard.press(key)
+      const to = now()
+      presses.push({ key, from, to, ms: Math.round((to - from) / 1000) })
+      return presses.at(-1).ms
+    },
+    // The slowest answer in wall time, for the figures printed.
+    slowest: () => Math.max(0, ...presses.map(p => p.ms)),
+    // The most main-thread time the page spent while one key waited.
+    pageWork: ({ inputWait }) => Math.max(0, ...presses.map(p => inputWait(p.from, p.to))),
+  }
 }
 
 // The texts of the backend's replies that reach the page while `work` runs,
@@ -90,8 +157,7 @@ export async function fixtureReply(fixture, { method, path, query }, token) {
 }
 
 // One line for the test's output: the figures at rest.
-export const describeRest = (label, { parse, key }) =>
-  `==> ${label} at rest: the body parsed in ${parse.toFixed(1)} ms, a key answered after ${key} ms at the most`
+export const describeRest = (label, { parse }) => `==> ${label} at rest: the body parsed in ${parse.toFixed(1)} ms`
 
 // The search box of the left bar, typed into while a long reply goes in.
 export const GLOBAL_SEARCH = '[data-testid=global-search-input]'
@@ -106,11 +172,9 @@ export async function fromDashboard(suite) {
   return page
 }
 
-// Three letters typed into the search box: how soon each was answered, in ms.
-export async function typeThree(page) {
-  const answers = []
-  for (const letter of 'abc') answers.push(await typingAnswer(page, GLOBAL_SEARCH, letter))
-  return answers
+// Three letters typed into the search box, each answer kept by `keys`.
+export async function typeThree(keys, page) {
+  for (const letter of 'abc') await typingAnswer(keys, page, GLOBAL_SEARCH, letter)
 }
 
 // A client-side move to `path` (so the trace holds the page's own work, not
@@ -134,15 +198,13 @@ export async function traceListAndSearch(world, page, { path, selector, total, p
   })
 }
 
-// How long the page takes to answer one key press, in milliseconds: the
-// driver's press returns once the page has handled the key, so the time is
-// the page's, not a search for the control or a script run behind its other
-// tasks. The control must hold the focus already (`focusOn`); `shows` is
-// then checked in the page, untimed.
-export async function keyAnswer(page, key, shows, arg) {
-  const asked = Date.now()
-  await page.keyboard.press(key)
-  const answered = Date.now() - asked
+// One key pressed on the page, kept by `keys` (`keyPresses`), its wall time
+// given in milliseconds: the driver's press returns once the page has
+// handled the key, so the wait is the page's, not a search for the control
+// or a script run behind its other tasks. The control must hold the focus
+// already (`focusOn`); `shows` is then checked in the page, untimed.
+export async function keyAnswer(keys, page, key, shows, arg) {
+  const answered = await keys.press(page, key)
   await page.waitForFunction(shows, arg, { timeout: 120000, polling: 50 })
   return answered
 }
@@ -150,21 +212,16 @@ export async function keyAnswer(page, key, shows, arg) {
 export const focusOn = (page, selector) => page.evaluate(s => document.querySelector(s).focus(), selector)
 
 // A letter typed into the field that holds the focus, and its answer time.
-export const typingAnswer = (page, selector, letter) =>
-  keyAnswer(page, letter, ([s, l]) => document.querySelector(s).value.endsWith(l), [selector, letter])
+export const typingAnswer = (keys, page, selector, letter) =>
+  keyAnswer(keys, page, letter, ([s, l]) => document.querySelector(s).value.endsWith(l), [selector, letter])
 
 // Keys pressed one after another while `work` runs (a modifier, which types
-// nothing), each timed as `keyAnswer` does: the longest of them is how long
-// the page stayed deaf to the user while it took in a reply.
-export async function answersDuring(page, work) {
+// nothing), each kept by `keys`: the longest of them is how long the page
+// stayed deaf to the user while it took in a reply.
+export async function answersDuring(keys, page, work) {
   let done = false
-  const answers = []
   const pressing = (async () => {
-    while (!done) {
-      const asked = Date.now()
-      await page.keyboard.press('Shift')
-      answers.push(Date.now() - asked)
-    }
+    while (!done) await keys.press(page, 'Shift')
   })()
   try {
     await work()
@@ -172,5 +229,4 @@ export async function answersDuring(page, work) {
     done = true
     await pressing
   }
-  return answers
 }

@@ -7,8 +7,8 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { waitFor } from '../lib/browser.mjs'
 import { pageSuite } from '../lib/suite.mjs'
-import { traceLongestTask, describeLongestTask, pageAtRest, describeRest } from '../lib/trace.mjs'
-import { TASK_PER_PARSE, KEY_PER_REST } from '../lib/long-replies.mjs'
+import { traceLongestTask, describeLongestTask, pageAtRest, describeRest, keyPresses, focusOn, typingAnswer } from '../lib/trace.mjs'
+import { TASK_PER_PARSE, KEY_PER_PARSE, MESSAGE_INPUT } from '../lib/long-replies.mjs'
 import { direct, fromFriend, newMessage, at, shownIds, conversationWorld } from '../lib/conversation.mjs'
 
 const suite = pageSuite()
@@ -24,20 +24,16 @@ test('a reply of 2,000 unread messages where 50 were asked: the newest 50 listed
     socket: { delayMs: 4000 },
   })
   const rest = await pageAtRest(world.browser, page, [JSON.stringify(flood)])
-  const typed = []
+  const keys = keyPresses()
   const measured = await traceLongestTask(world.browser, page, async () => {
     await waitFor(() => markReads().length >= 50)
-    const input = page.locator('[data-testid=message-input]')
-    for (const letter of 'abc') {
-      const asked = Date.now()
-      await input.press(letter)
-      typed.push(Date.now() - asked)
-      await waitFor(async () => (await input.inputValue()).endsWith(letter))
-    }
+    await focusOn(page, MESSAGE_INPUT)
+    for (const letter of 'abc') await typingAnswer(keys, page, MESSAGE_INPUT, letter)
   })
+  const keyWork = keys.pageWork(measured)
   console.log(describeRest('2,000-message reply', rest))
   console.log(describeLongestTask('2,000-message reply', measured))
-  console.log(`==> 2,000-message reply: typing answered after ${typed.join(', ')} ms`)
+  console.log(`==> 2,000-message reply: typing answered after ${keys.presses.map(p => p.ms).join(', ')} ms, the page busy for ${keyWork.toFixed(1)} ms of main-thread time while a letter waited at the most`)
   assert.equal(sent('GET', '/api/chat/threads/1/messages/')[0].query, '?limit=50&offset=0')
   const ids = await shownIds(page)
   assert.deepEqual(ids, flood.slice(-50).map(m => String(m.id)))
@@ -45,7 +41,7 @@ test('a reply of 2,000 unread messages where 50 were asked: the newest 50 listed
   assert.equal(markReads().length, 50)
   assert.deepEqual(new Set(markReads().map(r => r.path)), new Set(flood.slice(-50).map(m => `/api/chat/messages/${m.id}/mark-read/`)))
   assert.ok(measured.longestThread <= TASK_PER_PARSE * rest.parse, `longest task ${measured.longestThread} ms, the reply parsed at rest in ${rest.parse} ms`)
-  assert.ok(Math.max(...typed) <= KEY_PER_REST * rest.key, `typing answered after ${typed} ms, a key at rest after ${rest.key} ms`)
+  assert.ok(keyWork <= KEY_PER_PARSE * rest.parse, `a letter waited for ${keyWork} ms of the page's main-thread time, the reply parsed at rest in ${rest.parse} ms`)
 })
 
 test('500 live messages within one second: the newest 50 listed once, in order, the longest main-thread task printed', async () => {

@@ -4,7 +4,7 @@
 // the same page's parse of the list's reply at rest.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { longestMainThreadTask, repliesDuring, pageAtRest, describeRest } from '../lib/trace.mjs'
+import { startTrace, longestMainThreadTask, repliesDuring, pageAtRest, describeRest } from '../lib/trace.mjs'
 import { TASK_PER_PARSE } from '../lib/long-replies.mjs'
 import { open, seedSession, routeTo } from '../lib/browser.mjs'
 import { pageSuite } from '../lib/suite.mjs'
@@ -23,7 +23,7 @@ test('2,000 achievements render and filter without a long task', async () => {
   await open(page, world.web.url, '/games/2000')
   let trace
   const replies = await repliesDuring(page, async () => {
-    await world.browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
+    await startTrace(world.browser, page)
     // Client-side navigation: the trace holds the page's own work, not the start-up of the client.
     await routeTo(page, '/games/2000/achivements/playstation')
     await page.locator('[data-testid=achievements-counter]').waitFor()

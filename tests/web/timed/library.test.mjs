@@ -8,7 +8,7 @@ import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { open, seedSession, routeTo } from '../lib/browser.mjs'
 import { pageSuite } from '../lib/suite.mjs'
-import { longestMainThreadTask, repliesDuring, pageAtRest, describeRest } from '../lib/trace.mjs'
+import { startTrace, longestMainThreadTask, repliesDuring, pageAtRest, describeRest } from '../lib/trace.mjs'
 import { TASK_PER_PARSE } from '../lib/long-replies.mjs'
 
 const suite = pageSuite()
@@ -24,7 +24,7 @@ test('5,000 records: load, filter, search and the eye, and the longest main-thre
   await open(page, world.web.url, '/games')
   let trace
   const replies = await repliesDuring(page, async () => {
-    await world.browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] })
+    await startTrace(world.browser, page)
     // Client-side navigation: the trace holds the page's own work, not the start-up of the client.
     await routeTo(page, '/user/library')
     await page.waitForFunction(() => document.querySelectorAll('[data-testid="user-game-card"]').length >= 56, null, { timeout: 60_000, polling: 100 })

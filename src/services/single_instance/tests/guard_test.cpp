@@ -356,15 +356,20 @@ bool closed_by_receiver(FakeHost& host, int fd) {
 }
 
 TEST_F(GuardService, AHeaderAnnouncingMoreThanAnyCommandLineIsCutOffAtOnce) {
+    // A connection that says nothing, opened first: the deadline would close it first.
+    const int idle = connect_to(dir.socket());
+    ASSERT_GE(idle, 0);
     const int fd = connect_to(dir.socket());
     ASSERT_GE(fd, 0);
     std::string header = frame_message(handover_marker, "");
     header[8] = header[9] = header[10] = header[11] = '\xFF'; // 4 GiB
     ASSERT_EQ(send(fd, header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
-    const auto sent = std::chrono::steady_clock::now();
     EXPECT_TRUE(closed_by_receiver(app, fd));
-    // Cut for its header, not by the deadline of a connection that says nothing.
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, connection_deadline);
+    // Cut for its header, not by the deadline, whatever the machine's speed.
+    char byte;
+    EXPECT_EQ(recv(idle, &byte, 1, MSG_DONTWAIT), -1) << "the idle connection was closed first";
+    EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);
+    close(idle);
     close(fd);
     // A payload at the cap is still a hand-over.
     std::atomic<bool> done = false;
