@@ -69,7 +69,11 @@ const inputWait = (inputs, work) => (from, to) => {
 // between two moments of the trace waited for (a key's wait, `keyPresses`).
 export async function traceLongestTask(browser, page, steps) {
   await startTrace(browser, page)
-  await steps()
+  await steps().catch(async (error) => {
+    // A trace left recording fails every later trace of the browser.
+    await browser.stopTracing().catch(() => {})
+    throw error
+  })
   const { tasks, longest, longestThread, busyThread, inside, inputWait } = longestMainThreadTask(await browser.stopTracing())
   return { tasks: tasks.length, longest, longestThread, busyThread, inside, inputWait }
 }
