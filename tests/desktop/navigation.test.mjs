@@ -71,8 +71,9 @@ const loadedFrom = () => driver.execute('return window.__before ? null : perform
 // the browser gets three a second at most, and no more than three in all
 // while no one clicks (one of them the first address below).
 test('a script looping over 100 outside addresses reaches the browser a few times a second at most', async () => {
-  // Under automation the engine keeps every navigation in the page's own web
-  // process, which may load a site only once the network process has heard
+  // The engine keeps every navigation in the page's own web process (the
+  // window does not ask it to swap processes, and under automation it never
+  // would), which may load a site only once the network process has heard
   // from the engine that it may. A navigation that replaces one still being
   // decided can get there first (the likelier the busier the machine), and
   // the network process then has the page's web process ended: the page
