@@ -34,11 +34,11 @@ export function longestMainThreadTask(buffer) {
   // The thread time of every task together: how long the page was busy.
   const busyThread = tasks.reduce((sum, t) => sum + (t.tdur ?? t.dur), 0) / 1000
   const work = workWithin(tasks)
-  // Each input event the main thread took: from the moment the renderer
-  // queued it for the thread to the end of its handling.
+  // Each input event the main thread took: its handling, and the moment the
+  // task that handled it was queued for the thread.
   const inputs = events.filter(e => e.args?.chrome_latency_info?.step === 'STEP_HANDLE_INPUT_EVENT_MAIN'
-    && e.args.current_task && (!main || (e.pid === main.pid && e.tid === main.tid)))
-    .map(e => ({ queued: e.args.current_task.task_queued_time_us, handled: e.ts + e.dur }))
+    && e.ph === 'X' && (!main || (e.pid === main.pid && e.tid === main.tid)))
+    .map(e => ({ queued: e.args.current_task?.task_queued_time_us ?? e.ts, start: e.ts, handled: e.ts + e.dur }))
   return { events, tasks, top, longest: top.dur / 1000, longestThread, busyThread, inside, within, workWithin: work, inputWait: inputWait(inputs, work) }
 }
 
@@ -54,12 +54,15 @@ const workWithin = tasks => (from, to) => tasks.reduce((sum, t) => {
 // between two moments waited and was handled, in ms: the page's own share of
 // a key's wait, which the machine's other work cannot stretch (the driver's
 // and the browser's way to the page is not in it, nor a moment the thread
-// was not running). With no input event there, it throws: a figure of
-// nothing would pass anything.
+// was not running). An event counts if its handling falls between the
+// moments, even in part; its wait is cut to them: the task that takes input may have been queued
+// before the key set out (it takes the events that come meanwhile), and its
+// handling may end a moment after the driver heard of it. With no input
+// event there, it throws: a figure of nothing would pass anything.
 const inputWait = (inputs, work) => (from, to) => {
-  const taken = inputs.filter(i => i.queued >= from && i.handled <= to)
+  const taken = inputs.filter(i => i.start < to && i.handled > from)
   if (taken.length === 0) throw new Error('the trace holds no input event the page took between the key\'s moments')
-  return Math.max(...taken.map(i => work(i.queued, i.handled)))
+  return Math.max(...taken.map(i => work(Math.max(i.queued, from), Math.min(i.handled, to))))
 }
 
 // Traces the steps on a page and reads the longest main-thread task, with its
