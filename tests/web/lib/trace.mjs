@@ -55,10 +55,11 @@ const workWithin = tasks => (from, to) => tasks.reduce((sum, t) => {
 // a key's wait, which the machine's other work cannot stretch (the driver's
 // and the browser's way to the page is not in it, nor a moment the thread
 // was not running). An event counts if its handling falls between the
-// moments, even in part; its wait is cut to them: the task that takes input may have been queued
-// before the key set out (it takes the events that come meanwhile), and its
-// handling may end a moment after the driver heard of it. With no input
-// event there, it throws: a figure of nothing would pass anything.
+// moments, even in part; its wait is cut to them: the task that takes input
+// may have been queued before the key set out (it takes the events that come
+// meanwhile), and its handling may end a moment after the driver heard of
+// it. With no input event there, it throws: a figure of nothing would pass
+// anything.
 const inputWait = (inputs, work) => (from, to) => {
   const taken = inputs.filter(i => i.start < to && i.handled > from)
   if (taken.length === 0) throw new Error('the trace holds no input event the page took between the key\'s moments')
