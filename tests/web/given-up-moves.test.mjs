@@ -7,7 +7,7 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite } from './lib/suite.mjs'
-import { seedSession, waitForPath } from './lib/browser.mjs'
+import { seedSession, waitForPath, recordWindowOpens, windowsOpened } from './lib/browser.mjs'
 
 const suite = pageSuite()
 const { until, sent } = suite
@@ -85,12 +85,7 @@ const pages = [
     setup: () => suite.fixture.control('user', { user: { user_id: 41 } }),
     address: '/subscription', setOut: viaRouter('/user/dashboard'), giveUp: viaRouter('/subscription'),
     async ready(page) {
-      await page.addInitScript(() => {
-        window.open = (...args) => {
-          sessionStorage.setItem('__opened', JSON.stringify([...JSON.parse(sessionStorage.getItem('__opened') ?? '[]'), args]))
-          return null
-        }
-      })
+      await recordWindowOpens(page)
       await page.reload()
       await page.getByTestId('subscription-page').waitFor()
       await page.waitForFunction(() => JSON.parse(localStorage.getItem('user') ?? '{}').user?.user_id === 41)
@@ -98,7 +93,7 @@ const pages = [
     async act(page) {
       await page.locator('[data-testid="plan-card"][data-plan="gold"]').getByTestId('buy').click()
       await page.waitForURL(/\/subscription\/confirmation\?paymentId=/, { waitUntil: 'domcontentloaded' })
-      const opened = await page.evaluate(() => JSON.parse(sessionStorage.getItem('__opened') ?? '[]'))
+      const opened = await windowsOpened(page)
       assert.equal(opened.length, 1, 'the provider\'s page opened')
     },
     where: () => '/subscription/confirmation',

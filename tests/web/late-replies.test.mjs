@@ -6,7 +6,7 @@
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
 import { pageSuite } from './lib/suite.mjs'
-import { seedSession, waitForPath, routeTo } from './lib/browser.mjs'
+import { seedSession, waitForPath, routeTo, recordWindowOpens, windowsOpened } from './lib/browser.mjs'
 
 const suite = pageSuite()
 const { until } = suite
@@ -242,12 +242,7 @@ test('a payment start that answers after the player left opens no provider windo
     await suite.fixture.control('reset')
     await suite.fixture.control('user', { user: { user_id: 41 } })
     const page = await signedIn('/subscription')
-    await page.addInitScript(() => {
-      window.open = (...args) => {
-        sessionStorage.setItem('__opened', JSON.stringify([...JSON.parse(sessionStorage.getItem('__opened') ?? '[]'), args]))
-        return null
-      }
-    })
+    await recordWindowOpens(page)
     await page.reload()
     await page.getByTestId('subscription-page').waitFor()
     await page.waitForFunction(() => JSON.parse(localStorage.getItem('user') ?? '{}').user?.user_id === 41)
@@ -259,7 +254,7 @@ test('a payment start that answers after the player left opens no provider windo
     await release(INITIATE)
     await settled(page)
     assert.equal(await page.evaluate(() => location.pathname), where, name)
-    assert.deepEqual(await page.evaluate(() => JSON.parse(sessionStorage.getItem('__opened') ?? '[]')), [], name)
+    assert.deepEqual(await windowsOpened(page), [], name)
     await page.close()
   }
 })

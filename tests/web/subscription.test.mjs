@@ -2,7 +2,7 @@
 // and the support-us page, in Chromium against the fixture backend.
 import { test } from 'node:test'
 import assert from 'node:assert/strict'
-import { open, seedSession, waitForPath, until } from './lib/browser.mjs'
+import { open, seedSession, waitForPath, until, recordWindowOpens, windowsOpened } from './lib/browser.mjs'
 import { pageSuite } from './lib/suite.mjs'
 
 let tipPage
@@ -22,15 +22,10 @@ const text = locator => locator.evaluate(e => e.textContent)
 async function tab({ signedIn = false } = {}) {
   const page = await world.page()
   if (signedIn) await seedSession(page, world.fixture.state.tokens.regular)
-  await page.addInitScript(() => {
-    window.open = function (...args) {
-      sessionStorage.setItem('__opened', JSON.stringify([...JSON.parse(sessionStorage.getItem('__opened') ?? '[]'), args]))
-      return null
-    }
-  })
+  await recordWindowOpens(page)
   return page
 }
-const opened = page => page.evaluate(() => JSON.parse(sessionStorage.getItem('__opened') ?? '[]'))
+const opened = windowsOpened
 
 // `userId`: waits until the layout's check has put that account id into the user store.
 async function plans(page, { userId } = {}) {

@@ -112,6 +112,16 @@ export async function seedSession(page, token, { isAuthenticated = true } = {}) 
 
 // Moves the client's router to this path, as a link inside the page does;
 // settles once the move has.
+// Every window.open of the page is noted in its session storage, which
+// outlives page loads, and opens nothing; `windowsOpened` reads the notes.
+export const recordWindowOpens = page => page.addInitScript(() => {
+  window.open = (...args) => {
+    sessionStorage.setItem('__opened', JSON.stringify([...JSON.parse(sessionStorage.getItem('__opened') ?? '[]'), args]))
+    return null
+  }
+})
+export const windowsOpened = page => page.evaluate(() => JSON.parse(sessionStorage.getItem('__opened') ?? '[]'))
+
 export const routeTo = (page, path) => page.evaluate(p => document.querySelector('#__nuxt').__vue_app__.config.globalProperties.$router.push(p), path)
 
 // Waits until the client's router has moved the page to this path.
